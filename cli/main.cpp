@@ -1,0 +1,52 @@
+// qor: the command-line tool for story files.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const qor::cli::Args&);
+};
+
+const Command commands[] = {
+    {"convert", "convert a story file (.qor) to another story file or to JSON, and back",
+     qor::cli::RunConvert},
+    {"export", "write the game pages of a story file beside an index page", qor::cli::RunExport},
+    {"check", "list broken links, unreachable pages and other findings of a story", qor::cli::RunCheck},
+    {"map", "write the map of a story as Graphviz DOT or SVG", qor::cli::RunMap},
+};
+
+void PrintUsage(std::ostream& out)
+{
+    out << "usage: qor COMMAND [ARGS...]\n\ncommands:\n";
+    for (const Command& c : commands)
+        out << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
+    out << "\n'qor COMMAND --help' tells more about a command.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(std::cerr);
+        return qor::cli::UsageExit;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    for (const Command& c : commands) {
+        if (name == c.name)
+            return c.run(qor::cli::Args(argv + 2, argv + argc));
+    }
+    std::cerr << "qor: unknown command '" << name << "'\n";
+    PrintUsage(std::cerr);
+    return qor::cli::UsageExit;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The game pages: the index page and one story page per page with content,
+// HTML with embedded JavaScript, Shift_JIS, CR LF line ends.
+#include <string>
+#include <string_view>
+
+#include "story/story.h"
+
+namespace qor {
+
+// Item index of the link-style radio group: "縦", "横", "横( | )".
+enum class LinkStyle { Vertical = 0, Horizontal = 1, HorizontalBar = 2 };
+
+// Page n (1..PageCount) has content when its message or any link text is not empty.
+bool PageHasContent(const Story& story, int pageNumber);
+
+// "::" becomes "<BR>"; line breaks become CR LF; nothing else changes.
+std::string StoredMessageToHtml(std::string_view storedMessage);
+
+// The 13 lines of the index page (title, width and height from the story).
+std::string BuildIndexPage(const Story& story);
+
+// The story page of page n: 64 lines, 78 with a timer of 2 seconds or more.
+std::string BuildStoryPage(const Story& story, int pageNumber, LinkStyle style);
+
+// Writes a page text with every line ended by CR LF, creating or replacing the file.
+// Throws FileError ("ファイル %s を作成できません" with the path / "ストリームへの書き込みエラー").
+void WritePageFile(const std::string& path, std::string_view text);
+
+// Writes folder/NN.htm for every page with content, in ascending page order.
+void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style);
+
+} // namespace qor

@@ -1,0 +1,12 @@
+#pragma once
+// HTML export: the index page at the chosen path, the story pages beside it.
+#include <string>
+
+#include "generate/game_pages.h"
+
+namespace qor {
+
+// Throws FileError; pages written before a failure stay.
+void ExportPages(const Story& story, LinkStyle style, const std::string& indexPath);
+
+} // namespace qor

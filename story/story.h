@@ -1,0 +1,54 @@
+#pragma once
+// The story in memory: a title, the game-window size and 99 pages of a
+// message, five links and a countdown timer. Texts are Shift_JIS bytes.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace qor {
+
+inline constexpr int PageCount = 99;
+inline constexpr int LinkCount = 5;
+inline constexpr int CloseTarget = 100;  // timer target that closes the game window
+inline constexpr int DefaultWindowSize = 300;
+inline constexpr int MinWindowSize = 100;
+inline constexpr int MaxWindowSize = 2000;
+inline constexpr int MaxTimerSeconds = 300;
+
+struct Link {
+    std::string text;
+    std::int32_t target = 1;
+    bool operator==(const Link&) const = default;
+};
+
+struct Page {
+    std::string message;  // stored message form: each line break written as "::"
+    std::array<Link, LinkCount> links{};
+    std::int32_t timerSeconds = 0;
+    std::int32_t timerTarget = 1;
+    bool operator==(const Page&) const = default;
+};
+
+// The title and sizes are what the story file's header carries; the sizes are
+// 16-bit like the window's spinners (a file's value keeps its low 16 bits).
+struct Story {
+    std::string title;
+    std::int16_t width = DefaultWindowSize;
+    std::int16_t height = DefaultWindowSize;
+    std::array<Page, PageCount> pages{};
+    bool operator==(const Story&) const = default;
+};
+
+// "%.*d" with precision 2: "01".."99", "00" for 0, "100", "-01" for -1.
+std::string PageLabel(std::int32_t number);
+
+// Page label of index + 1, ">" and the message in stored message form.
+std::string PageEntry(int pageIndex, const std::string& storedMessage);
+
+// Caption of the main window for a story file name. File names and the
+// program's own messages are UTF-8, as the desktop gives and shows them.
+std::string WindowCaption(const std::string& fileName);
+
+inline constexpr const char* NewFileName = "NewFile.qor";
+
+} // namespace qor

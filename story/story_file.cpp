@@ -1,0 +1,303 @@
+#include "story/story_file.h"
+
+#include <charconv>
+#include <limits>
+
+#include "story/file_error.h"
+#include "story/sjis.h"
+
+namespace qor {
+
+namespace {
+
+constexpr bool IsBlank(unsigned char c) { return c >= 0x01 && c <= 0x20; }
+
+std::size_t SkipBlanks(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && IsBlank(static_cast<unsigned char>(line[pos])))
+        ++pos;
+    return pos;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += SjisReplaceAll(text, "\"", "\"\"");
+    out += '"';
+    return out;
+}
+
+void AppendInt(std::string& out, std::int32_t value)
+{
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+std::string Printable(std::string_view bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::vector<std::string_view> SplitStoryLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const char c = bytes[pos];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(bytes.substr(start, pos - start));
+            pos += (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::vector<std::string> ReadFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::size_t pos = SkipBlanks(line, 0);
+    while (pos < line.size()) {
+        std::string field;
+        if (line[pos] == '"') {
+            ++pos;
+            while (pos < line.size()) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;  // closing quote
+                    break;
+                }
+                const std::size_t len = SjisCharLength(line, pos);
+                field.append(line.substr(pos, len));
+                pos += len;
+            }
+        } else {
+            while (pos < line.size() && line[pos] != ','
+                   && !IsBlank(static_cast<unsigned char>(line[pos]))) {
+                const std::size_t len = SjisCharLength(line, pos);
+                field.append(line.substr(pos, len));
+                pos += len;
+            }
+        }
+        fields.push_back(std::move(field));
+        pos = SkipBlanks(line, pos);
+        if (pos < line.size() && line[pos] == ',')
+            pos = SkipBlanks(line, pos + 1);
+    }
+    return fields;
+}
+
+std::optional<std::int32_t> ParseStoryInteger(std::string_view field)
+{
+    std::size_t pos = 0;
+    while (pos < field.size() && field[pos] == ' ')
+        ++pos;
+    std::string_view rest = field.substr(pos);
+    if (rest.empty())
+        return std::nullopt;
+
+    std::size_t prefix = 0;
+    if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')
+        prefix = 1;
+    else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+        prefix = 2;
+    if (prefix > 0) {
+        const std::string_view hex = rest.substr(prefix);
+        if (hex.empty())
+            return std::nullopt;
+        std::uint32_t value = 0;
+        int significant = 0;
+        for (char c : hex) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                return std::nullopt;
+            if (significant > 0 || d != 0)
+                ++significant;
+            if (significant > 8)
+                return std::nullopt;
+            value = (value << 4) | static_cast<std::uint32_t>(d);
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
+    bool negative = false;
+    if (rest[0] == '+' || rest[0] == '-') {
+        negative = rest[0] == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+StoryReadResult ReadStory(std::string_view bytes)
+{
+    StoryReadResult result;
+    auto fail = [&result](int line, int field, std::string reason) {
+        result.error = StoryReadError{line, field, std::move(reason)};
+        return result;
+    };
+
+    const std::vector<std::string_view> lines = SplitStoryLines(bytes);
+    if (lines.size() < static_cast<std::size_t>(StoryFileLineCount))
+        return fail(static_cast<int>(lines.size()) + 1, 0,
+                    "the file has " + std::to_string(lines.size()) + " lines, "
+                        + std::to_string(StoryFileLineCount) + " are needed");
+
+    Story story;
+    auto readInt = [&](const std::vector<std::string>& fields, int line, int field,
+                       std::int32_t& out) {
+        const auto value = ParseStoryInteger(fields[static_cast<std::size_t>(field - 1)]);
+        if (!value) {
+            result.error = StoryReadError{
+                line, field, "\"" + Printable(fields[static_cast<std::size_t>(field - 1)]) + "\" is not a number"};
+            return false;
+        }
+        out = *value;
+        return true;
+    };
+
+    const std::vector<std::string> header = ReadFields(lines[0]);
+    if (header.size() < static_cast<std::size_t>(HeaderFieldCount))
+        return fail(1, 0, "the header has " + std::to_string(header.size()) + " fields, "
+                              + std::to_string(HeaderFieldCount) + " are needed");
+    story.title = header[0];
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (!readInt(header, 1, 2, width) || !readInt(header, 1, 3, height))
+        return result;
+    // The window's spinners hold 16-bit positions: only the low 16 bits count.
+    story.width = static_cast<std::int16_t>(static_cast<std::uint16_t>(width));
+    story.height = static_cast<std::int16_t>(static_cast<std::uint16_t>(height));
+
+    for (int n = 1; n <= PageCount; ++n) {
+        const int lineNo = n + 1;
+        const std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)]);
+        if (fields.size() < static_cast<std::size_t>(PageFieldCount))
+            return fail(lineNo, 0, "the page line has " + std::to_string(fields.size())
+                                       + " fields, " + std::to_string(PageFieldCount) + " are needed");
+        Page& page = story.pages[static_cast<std::size_t>(n - 1)];
+        page.message = fields[0];
+        for (int k = 1; k <= LinkCount; ++k) {
+            page.links[static_cast<std::size_t>(k - 1)].text = fields[static_cast<std::size_t>(2 * k - 1)];
+            if (!readInt(fields, lineNo, 2 * k + 1, page.links[static_cast<std::size_t>(k - 1)].target))
+                return result;
+        }
+        if (!readInt(fields, lineNo, 12, page.timerSeconds) || !readInt(fields, lineNo, 13, page.timerTarget))
+            return result;
+    }
+    result.story = std::move(story);
+    return result;
+}
+
+std::string WriteStory(const Story& story)
+{
+    std::size_t size = story.title.size() + 32;
+    for (const Page& page : story.pages) {
+        size += page.message.size() + 64;
+        for (const Link& link : page.links)
+            size += link.text.size() + 16;
+    }
+    std::string out;
+    out.reserve(size);
+    out += Quoted(story.title);
+    out += ',';
+    AppendInt(out, story.width);
+    out += ',';
+    AppendInt(out, story.height);
+    out += "\r\n";
+    for (const Page& page : story.pages) {
+        out += Quoted(page.message);
+        for (const Link& link : page.links) {
+            out += ',';
+            out += Quoted(link.text);
+            out += ',';
+            AppendInt(out, link.target);
+        }
+        out += ',';
+        AppendInt(out, page.timerSeconds);
+        out += ',';
+        AppendInt(out, page.timerTarget);
+        out += "\r\n";
+    }
+    return out;
+}
+
+StoryReadResult LoadStoryFile(const std::string& path)
+{
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, &reason)) {
+        StoryReadResult result;
+        result.error = StoryReadError{0, 0, "cannot be read: " + reason};
+        return result;
+    }
+    return ReadStory(bytes);
+}
+
+void SaveStoryFile(const std::string& path, const Story& story)
+{
+    ReplaceFileAtomically(path, WriteStory(story));
+}
+
+std::string FormatReadError(const std::string& fileName, const StoryReadError& error)
+{
+    std::string out = fileName + ": ";
+    if (error.line > 0) {
+        out += "line " + std::to_string(error.line);
+        if (error.field > 0)
+            out += ", field " + std::to_string(error.field);
+        out += ": ";
+    }
+    return out + error.reason;
+}
+
+} // namespace qor

@@ -1,0 +1,57 @@
+#pragma once
+// The story file: Shift_JIS text of 100 comma-separated lines (a header and
+// one line per page), CR LF line ends. The reader is a pure function from
+// bytes to a story; on any fault it gives the line, the field and the reason.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "story/story.h"
+
+namespace qor {
+
+inline constexpr int StoryFileLineCount = 100;
+inline constexpr int HeaderFieldCount = 3;
+inline constexpr int PageFieldCount = 13;
+
+struct StoryReadError {
+    int line = 0;   // 1-based line of the file; 0 when the file itself could not be read
+    int field = 0;  // 1-based field of that line; 0 when the line as a whole is at fault
+    std::string reason;  // English, ASCII; field bytes outside printable ASCII are escaped
+};
+
+struct StoryReadResult {
+    std::optional<Story> story;
+    StoryReadError error;  // meaningful only without a story
+    bool ok() const { return story.has_value(); }
+};
+
+// CR LF, a lone CR and a lone LF each end a line; a last line without a line break counts.
+std::vector<std::string_view> SplitStoryLines(std::string_view bytes);
+
+// Fields of one line: blanks are 0x01-0x20; quoted texts with doubled quotes;
+// a quoted field without its closing quote runs to the end of the line.
+std::vector<std::string> ReadFields(std::string_view line);
+
+// Leading spaces, then [+-]decimal within 32 bits, or $/x/X/0x/0X and at most
+// 8 significant hexadecimal digits taken as 32 bits. Anything else: nullopt.
+std::optional<std::int32_t> ParseStoryInteger(std::string_view field);
+
+StoryReadResult ReadStory(std::string_view bytes);
+
+// The 100 lines of the story file, each with CR LF.
+std::string WriteStory(const Story& story);
+
+// Reads and parses a story file; a file that cannot be read gives line 0.
+StoryReadResult LoadStoryFile(const std::string& path);
+
+// Writes the story file so that a failed write leaves the previous file intact.
+// Throws FileError ("ファイル %s を作成できません" / "ストリームへの書き込みエラー").
+void SaveStoryFile(const std::string& path, const Story& story);
+
+// "story.qor: line 7, field 3: "x" is not a number"
+std::string FormatReadError(const std::string& fileName, const StoryReadError& error);
+
+} // namespace qor
