@@ -1,0 +1,1 @@
+#include "generate/game_pages.h"

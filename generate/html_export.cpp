@@ -1,0 +1,1 @@
+#include "generate/html_export.h"
