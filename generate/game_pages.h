@@ -11,11 +11,20 @@ namespace qor {
 // Item index of the link-style radio group: "縦", "横", "横( | )".
 enum class LinkStyle { Vertical = 0, Horizontal = 1, HorizontalBar = 2 };
 
+// What the GENERATOR line of every story page says after "QOR Maker ":
+// one line, no double quotes.
+inline constexpr std::string_view GeneratorNotice = "gamebook page builder 1.0";
+
 // Page n (1..PageCount) has content when its message or any link text is not empty.
 bool PageHasContent(const Story& story, int pageNumber);
 
 // "::" becomes "<BR>"; line breaks become CR LF; nothing else changes.
 std::string StoredMessageToHtml(std::string_view storedMessage);
+
+// A link text as it stands inside the script's Msg[j]="..." string: every
+// double quote not already after a backslash gets one, so an HTML attribute
+// in quotes cannot end the string early. Text without a quote is unchanged.
+std::string LinkTextForScript(std::string_view linkText);
 
 // The 13 lines of the index page (title, width and height from the story).
 std::string BuildIndexPage(const Story& story);
@@ -23,11 +32,19 @@ std::string BuildIndexPage(const Story& story);
 // The story page of page n: 64 lines, 78 with a timer of 2 seconds or more.
 std::string BuildStoryPage(const Story& story, int pageNumber, LinkStyle style);
 
+// "07.htm" for page 7.
+std::string StoryPageFileName(int pageNumber);
+
+// `name` in `folder`; a bare name when the folder is empty.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // Writes a page text with every line ended by CR LF, creating or replacing the file.
 // Throws FileError ("ファイル %s を作成できません" with the path / "ストリームへの書き込みエラー").
 void WritePageFile(const std::string& path, std::string_view text);
 
 // Writes folder/NN.htm for every page with content, in ascending page order.
-void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style);
+// On a failure `failedPath`, when given, names the file that was being written.
+void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style,
+                     std::string* failedPath = nullptr);
 
 } // namespace qor

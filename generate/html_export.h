@@ -6,7 +6,9 @@
 
 namespace qor {
 
-// Throws FileError; pages written before a failure stay.
-void ExportPages(const Story& story, LinkStyle style, const std::string& indexPath);
+// Throws FileError; pages written before a failure stay. On a failure
+// `failedPath`, when given, names the file that was being written.
+void ExportPages(const Story& story, LinkStyle style, const std::string& indexPath,
+                 std::string* failedPath = nullptr);
 
 } // namespace qor

@@ -1,1 +1,75 @@
 #include "generate/preview.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace qor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* TempFolderName = "Temp";
+constexpr const char* IndexFileName = "index.htm";
+
+// Root ignores permissions, so only an actual create-and-delete tells whether we may write.
+bool CanWriteInto(const std::string& folder)
+{
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    std::string probe = PathInFolder(folder, ".qor-probe-XXXXXX");
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+} // namespace
+
+std::string PreviewFolder(const std::string& programFolder, const std::string& appDataFolder)
+{
+    const std::string beside = PathInFolder(programFolder, TempFolderName);
+    if (CanWriteInto(beside))
+        return beside;
+    return PathInFolder(appDataFolder, TempFolderName);
+}
+
+void RemoveOldPages(const std::string& folder)
+{
+    // Names first, deletions after: the listing is not disturbed by its own removals.
+    std::vector<fs::path> doomed;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_directory(typeEc))
+            continue;
+        if (it->path().filename().string().find(".htm") != std::string::npos)
+            doomed.push_back(it->path());
+    }
+    for (const fs::path& file : doomed) {
+        std::error_code removeEc;
+        fs::remove(file, removeEc);
+    }
+}
+
+std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
+                         DocumentOpener& opener)
+{
+    // A folder that cannot be made shows up as the error for its index.htm.
+    std::error_code ec;
+    fs::create_directories(tempFolder, ec);
+    RemoveOldPages(tempFolder);
+    const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
+    WritePageFile(indexPath, BuildIndexPage(story));
+    WriteStoryPages(tempFolder, story, style);
+    opener.Open(indexPath);
+    return indexPath;
+}
+
+} // namespace qor

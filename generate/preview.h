@@ -15,8 +15,13 @@ public:
 };
 
 // "<program folder>/Temp", or "<appDataFolder>/Temp" when the program's folder
-// cannot be written.
+// cannot be written (an installed program in a system folder). Finding out
+// tries to create the program's Temp folder and a probe file in it.
 std::string PreviewFolder(const std::string& programFolder, const std::string& appDataFolder);
+
+// Deletes the files (not folders) of `folder` whose name holds ".htm",
+// case-sensitively; a file that cannot be deleted stays, silently.
+void RemoveOldPages(const std::string& folder);
 
 // Creates the folder, deletes its files whose name holds ".htm", writes
 // index.htm and the story pages, then opens index.htm. Returns its path.
