@@ -1,0 +1,231 @@
+#include "editor/file_browser_panel.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace qor {
+
+namespace {
+
+constexpr int FolderRole = Qt::UserRole;
+
+QString CleanFolder(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// Folders from the top down to `folder`: "/", "/home", "/home/me" ...
+QStringList FolderChain(const QString& top, const QString& folder)
+{
+    QStringList chain;
+    for (QString f = folder; !f.isEmpty(); ) {
+        chain.prepend(f);
+        if (f == top)
+            break;
+        const QString up = QFileInfo(f).path();
+        if (up == f)
+            break;
+        f = up;
+    }
+    return chain;
+}
+
+} // namespace
+
+// Passes every item of the folder model through the panel's image filter.
+class ImageFilterModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    Qt::DropActions supportedDragActions() const override
+    {
+        // Dragged files are copied or linked by whoever takes them, never moved
+        // out from under the list.
+        return Qt::CopyAction | Qt::LinkAction;
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        auto* files = static_cast<QFileSystemModel*>(sourceModel());
+        const QModelIndex item = files->index(row, 0, parent);
+        return FileBrowserPanel::ShellListView1ShFilter(files->isDir(item), files->filePath(item));
+    }
+};
+
+FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderChooser chooser)
+    : QObject(parent), opener_(std::move(opener)), chooser_(std::move(chooser))
+{
+    if (!opener_)
+        opener_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    if (!chooser_)
+        chooser_ = [](QWidget* owner, const QString& start) {
+            return QFileDialog::getExistingDirectory(owner, QString(), start);
+        };
+
+    files_ = new QFileSystemModel(this);
+    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    files_->setReadOnly(false);  // names are edited in place
+    filtered_ = new ImageFilterModel(this);
+    filtered_->setSourceModel(files_);
+
+    ShellComboBox1 = new QComboBox(parent);
+    ShellComboBox1->setObjectName(QStringLiteral("ShellComboBox1"));
+    ShellComboBox1->setMaxVisibleItems(8);
+    connect(ShellComboBox1, &QComboBox::activated, this, &FileBrowserPanel::onEntryPicked);
+
+    ShellListView1 = new QListView(parent);
+    ShellListView1->setObjectName(QStringLiteral("ShellListView1"));
+    ShellListView1->setModel(filtered_);
+    ShellListView1->setViewMode(QListView::ListMode);
+    ShellListView1->setFlow(QListView::TopToBottom);
+    ShellListView1->setWrapping(true);
+    ShellListView1->setResizeMode(QListView::Adjust);
+    ShellListView1->setIconSize(QSize(16, 16));
+    ShellListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ShellListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    ShellListView1->setDragEnabled(true);
+    ShellListView1->setDragDropMode(QAbstractItemView::DragOnly);
+    ShellListView1->setDefaultDropAction(Qt::CopyAction);
+    connect(ShellListView1, &QListView::activated, this, &FileBrowserPanel::onItemActivated);
+    ShellListView1->installEventFilter(this);
+
+    fillDropDown(DesktopFolder());
+}
+
+bool FileBrowserPanel::ShellListView1ShFilter(bool isFolder, const QString& path)
+{
+    if (isFolder)
+        return true;
+    const qsizetype stop = path.lastIndexOf(u'.');
+    if (stop < 0 || stop < path.lastIndexOf(u'/'))
+        return false;
+    QString extension = path.mid(stop);
+    for (QChar& c : extension)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return extension == QLatin1String(".JPG") || extension == QLatin1String(".GIF");
+}
+
+QString FileBrowserPanel::DesktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return CleanFolder(desktop);
+    return CleanFolder(QDir::homePath());
+}
+
+QString FileBrowserPanel::OtherFolderLabel()
+{
+    return QStringLiteral("その他のフォルダ...");
+}
+
+void FileBrowserPanel::fillDropDown(const QString& chosen)
+{
+    // The desktop first, then the folders down to the chosen one, indented by
+    // depth: below the desktop when the chosen folder lies inside it.
+    const QString desktop = DesktopFolder();
+    const QString folder = CleanFolder(chosen);
+    QFileIconProvider icons;
+    const QIcon folderIcon = icons.icon(QFileIconProvider::Folder);
+
+    ShellComboBox1->clear();
+    ShellComboBox1->addItem(folderIcon, QFileInfo(desktop).fileName().isEmpty() ? desktop
+                                                                               : QFileInfo(desktop).fileName(),
+                            desktop);
+    int chosenIndex = 0;
+    if (folder != desktop) {
+        const bool insideDesktop = folder.startsWith(desktop + u'/');
+        QStringList chain = FolderChain(insideDesktop ? desktop : QString(), folder);
+        if (insideDesktop)
+            chain.removeFirst();
+        int depth = 1;
+        for (const QString& f : chain) {
+            const QString name = QFileInfo(f).fileName().isEmpty() ? f : QFileInfo(f).fileName();
+            ShellComboBox1->addItem(folderIcon, QString(depth * 2, u' ') + name, f);
+            ++depth;
+        }
+        chosenIndex = ShellComboBox1->count() - 1;
+    }
+    ShellComboBox1->addItem(OtherFolderLabel());
+    ShellComboBox1->setCurrentIndex(chosenIndex);
+}
+
+QString FileBrowserPanel::SelectedFolder() const
+{
+    const int index = ShellComboBox1->currentIndex();
+    return index < 0 ? QString() : ShellComboBox1->itemData(index, FolderRole).toString();
+}
+
+void FileBrowserPanel::ShellComboBox1Change()
+{
+    ShowFolder(SelectedFolder());
+}
+
+void FileBrowserPanel::ChooseFolder(const QString& folder)
+{
+    fillDropDown(folder);
+    ShellComboBox1Change();
+}
+
+void FileBrowserPanel::onEntryPicked(int index)
+{
+    QString folder = ShellComboBox1->itemData(index, FolderRole).toString();
+    if (folder.isEmpty()) {
+        // The entry that opens the folder dialog; a cancelled dialog keeps the shown folder chosen.
+        folder = chooser_(ShellComboBox1->window(), shownFolder_);
+        if (folder.isEmpty()) {
+            fillDropDown(shownFolder_.isEmpty() ? DesktopFolder() : shownFolder_);
+            return;
+        }
+    }
+    ChooseFolder(folder);
+}
+
+bool FileBrowserPanel::ShowFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString clean = CleanFolder(folder);
+    if (clean == shownFolder_ || !QFileInfo(clean).isDir())
+        return false;
+    shownFolder_ = clean;
+    started_ = true;
+    files_->setRootPath(clean);
+    ShellListView1->setRootIndex(filtered_->mapFromSource(files_->index(clean)));
+    // A relative story file name is resolved against the folder the author last looked at.
+    QDir::setCurrent(clean);
+    return true;
+}
+
+void FileBrowserPanel::onItemActivated(const QModelIndex& index)
+{
+    const QModelIndex item = filtered_->mapToSource(index);
+    const QString path = files_->filePath(item);
+    if (files_->isDir(item))
+        ShowFolder(path);
+    else
+        opener_(path);
+}
+
+bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The desktop is listed when the list is first shown, not at creation, so
+    // a relative story file named on the command line is still found where
+    // the program was started.
+    if (watched == ShellListView1 && event->type() == QEvent::Show && !started_)
+        ShowFolder(SelectedFolder());
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qor

@@ -1,0 +1,76 @@
+#pragma once
+// The file-browser panel beside the editor: a folder drop-down and a list of
+// the chosen folder's folders and ".JPG"/".GIF" files, from which images are
+// dragged onto the message or a link text box.
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QFileSystemModel;
+class QListView;
+class QModelIndex;
+class QWidget;
+
+namespace qor {
+
+class ImageFilterModel;
+
+class FileBrowserPanel : public QObject {
+    Q_OBJECT
+public:
+    // Seams for what leaves the process or blocks: the window passes none and
+    // gets the desktop's opener and the folder dialog; tests pass recorders.
+    using FileOpener = std::function<void(const QString& path)>;
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
+
+    // Creates both controls as children of `parent`; the list shows the
+    // desktop folder once it is first shown.
+    explicit FileBrowserPanel(QWidget* parent, FileOpener opener = {}, FolderChooser chooser = {});
+
+    QComboBox* ShellComboBox1 = nullptr;
+    QListView* ShellListView1 = nullptr;
+
+    // Folders always; other items when the extension of their path, a..z in
+    // capitals, is ".JPG" or ".GIF". The extension starts at the last full
+    // stop after the last slash.
+    static bool ShellListView1ShFilter(bool isFolder, const QString& path);
+
+    // The desktop folder when it exists, else the home folder.
+    static QString DesktopFolder();
+
+    // Shows the drop-down's chosen folder in the list.
+    void ShellComboBox1Change();
+
+    // The folder of the drop-down's chosen entry; empty with none chosen.
+    QString SelectedFolder() const;
+
+    // Makes `folder` the drop-down's chosen entry, as when the author picks it.
+    void ChooseFolder(const QString& folder);
+
+    // Lists `folder` unless it is already listed; the listed folder becomes
+    // the process's current folder. Returns whether it listed anything.
+    bool ShowFolder(const QString& folder);
+
+    QString ShownFolder() const { return shownFolder_; }
+
+    // The label of the drop-down's entry that opens the folder dialog.
+    static QString OtherFolderLabel();
+
+private:
+    void fillDropDown(const QString& chosen);
+    void onEntryPicked(int index);
+    void onItemActivated(const QModelIndex& index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    FileOpener opener_;
+    FolderChooser chooser_;
+    QFileSystemModel* files_ = nullptr;
+    ImageFilterModel* filtered_ = nullptr;
+    QString shownFolder_;
+    bool started_ = false;
+};
+
+} // namespace qor

@@ -1,0 +1,96 @@
+#include "editor/page_operations.h"
+
+#include <algorithm>
+
+namespace qor {
+
+namespace {
+
+constexpr int LastPageIndex = PageCount - 1;
+
+} // namespace
+
+Page BlankPage()
+{
+    return Page{};
+}
+
+void BlankPageExceptMessage(Page& page)
+{
+    const std::string message = page.message;
+    page = BlankPage();
+    page.message = message;
+}
+
+bool LastPageHasContent(const Story& story)
+{
+    const Page& last = story.pages[LastPageIndex];
+    return !last.message.empty()
+           || std::any_of(last.links.begin(), last.links.end(),
+                          [](const Link& link) { return !link.text.empty(); });
+}
+
+bool InsertRefused(const Story& story, int selectedIndex)
+{
+    return selectedIndex == LastPageIndex || LastPageHasContent(story);
+}
+
+void RenumberForInsert(Story& story, int pageNumber)
+{
+    auto shift = [pageNumber](std::int32_t& target) {
+        if (target >= pageNumber && target <= LastPageIndex)
+            ++target;
+    };
+    for (Page& page : story.pages) {
+        for (Link& link : page.links)
+            shift(link.target);
+        shift(page.timerTarget);
+    }
+}
+
+void RenumberForDelete(Story& story, int pageNumber)
+{
+    const int lowest = std::max(pageNumber, 2);
+    for (Page& page : story.pages) {
+        for (Link& link : page.links)
+            if (link.target >= lowest)
+                --link.target;
+        // CloseTarget is no page and keeps closing the game window.
+        if (page.timerTarget >= lowest && page.timerTarget <= PageCount)
+            --page.timerTarget;
+    }
+}
+
+namespace {
+
+bool IsPageIndex(int index)
+{
+    return index >= 0 && index <= LastPageIndex;
+}
+
+} // namespace
+
+void MoveRowsForInsert(Story& story, int selectedIndex)
+{
+    if (!IsPageIndex(selectedIndex))
+        return;
+    for (int j = LastPageIndex - 1; j >= selectedIndex; --j)
+        story.pages[j + 1] = story.pages[j];
+}
+
+void MoveRowsForDelete(Story& story, int selectedIndex)
+{
+    if (!IsPageIndex(selectedIndex))
+        return;
+    for (int j = selectedIndex + 1; j <= LastPageIndex; ++j)
+        story.pages[j - 1] = story.pages[j];
+    story.pages[LastPageIndex] = BlankPage();
+}
+
+void PasteRow(Story& story, int selectedIndex, int copiedPage)
+{
+    if (IsPageIndex(selectedIndex) && IsPageIndex(copiedPage))
+        story.pages[selectedIndex] = story.pages[copiedPage];
+}
+
+} // namespace qor
