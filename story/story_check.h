@@ -1,7 +1,9 @@
 #pragma once
 // Story check: links and timers that lead nowhere, pages nothing reaches,
 // images that are not beside the story, and the endings of the story.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "story/story.h"
@@ -12,7 +14,7 @@ enum class Severity { Error, Warning, Note };
 
 enum class FindingType {
     LinkToEmptyPage,    // error: a link with text leads to a page without content
-    TargetOutOfRange,   // error: a link target outside 1..99
+    TargetOutOfRange,   // error: a link target outside 1..99 (or a timer target outside 1..100)
     TimerToEmptyPage,   // error: a timer of 2 s or more leads to a page without content
     FirstPageEmpty,     // error: page 1 has no content
     Unreachable,        // warning: a page with content that nothing from page 1 leads to
@@ -29,11 +31,38 @@ struct Finding {
     std::string text;   // short Japanese text for the user, UTF-8
 };
 
-// Findings in page order. storyFolder is the folder of the story file; when it
-// is empty (a story never saved) images are not looked for.
+// Shift_JIS bytes of the story to UTF-8. The core has no code-page tables, so
+// the callers that have a converter pass it for image names: the file on disk
+// and the finding text both need the name in UTF-8.
+using SjisToUtf8 = std::function<std::string(std::string_view)>;
+
+// Findings in page order (errors before warnings before notes on a page).
+// storyFolder is the folder of the story file; when it is empty (a story never
+// saved) images are not looked for. Without a converter, image names are
+// looked up as their bytes and non-ASCII bytes show as "\xNN" in the texts.
 std::vector<Finding> CheckStory(const Story& story, const std::string& storyFolder);
+std::vector<Finding> CheckStory(const Story& story, const std::string& storyFolder,
+                                const SjisToUtf8& toUtf8);
 
 // "error", "warning", "note"
 const char* SeverityName(Severity severity);
+
+// Stable English key of a finding type, e.g. "link-to-empty-page".
+const char* FindingTypeKey(FindingType type);
+
+struct FindingCounts {
+    int errors = 0;
+    int warnings = 0;
+    int notes = 0;
+};
+FindingCounts CountFindings(const std::vector<Finding>& findings);
+
+// Names of the images a message shows: the value after each "<IMG SRC="
+// (any case), quoted or running to the next blank or ">". Shift_JIS bytes.
+std::vector<std::string> MessageImageNames(std::string_view message);
+
+// The image a link text shows in the game, or "" when the text is no image
+// (it holds neither ".jpg" nor ".gif", case-sensitive).
+std::string LinkImageName(std::string_view linkText);
 
 } // namespace qor

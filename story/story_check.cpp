@@ -1,0 +1,365 @@
+#include "story/story_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "story/sjis.h"
+
+namespace qor {
+
+namespace {
+
+// The same test the page generator makes: only these pages get a page file.
+bool HasContent(const Page& page)
+{
+    if (!page.message.empty())
+        return true;
+    return std::any_of(page.links.begin(), page.links.end(),
+                       [](const Link& link) { return !link.text.empty(); });
+}
+
+bool IsPageNumber(std::int32_t n) { return n >= 1 && n <= PageCount; }
+
+// The game counts down only from 2 seconds; below that the page has no timer.
+bool HasCountdown(const Page& page) { return page.timerSeconds >= 2; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view upperPattern)
+{
+    if (text.size() - pos < upperPattern.size())
+        return false;
+    for (std::size_t i = 0; i < upperPattern.size(); ++i) {
+        if (AsciiUpper(text[pos + i]) != upperPattern[i])
+            return false;
+    }
+    return true;
+}
+
+std::string Format(const char* format, int number)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, number);
+    return buf;
+}
+
+std::string Format(const char* format, int first, int second)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, first, second);
+    return buf;
+}
+
+// Without a converter a non-ASCII name is shown escaped, so the text stays UTF-8.
+std::string EscapeNonAscii(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", b);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A URL with a scheme (http:, https:, data:, file:, ...) or a network path is
+// not a file beside the pages.
+bool IsUrlWithScheme(std::string_view name)
+{
+    if (name.starts_with("//"))
+        return true;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool schemeChar = letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        if (!schemeChar)
+            break;
+        ++i;
+    }
+    return i > 0 && i < name.size() && name[i] == ':';
+}
+
+// The path the browser reads for a relative image address of a page in folder:
+// backslashes as slashes, no query or fragment, %XX decoded. A name still in
+// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
+std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
+{
+    std::string path;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const char c = name[i];
+        const std::size_t len = stillSjis ? SjisCharLength(name, i) : 1;
+        if (len == 2) {
+            path.append(name.substr(i, 2));
+        } else if (c == '?' || c == '#') {
+            break;
+        } else if (c == '%' && i + 2 < name.size() && HexValue(name[i + 1]) >= 0 && HexValue(name[i + 2]) >= 0) {
+            path += static_cast<char>(HexValue(name[i + 1]) * 16 + HexValue(name[i + 2]));
+            i += 3;
+            continue;
+        } else {
+            path += c == '\\' ? '/' : c;
+        }
+        i += len;
+    }
+    if (path.starts_with('/'))
+        return path;
+    return folder.ends_with('/') ? folder + path : folder + "/" + path;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class StoryChecker {
+public:
+    StoryChecker(const Story& story, const std::string& folder, const SjisToUtf8& toUtf8)
+        : story_(story), folder_(folder), toUtf8_(toUtf8)
+    {
+        for (int p = 0; p < PageCount; ++p)
+            content_[p] = HasContent(story.pages[p]);
+    }
+
+    std::vector<Finding> Run()
+    {
+        MarkReachable();
+        if (!content_[0])
+            Add(1, Severity::Error, FindingType::FirstPageEmpty, 0,
+                "1 ページに内容がありません (「はじめます」は 01.htm を開きます)");
+        for (int p = 0; p < PageCount; ++p) {
+            if (content_[p])
+                CheckPage(p);
+        }
+        // Per page: errors, then warnings, then notes; within a kind the order found.
+        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+            return a.page != b.page ? a.page < b.page : a.severity < b.severity;
+        });
+        return std::move(findings_);
+    }
+
+private:
+    bool TargetHasContent(std::int32_t target) const { return IsPageNumber(target) && content_[target - 1]; }
+
+    // Pages the player can reach: the start link opens page 1, then every link
+    // with text and every running timer that leads to a written page.
+    void MarkReachable()
+    {
+        if (!content_[0])
+            return;
+        std::array<int, PageCount> stack{};
+        int top = 0;
+        reached_[0] = true;
+        stack[top++] = 0;
+        auto visit = [&](std::int32_t target) {
+            if (TargetHasContent(target) && !reached_[target - 1]) {
+                reached_[target - 1] = true;
+                stack[top++] = target - 1;
+            }
+        };
+        while (top > 0) {
+            const Page& page = story_.pages[stack[--top]];
+            for (const Link& link : page.links) {
+                if (!link.text.empty())
+                    visit(link.target);
+            }
+            if (HasCountdown(page))
+                visit(page.timerTarget);
+        }
+    }
+
+    void CheckPage(int p)
+    {
+        const int number = p + 1;
+        const Page& page = story_.pages[p];
+        bool wayOut = false;
+        for (int k = 0; k < LinkCount; ++k) {
+            const Link& link = page.links[k];
+            // An empty text writes its Link[] entry but the game shows no link.
+            if (link.text.empty())
+                continue;
+            wayOut = true;
+            if (!IsPageNumber(link.target))
+                Add(number, Severity::Error, FindingType::TargetOutOfRange, k + 1,
+                    Format("リンク%dの行き先 %d はページ番号 1～99 の外です", k + 1, link.target));
+            else if (!content_[link.target - 1])
+                Add(number, Severity::Error, FindingType::LinkToEmptyPage, k + 1,
+                    Format("リンク%dの行き先 %d ページには内容がありません", k + 1, link.target));
+            const std::string image = LinkImageName(link.text);
+            if (!image.empty())
+                CheckImage(number, k + 1, image, Format("リンク%dの画像 ", k + 1));
+        }
+        if (HasCountdown(page)) {
+            wayOut = true;
+            if (page.timerTarget != CloseTarget && !IsPageNumber(page.timerTarget))
+                Add(number, Severity::Error, FindingType::TargetOutOfRange, 0,
+                    Format("タイマーの行き先 %d はページ番号 1～99 でも「閉じる」でもありません",
+                           page.timerTarget));
+            else if (page.timerTarget != CloseTarget && !content_[page.timerTarget - 1])
+                Add(number, Severity::Error, FindingType::TimerToEmptyPage, 0,
+                    Format("タイマーの行き先 %d ページには内容がありません", page.timerTarget));
+        } else if (page.timerSeconds == 1) {
+            Add(number, Severity::Warning, FindingType::OneSecondTimer, 0,
+                "タイマーが 1 秒です (カウントダウンは 2 秒以上で動きます)");
+        }
+        std::vector<std::string> seen;
+        for (const std::string& image : MessageImageNames(page.message)) {
+            if (std::find(seen.begin(), seen.end(), image) != seen.end())
+                continue;
+            seen.push_back(image);
+            CheckImage(number, 0, image, "メッセージの画像 ");
+        }
+        if (content_[0] && !reached_[p])
+            Add(number, Severity::Warning, FindingType::Unreachable, 0,
+                "1 ページからたどれるリンクやタイマーのどれもこのページに来ません");
+        else if (!content_[0] && number != 1)
+            Add(number, Severity::Warning, FindingType::Unreachable, 0,
+                "1 ページに内容がないので、このページには来られません");
+        if (!wayOut)
+            Add(number, Severity::Note, FindingType::Ending, 0,
+                "リンクもタイマーもないページです (エンディング)");
+    }
+
+    void CheckImage(int number, int slot, const std::string& sjisName, const std::string& what)
+    {
+        if (folder_.empty() || sjisName.empty())
+            return;
+        const std::string utf8Name = toUtf8_ ? toUtf8_(sjisName) : sjisName;
+        if (IsUrlWithScheme(utf8Name) || IsRegularFile(ImagePath(folder_, utf8Name, !toUtf8_)))
+            return;
+        const std::string shown = toUtf8_ ? utf8Name : EscapeNonAscii(sjisName);
+        Add(number, Severity::Warning, FindingType::MissingImage, slot,
+            what + shown + " がストーリーのフォルダにありません");
+    }
+
+    void Add(int page, Severity severity, FindingType type, int slot, std::string text)
+    {
+        findings_.push_back(Finding{page, severity, type, slot, std::move(text)});
+    }
+
+    const Story& story_;
+    const std::string& folder_;
+    const SjisToUtf8& toUtf8_;
+    std::array<bool, PageCount> content_{};
+    std::array<bool, PageCount> reached_{};
+    std::vector<Finding> findings_;
+};
+
+} // namespace
+
+std::vector<std::string> MessageImageNames(std::string_view message)
+{
+    static constexpr std::string_view tag = "<IMG SRC=";
+    std::vector<std::string> names;
+    std::size_t pos = 0;
+    while (pos < message.size()) {
+        if (!StartsWithNoCase(message, pos, tag)) {
+            pos += SjisCharLength(message, pos);
+            continue;
+        }
+        pos += tag.size();
+        // The browser allows blanks between "=" and the value.
+        while (pos < message.size() && IsBlank(message[pos]))
+            ++pos;
+        std::size_t begin = pos;
+        if (pos < message.size() && (message[pos] == '"' || message[pos] == '\'')) {
+            const char quote = message[pos];
+            begin = ++pos;
+            while (pos < message.size() && message[pos] != quote)
+                pos += SjisCharLength(message, pos);
+            names.emplace_back(message.substr(begin, pos - begin));
+            if (pos < message.size())
+                ++pos;
+        } else {
+            while (pos < message.size() && !IsBlank(message[pos]) && message[pos] != '>')
+                pos += SjisCharLength(message, pos);
+            names.emplace_back(message.substr(begin, std::min(pos, message.size()) - begin));
+        }
+    }
+    return names;
+}
+
+std::string LinkImageName(std::string_view linkText)
+{
+    if (!SjisContains(linkText, ".jpg") && !SjisContains(linkText, ".gif"))
+        return {};
+    // The game writes the whole text into an unquoted SRC attribute.
+    std::string tag = "<IMG SRC=";
+    tag += linkText;
+    tag += " border=0>";
+    const std::vector<std::string> names = MessageImageNames(tag);
+    return names.empty() ? std::string() : names.front();
+}
+
+std::vector<Finding> CheckStory(const Story& story, const std::string& storyFolder)
+{
+    return CheckStory(story, storyFolder, SjisToUtf8());
+}
+
+std::vector<Finding> CheckStory(const Story& story, const std::string& storyFolder, const SjisToUtf8& toUtf8)
+{
+    return StoryChecker(story, storyFolder, toUtf8).Run();
+}
+
+const char* SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+    }
+    return "note";
+}
+
+const char* FindingTypeKey(FindingType type)
+{
+    switch (type) {
+    case FindingType::LinkToEmptyPage: return "link-to-empty-page";
+    case FindingType::TargetOutOfRange: return "target-out-of-range";
+    case FindingType::TimerToEmptyPage: return "timer-to-empty-page";
+    case FindingType::FirstPageEmpty: return "first-page-empty";
+    case FindingType::Unreachable: return "unreachable";
+    case FindingType::OneSecondTimer: return "one-second-timer";
+    case FindingType::MissingImage: return "missing-image";
+    case FindingType::Ending: return "ending";
+    }
+    return "unknown";
+}
+
+FindingCounts CountFindings(const std::vector<Finding>& findings)
+{
+    FindingCounts counts;
+    for (const Finding& f : findings) {
+        switch (f.severity) {
+        case Severity::Error: ++counts.errors; break;
+        case Severity::Warning: ++counts.warnings; break;
+        case Severity::Note: ++counts.notes; break;
+        }
+    }
+    return counts;
+}
+
+} // namespace qor
