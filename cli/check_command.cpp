@@ -1,13 +1,130 @@
+// qor check: the findings of the story check, as lines or as JSON.
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "story/story_check.h"
+#include "story/story_file.h"
 
 namespace qor::cli {
 
-int RunCheck(const Args&)
+namespace {
+
+// Exit status when the check finds an error; a wrong call or a story file that
+// does not load gives UsageExit.
+constexpr int ErrorsFoundExit = 1;
+
+void PrintCheckUsage(std::ostream& out)
 {
-    std::cerr << "qor check: not built yet\n";
-    return 1;
+    out << "usage: qor check STORY.qor [--json]\n"
+           "\n"
+           "Lists what would go wrong when the story is played: links and timers that\n"
+           "lead to pages without content or outside 1..99, pages that page 1 never leads\n"
+           "to, one-second timers, images missing from the story file's folder, and the\n"
+           "endings (pages without a way out). One finding a line, then the counts.\n"
+           "--json prints the findings and counts as a JSON object instead.\n"
+           "\n"
+           "Exit status: 0 without errors, 1 with errors, 2 when the story file does not\n"
+           "load or the call is wrong.\n";
+}
+
+int WrongCall(const std::string& why)
+{
+    std::cerr << "qor check: " << why << "\n";
+    PrintCheckUsage(std::cerr);
+    return UsageExit;
+}
+
+// Images are looked for beside the story file, as the pages' folder.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string SjisNameToUtf8(std::string_view sjis)
+{
+    QStringDecoder decode("windows-31j");
+    const QString text = decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    return text.toStdString();
+}
+
+std::string Counted(int n, const char* what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+void PrintLines(const std::vector<Finding>& findings, const FindingCounts& counts)
+{
+    for (const Finding& f : findings)
+        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << f.text << "\n";
+    std::cout << Counted(counts.errors, "error") << ", " << Counted(counts.warnings, "warning") << ", "
+              << Counted(counts.notes, "note") << "\n";
+}
+
+void PrintJson(const std::vector<Finding>& findings, const FindingCounts& counts)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Finding& f : findings) {
+        list.push_back({{"page", f.page},
+                        {"severity", SeverityName(f.severity)},
+                        {"type", FindingTypeKey(f.type)},
+                        {"slot", f.slot},
+                        {"text", f.text}});
+    }
+    const nlohmann::ordered_json out = {
+        {"findings", list},
+        {"counts", {{"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}}},
+    };
+    // Replace rather than throw should a text ever carry bytes that are not UTF-8.
+    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
+} // namespace
+
+int RunCheck(const Args& args)
+{
+    bool json = false;
+    Args paths;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            PrintCheckUsage(std::cout);
+            return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return WrongCall("unknown option '" + arg + "'");
+        paths.push_back(arg);
+    }
+    if (paths.size() != 1)
+        return WrongCall("needs one story file");
+
+    const std::string& storyPath = paths[0];
+    const StoryReadResult read = LoadStoryFile(storyPath);
+    if (!read.ok()) {
+        std::cerr << "qor check: " << FormatReadError(storyPath, read.error) << "\n";
+        return UsageExit;
+    }
+
+    const std::vector<Finding> findings = CheckStory(*read.story, FolderOf(storyPath), SjisNameToUtf8);
+    const FindingCounts counts = CountFindings(findings);
+    if (json)
+        PrintJson(findings, counts);
+    else
+        PrintLines(findings, counts);
+    return counts.errors > 0 ? ErrorsFoundExit : 0;
 }
 
 } // namespace qor::cli
