@@ -63,7 +63,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 
     mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
     struct stat st{};
-    if (::stat(target.c_str(), &st) == 0)
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) {
+        // A device or pipe is written into, never replaced by a plain file.
+        WriteWholeFile(path, bytes);
+        return;
+    }
+    if (existed)
         mode = st.st_mode & 07777;
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -72,6 +78,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (fd < 0)
         throw FileError::CannotCreate(path);
     ::fchmod(fd, mode);
+    if (existed) {
+        // Keeping the owner is best effort: only the super-user may give a file away.
+        [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
+    }
     const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed) {
@@ -81,6 +91,12 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         ::unlink(tmpl.c_str());
         throw FileError::CannotCreate(path);
+    }
+    // The rename itself reaches the disk only with its folder.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
 }
 

@@ -22,7 +22,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` beside `path` and renames the new file over it only once it
 // is complete and flushed to disk, so a failed write leaves the old file as it
-// was. A symbolic link at `path` is followed; the old file's permissions stay.
+// was. A symbolic link at `path` is followed; the old file's permissions and
+// owner stay. A device or pipe at `path` is written into like WriteWholeFile.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -29,8 +29,10 @@ struct Page {
     bool operator==(const Page&) const = default;
 };
 
-// The title and sizes are what the story file's header carries; the sizes are
-// 16-bit like the window's spinners (a file's value keeps its low 16 bits).
+// The title and sizes are what the story file's header carries. The sizes are
+// 16-bit like the window's spinners and are not limited to 100..2000: a file's
+// number keeps its low 16 bits as read (2001 stays 2001, 40000 becomes -25536,
+// 65836 becomes 300), and a later save writes that 16-bit value.
 struct Story {
     std::string title;
     std::int16_t width = DefaultWindowSize;

@@ -189,7 +189,7 @@ StoryReadResult ReadStory(std::string_view bytes)
     const std::vector<std::string_view> lines = SplitStoryLines(bytes);
     if (lines.size() < static_cast<std::size_t>(StoryFileLineCount))
         return fail(static_cast<int>(lines.size()) + 1, 0,
-                    "the file has " + std::to_string(lines.size()) + " lines, "
+                    "the file has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ")
                         + std::to_string(StoryFileLineCount) + " are needed");
 
     Story story;
