@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+#include "editor/file_browser_panel.h"
+
+// Readable failures: QString printed as its text.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using qor::FileBrowserPanel;
+
+struct FilterCase {
+    const char* path;
+    bool isFolder;
+    bool shown;
+};
+
+TEST(ShellListView1ShFilterTest, showsFoldersAndJpgOrGifFilesInAnyCase)
+{
+    const FilterCase cases[] = {
+        {"/p/a.jpg", false, true},     {"/p/b.JPG", false, true},    {"/p/c.Gif", false, true},
+        {"/p/d.gif", false, true},     {"/p/e.jpeg", false, false},  {"/p/f.png", false, false},
+        {"/p/g.jpg.lnk", false, false}, {"/p/h", false, false},      {"/p/old.png", true, true},
+        {"/x.jpg/notes", false, false}, {"", false, false},          {"/p/.gif", false, true},
+    };
+    for (const FilterCase& c : cases)
+        EXPECT_EQ(FileBrowserPanel::ShellListView1ShFilter(c.isFolder, c.path), c.shown) << c.path;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void Touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+class FileBrowserPanelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        savedCurrent = QDir::currentPath();
+        for (const char* name : {"a.jpg", "b.JPG", "c.Gif", "d.gif", "e.jpeg", "f.png", "g.jpg.lnk", "h", ".hidden.jpg"})
+            Touch(folder.filePath(name));
+        QDir(folder.path()).mkdir("old.png");
+        window.resize(400, 600);
+        panel = new FileBrowserPanel(&window, [this](const QString& path) { opened << path; },
+                                     [this](QWidget*, const QString&) { return chosen; });
+    }
+    void TearDown() override { QDir::setCurrent(savedCurrent); }
+
+    QStringList Listed() const
+    {
+        QStringList names;
+        const QAbstractItemModel* model = panel->ShellListView1->model();
+        const QModelIndex root = panel->ShellListView1->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            names << model->index(row, 0, root).data().toString();
+        names.sort();
+        return names;
+    }
+
+    bool WaitForListing(const QStringList& expected)
+    {
+        return WaitUntil([&] { return Listed() == expected; });
+    }
+
+    QTemporaryDir folder;
+    QString savedCurrent;
+    QWidget window;
+    FileBrowserPanel* panel = nullptr;
+    QStringList opened;
+    QString chosen;
+};
+
+TEST_F(FileBrowserPanelTest, listsFoldersAndImagesHiddenOnesIncluded)
+{
+    ASSERT_TRUE(panel->ShowFolder(folder.path()));
+    EXPECT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "old.png"}))
+        << Listed().join(", ").toStdString();
+    EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+}
+
+TEST_F(FileBrowserPanelTest, followsFilesAddedToTheShownFolder)
+{
+    panel->ShowFolder(folder.path());
+    ASSERT_TRUE(WaitUntil([&] { return Listed().contains("a.jpg"); }));
+    Touch(folder.filePath("new.gif"));
+    Touch(folder.filePath("new.txt"));
+    EXPECT_TRUE(WaitUntil([&] { return Listed().contains("new.gif"); }));
+    EXPECT_FALSE(Listed().contains("new.txt"));
+}
+
+TEST_F(FileBrowserPanelTest, choosingTheShownFolderAgainListsNothingAgain)
+{
+    panel->ChooseFolder(folder.path());
+    ASSERT_EQ(panel->ShownFolder(), QDir(folder.path()).absolutePath());
+    ASSERT_EQ(panel->SelectedFolder(), panel->ShownFolder());
+    // Listing a folder makes it current, so an unchanged current folder shows nothing was listed.
+    QDir::setCurrent(QDir::tempPath());
+    panel->ShellComboBox1Change();
+    emit panel->ShellComboBox1->activated(panel->ShellComboBox1->currentIndex());
+    EXPECT_EQ(QDir::currentPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+TEST_F(FileBrowserPanelTest, dropDownListsTheDesktopThenTheFoldersDownToTheChosenOne)
+{
+    QDir(folder.path()).mkpath("x/y");
+    const QString chosenFolder = QDir(folder.filePath("x/y")).absolutePath();
+    panel->ChooseFolder(chosenFolder);
+    QComboBox* combo = panel->ShellComboBox1;
+    EXPECT_EQ(combo->itemData(0).toString(), FileBrowserPanel::DesktopFolder());
+    EXPECT_EQ(combo->itemText(combo->count() - 1), FileBrowserPanel::OtherFolderLabel());
+    EXPECT_EQ(combo->itemData(combo->count() - 2).toString(), chosenFolder);
+    EXPECT_EQ(combo->itemData(combo->count() - 3).toString(), QDir(folder.filePath("x")).absolutePath());
+    EXPECT_EQ(combo->currentIndex(), combo->count() - 2);
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+
+    // Picking the desktop entry shows the desktop.
+    emit combo->activated(0);
+    EXPECT_EQ(panel->ShownFolder(), FileBrowserPanel::DesktopFolder());
+}
+
+TEST_F(FileBrowserPanelTest, otherFolderEntryAsksForAFolderAndShowsIt)
+{
+    panel->ChooseFolder(folder.path());
+    QComboBox* combo = panel->ShellComboBox1;
+    QDir(folder.path()).mkdir("picked");
+    chosen = folder.filePath("picked");
+    emit combo->activated(combo->count() - 1);
+    EXPECT_EQ(panel->ShownFolder(), QDir(chosen).absolutePath());
+
+    chosen.clear();  // a cancelled dialog keeps the folder
+    emit combo->activated(panel->ShellComboBox1->count() - 1);
+    EXPECT_EQ(panel->ShownFolder(), QDir(folder.filePath("picked")).absolutePath());
+    EXPECT_EQ(panel->SelectedFolder(), panel->ShownFolder());
+}
+
+TEST_F(FileBrowserPanelTest, activatingAFolderListsItAndAFileOpensIt)
+{
+    Touch(folder.filePath("old.png/inside.gif"));
+    panel->ChooseFolder(folder.path());
+    ASSERT_TRUE(WaitUntil([&] { return Listed().contains("old.png"); }));
+    QListView* list = panel->ShellListView1;
+    auto itemNamed = [list](const QString& name) {
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            if (list->model()->index(row, 0, root).data().toString() == name)
+                return list->model()->index(row, 0, root);
+        return QModelIndex();
+    };
+
+    emit list->activated(itemNamed("a.jpg"));
+    EXPECT_EQ(opened, QStringList{QDir(folder.path()).absoluteFilePath("a.jpg")});
+
+    emit list->activated(itemNamed("old.png"));
+    EXPECT_EQ(panel->ShownFolder(), QDir(folder.filePath("old.png")).absolutePath());
+    EXPECT_TRUE(WaitForListing({"inside.gif"}));
+    EXPECT_EQ(panel->SelectedFolder(), QDir(folder.path()).absolutePath()) << "the drop-down does not follow";
+}
+
+TEST_F(FileBrowserPanelTest, itemsAreRenamedInPlaceAndDraggedAsFileUrls)
+{
+    panel->ShowFolder(folder.path());
+    ASSERT_TRUE(WaitUntil([&] { return Listed().contains("a.jpg"); }));
+    QAbstractItemModel* model = panel->ShellListView1->model();
+    const QModelIndex root = panel->ShellListView1->rootIndex();
+    QModelIndex item;
+    for (int row = 0; row < model->rowCount(root); ++row)
+        if (model->index(row, 0, root).data().toString() == "d.gif")
+            item = model->index(row, 0, root);
+    ASSERT_TRUE(item.isValid());
+
+    std::unique_ptr<QMimeData> drag(model->mimeData({item}));
+    ASSERT_TRUE(drag);
+    ASSERT_EQ(drag->urls().size(), 1);
+    EXPECT_EQ(drag->urls().first().toLocalFile(), QDir(folder.path()).absoluteFilePath("d.gif"));
+    EXPECT_TRUE(model->supportedDragActions() & Qt::CopyAction);
+
+    EXPECT_TRUE(model->flags(item) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(item, "door.gif"));
+    EXPECT_TRUE(QFile::exists(folder.filePath("door.gif")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("d.gif")));
+}
+
+TEST(FileBrowserPanelStartTest, listsTheDesktopWhenFirstShownOrTheHomeFolderWithoutOne)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString savedCurrent = QDir::currentPath();
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+
+    EXPECT_EQ(FileBrowserPanel::DesktopFolder(), QDir(home.path()).absolutePath());
+    QDir(home.path()).mkdir("Desktop");
+    const QString desktop = QDir(home.filePath("Desktop")).absolutePath();
+    EXPECT_EQ(FileBrowserPanel::DesktopFolder(), desktop);
+
+    {
+        QWidget window;
+        FileBrowserPanel panel(&window, [](const QString&) {});
+        EXPECT_EQ(panel.SelectedFolder(), desktop);
+        EXPECT_TRUE(panel.ShownFolder().isEmpty()) << "nothing is listed before the list is shown";
+        window.show();
+        EXPECT_EQ(panel.ShownFolder(), desktop);
+        EXPECT_EQ(QDir::currentPath(), QDir(desktop).canonicalPath());
+    }
+
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    QDir::setCurrent(savedCurrent);
+}
+
+} // namespace

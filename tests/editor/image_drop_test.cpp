@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <QWidget>
+
+#include "editor/image_drop.h"
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string path;  // Shift_JIS bytes
+    std::string bare;
+    bool image;
+};
+
+class BareFileNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(BareFileNameTest, cutsAfterTheLastSeparatorAndTestsOnlyTheName)
+{
+    EXPECT_EQ(qor::BareFileName(GetParam().path), GetParam().bare);
+    EXPECT_EQ(qor::IsImageName(qor::BareFileName(GetParam().path)), GetParam().image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BareFileNameTest,
+    testing::Values(
+        NameCase{"windows path", "C:\\pics\\door.jpg", "door.jpg", true},
+        NameCase{"desktop path", "/home/me/door.gif", "door.gif", true},
+        NameCase{"drive only", "C:door.jpg", "door.jpg", true},
+        NameCase{"no separator", "door.jpg", "door.jpg", true},
+        NameCase{"upper case fails", "C:\\DOOR.JPG", "DOOR.JPG", false},
+        NameCase{"mixed case fails", "/p/door.Gif", "door.Gif", false},
+        NameCase{"jpg anywhere", "/p/door.jpg.txt", "door.jpg.txt", true},
+        NameCase{"gif anywhere", "/p/my.gifts", "my.gifts", true},
+        NameCase{"image folder, text file", "C:\\x.jpg\\notes.txt", "notes.txt", false},
+        NameCase{"image folder, text file, slashes", "/x.jpg/notes.txt", "notes.txt", false},
+        // 表 is 95 5C: its trail byte is no backslash
+        NameCase{"folder holding hyou", "C:\\\x95\x5C\\door.jpg", "door.jpg", true},
+        NameCase{"name starting with hyou", "C:\\a\\\x95\x5C" "door.jpg", "\x95\x5C" "door.jpg", true},
+        NameCase{"trailing separator", "C:\\pics\\", "", false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+TEST(ImageTagTest, wrapsTheBareNameWithoutQuotes)
+{
+    EXPECT_EQ(qor::ImageTag("door.jpg"), "<IMG SRC=door.jpg border=0>");
+}
+
+TEST(DroppedImageNameTest, cutsDesktopPathsOnTheirShiftJisBytes)
+{
+    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/tmp/表/door.jpg")), QStringLiteral("door.jpg"));
+    // ソ is 83 5C: a name holding it must come back whole
+    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/tmp/表/ソファ.gif")), QStringLiteral("ソファ.gif"));
+    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("C:\\x.jpg\\notes.txt")), std::nullopt);
+    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/pics/DOOR.JPG")), std::nullopt);
+    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/pics/album.gif")), QStringLiteral("album.gif"));
+}
+
+TEST(FirstDroppedFileTest, takesOnlyTheFirstUrlWhenItIsALocalFile)
+{
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile("/a/notes.txt"), QUrl::fromLocalFile("/a/door.jpg")});
+    EXPECT_EQ(qor::FirstDroppedFile(&several), QStringLiteral("/a/notes.txt"));
+
+    QMimeData remoteFirst;
+    remoteFirst.setUrls({QUrl("https://example.org/door.jpg"), QUrl::fromLocalFile("/a/door.jpg")});
+    EXPECT_EQ(qor::FirstDroppedFile(&remoteFirst), std::nullopt);
+
+    QMimeData textOnly;
+    textOnly.setText("/a/door.jpg");
+    EXPECT_EQ(qor::FirstDroppedFile(&textOnly), std::nullopt);
+    EXPECT_EQ(qor::FirstDroppedFile(nullptr), std::nullopt);
+}
+
+TEST(DropTargetTest, acceptsOnlyLinkBoxesAndTheMessageBoxByName)
+{
+    QWidget window;
+    auto named = [&window](QWidget* w, const char* name) {
+        w->setParent(&window);
+        w->setObjectName(name);
+        return w;
+    };
+    struct Case {
+        QWidget* widget;
+        qor::DropTarget::Kind kind;
+        int slot;
+    } cases[] = {
+        {named(new QLineEdit, "Edit1"), qor::DropTarget::LinkText, 1},
+        {named(new QLineEdit, "Edit5"), qor::DropTarget::LinkText, 5},
+        {named(new QLineEdit, "Edit7"), qor::DropTarget::None, 0},
+        {named(new QLineEdit, "edit3"), qor::DropTarget::None, 0},
+        {named(new QLineEdit, "Memo1"), qor::DropTarget::None, 0},
+        {named(new QPlainTextEdit, "Memo1"), qor::DropTarget::Message, 0},
+        {named(new QPlainTextEdit, "Edit2"), qor::DropTarget::None, 0},
+        {named(new QListWidget, "ListBox1"), qor::DropTarget::None, 0},
+        {nullptr, qor::DropTarget::None, 0},
+    };
+    for (const Case& c : cases) {
+        const qor::DropTarget target = qor::DropTargetOf(c.widget);
+        const QString name = c.widget ? c.widget->objectName() : QStringLiteral("(none)");
+        EXPECT_EQ(target.kind, c.kind) << name.toStdString();
+        EXPECT_EQ(target.slot, c.slot) << name.toStdString();
+    }
+}
+
+TEST(DropTargetTest, findsTheBoxUnderAPointThroughItsViewport)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* memo = new QPlainTextEdit(&window);
+    memo->setObjectName("Memo1");
+    memo->setGeometry(10, 10, 200, 100);
+    auto* link = new QLineEdit(&window);
+    link->setObjectName("Edit3");
+    link->setGeometry(10, 120, 200, 20);
+    auto* title = new QLineEdit(&window);
+    title->setObjectName("Edit7");
+    title->setGeometry(10, 150, 200, 20);
+    window.show();
+
+    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 50)), memo);
+    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 130)), link);
+    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 160)), nullptr);
+    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(300, 250)), nullptr);
+}
+
+} // namespace
