@@ -1,0 +1,172 @@
+// `qor check` run as a user runs it: the built binary on story files in a
+// temporary folder, with its exit status, its lines and its JSON.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "story/file_error.h"
+#include "story/story_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CheckRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Page 1 and page 2 lead to each other: a story without findings.
+qor::Story LoopStory()
+{
+    qor::Story story;
+    story.pages[0].message = "start";
+    story.pages[0].links[0] = {"go", 2};
+    story.pages[1].message = "next";
+    story.pages[1].links[0] = {"back", 1};
+    return story;
+}
+
+class QorCheck : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "qor-check-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        fs::create_directory(dir_ / "story");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    void Save(const qor::Story& story) const { qor::WriteWholeFile(PathOf("story/s.qor"), qor::WriteStory(story)); }
+
+    // Runs `qor check` from the temporary folder, so the story lies in a sub-folder.
+    CheckRun Run(const std::vector<std::string>& args) const
+    {
+        std::string command = "cd '" + dir_.string() + "' && '" QOR_CLI_PATH "' check";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " >out.txt 2>err.txt";
+        CheckRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        qor::ReadWholeFile(PathOf("out.txt"), run.out);
+        qor::ReadWholeFile(PathOf("err.txt"), run.err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(QorCheck, CleanStoryPrintsOnlyTheCountsAndExitsZero)
+{
+    Save(LoopStory());
+    const CheckRun r = Run({"story/s.qor"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 errors, 0 warnings, 0 notes\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(QorCheck, FindingsComeOneALineThenTheCounts)
+{
+    qor::Story story = LoopStory();
+    story.pages[1].links[2] = {"on", 12};
+    story.pages[1].timerSeconds = 1;
+    story.pages[40].message = "alone";
+    Save(story);
+    const CheckRun r = Run({"story/s.qor"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "page 2: error: リンク3の行き先 12 ページには内容がありません\n"
+              "page 2: warning: タイマーが 1 秒です (カウントダウンは 2 秒以上で動きます)\n"
+              "page 41: warning: 1 ページからたどれるリンクやタイマーのどれもこのページに来ません\n"
+              "page 41: note: リンクもタイマーもないページです (エンディング)\n"
+              "1 error, 2 warnings, 1 note\n");
+}
+
+TEST_F(QorCheck, WarningsAndNotesAloneExitZero)
+{
+    qor::Story story = LoopStory();
+    story.pages[1].links[0] = {};  // page 2 becomes an ending
+    story.pages[0].timerSeconds = 1;
+    Save(story);
+    const CheckRun r = Run({"story/s.qor"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0 errors, 1 warning, 1 note\n"), std::string::npos) << r.out;
+}
+
+TEST_F(QorCheck, ImagesAreLookedForBesideTheStoryFileWithTheirShiftJisNames)
+{
+    qor::Story story = LoopStory();
+    story.pages[0].links[1] = {"\x94\xE0.jpg", 2};              // "扉.jpg", present
+    story.pages[1].message = "<IMG SRC=\"\x8C\xAE.gif\">";      // "鍵.gif", missing
+    Save(story);
+    qor::WriteWholeFile(PathOf("story/扉.jpg"), "x");
+    qor::WriteWholeFile(PathOf("鍵.gif"), "x");  // beside the working folder, not the story
+    const CheckRun r = Run({"story/s.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "page 2: warning: メッセージの画像 鍵.gif がストーリーのフォルダにありません\n"
+              "0 errors, 1 warning, 0 notes\n");
+}
+
+TEST_F(QorCheck, JsonHoldsEveryFindingWithItsKeysAndTheCounts)
+{
+    qor::Story story = LoopStory();
+    story.pages[0].links[4] = {"far", 100};
+    Save(story);
+    const CheckRun r = Run({"--json", "story/s.qor"});
+    EXPECT_EQ(r.status, 1);
+    const nlohmann::json json = nlohmann::json::parse(r.out);
+    ASSERT_EQ(json["findings"].size(), 1u) << r.out;
+    const nlohmann::json& f = json["findings"][0];
+    EXPECT_EQ(f["page"], 1);
+    EXPECT_EQ(f["severity"], "error");
+    EXPECT_EQ(f["type"], "target-out-of-range");
+    EXPECT_EQ(f["slot"], 5);
+    EXPECT_EQ(f["text"], "リンク5の行き先 100 はページ番号 1～99 の外です");
+    EXPECT_EQ(json["counts"], (nlohmann::json{{"errors", 1}, {"warnings", 0}, {"notes", 0}}));
+}
+
+TEST_F(QorCheck, StoryThatDoesNotLoadExitsTwoNamingFileAndLine)
+{
+    std::string bytes = qor::WriteStory(LoopStory());
+    bytes.replace(bytes.find("1,\"\",1,\"\",1,\"\",1,0,1"), 1, "x");  // page 1's target of slot 2
+    qor::WriteWholeFile(PathOf("story/s.qor"), bytes);
+    const CheckRun r = Run({"story/s.qor"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("story/s.qor: line 2"), std::string::npos) << r.err;
+}
+
+TEST_F(QorCheck, WrongCallsExitTwoWithTheUsage)
+{
+    Save(LoopStory());
+    const std::vector<std::vector<std::string>> calls = {
+        {},
+        {"story/s.qor", "story/s.qor"},
+        {"--verbose", "story/s.qor"},
+        {"missing.qor"},
+    };
+    for (const auto& args : calls) {
+        const CheckRun r = Run(args);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("qor check: "), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
