@@ -1,20 +1,211 @@
 #include "shell/desktop_registration.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "shell/desktop_files.h"
+#include "shell/shell_icons.h"
+#include "story/file_error.h"
+
 namespace qor {
 
 namespace {
 
-// Placeholder until the desktop registration is written: registers nothing.
-class NoRegistrar : public FileTypeRegistrar {
+namespace fs = std::filesystem;
+
+struct DesktopFolders {
+    std::string dataHome;   // $XDG_DATA_HOME, else ~/.local/share
+    std::string configHome; // $XDG_CONFIG_HOME, else ~/.config
+};
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+// A relative XDG folder is not valid and is ignored, as the base directory rules say.
+std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
+{
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return value;
+    return HomeFolder() + "/" + fallbackBelowHome;
+}
+
+DesktopFolders UserDesktopFolders()
+{
+    return {XdgFolder("XDG_DATA_HOME", ".local/share"), XdgFolder("XDG_CONFIG_HOME", ".config")};
+}
+
+// Creates the file's folder and replaces the file whole; false when either fails.
+bool PutFile(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec)
+        return false;
+    try {
+        ReplaceFileAtomically(path, bytes);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+bool ResourceBytes(const char* resource, std::string& bytes)
+{
+    QFile file(QString::fromLatin1(resource));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll().toStdString();
+    return true;
+}
+
+// Runs a cache tool of the desktop when it is installed; what it says is not looked at.
+void RunIfPresent(const char* tool, const std::string& folder)
+{
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty())
+        return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, QStringList{QString::fromStdString(folder)});
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+}
+
+// The five entries on the freedesktop desktop. Each step writes these files:
+//   1 ".qor" -> type key:   mime/packages/qormaker-qor.xml (the glob *.qor for the type)
+//   2 description:          the same package, now with the comment
+//   3 DefaultIcon:          both icons in the user's hicolor theme, the package with the icon
+//   4 NeverShowExt:         the record only (a file manager has no such setting)
+//   5 open command:         the desktop entry, and it as the type's default in mimeapps.list
+// and after each step the record <data>/<type key>/registration lists the steps
+// done so far. The package is named after the extension, not the type key, so
+// that a renamed program takes the glob over instead of competing for it, as
+// the ".qor" key is overwritten.
+class DesktopEntryWriter : public FileTypeEntryWriter {
 public:
-    void RegisterFileType(const std::string&) override {}
+    DesktopEntryWriter(FileType type, DesktopFolders folders)
+        : type_(std::move(type)), folders_(std::move(folders))
+    {}
+
+    bool WriteEntry(int step, const RegistryEntry& entry) override
+    {
+        bool ok = true;
+        switch (step) {
+        case ExtensionStep:
+            package_.extension = entry.key;
+            package_.mimeType = MimeTypeName(entry.data);
+            ok = WritePackage();
+            break;
+        case DescriptionStep:
+            package_.comment = entry.data;
+            ok = WritePackage();
+            break;
+        case IconStep:
+            package_.iconName = MimeIconName(package_.mimeType);
+            ok = WriteIcons() && WritePackage();
+            break;
+        case NeverShowExtStep:
+            break;
+        case OpenCommandStep:
+            ok = WriteDesktopEntry() && SetDefaultApplication();
+            break;
+        default:
+            ok = false;
+        }
+        if (!ok)
+            return false;
+        written_.push_back(entry);
+        return PutFile(folders_.dataHome + "/" + type_.typeKey + "/registration",
+                       RegistrationRecordText(written_));
+    }
+
+    void NotifyAssociationsChanged() override
+    {
+        RunIfPresent("update-mime-database", folders_.dataHome + "/mime");
+        RunIfPresent("update-desktop-database", folders_.dataHome + "/applications");
+    }
+
+private:
+    bool WritePackage()
+    {
+        std::string name = package_.extension;
+        if (!name.empty() && name.front() == '.')
+            name.erase(0, 1);
+        return PutFile(folders_.dataHome + "/mime/packages/qormaker-" + name + ".xml",
+                       MimePackageXml(package_));
+    }
+
+    bool WriteIcons()
+    {
+        const std::string theme = folders_.dataHome + "/icons/hicolor/scalable/";
+        std::string storyIcon, programIcon;
+        return ResourceBytes(StoryFileIconResource, storyIcon)
+               && ResourceBytes(ProgramIconResource, programIcon)
+               && PutFile(theme + "mimetypes/" + package_.iconName + ".svg", storyIcon)
+               && PutFile(theme + "apps/" + ProgramIconName(type_.programPath) + ".svg", programIcon);
+    }
+
+    bool WriteDesktopEntry()
+    {
+        return PutFile(folders_.dataHome + "/applications/" + DesktopEntryId(type_.typeKey),
+                       DesktopEntryText(type_.programPath, ProgramIconName(type_.programPath),
+                                        package_.mimeType));
+    }
+
+    bool SetDefaultApplication()
+    {
+        const std::string path = folders_.configHome + "/mimeapps.list";
+        std::string text;
+        std::error_code ec;
+        if (fs::exists(path, ec) && !ReadWholeFile(path, text))
+            return false;
+        return PutFile(path, WithDefaultApplication(text, package_.mimeType, DesktopEntryId(type_.typeKey)));
+    }
+
+    FileType type_;
+    DesktopFolders folders_;
+    MimePackage package_;
+    std::vector<RegistryEntry> written_;
+};
+
+class DesktopRegistrar : public FileTypeRegistrar {
+public:
+    explicit DesktopRegistrar(std::string programPath) : programPath_(std::move(programPath)) {}
+
+    void RegisterFileType(const std::string& extension) override
+    {
+        // The folders are looked up at each call, so the session's current ones count.
+        const FileType type = DescribeFileType(extension, programPath_);
+        DesktopEntryWriter writer(type, UserDesktopFolders());
+        WriteFileTypeEntries(FileTypeEntries(type), writer);
+    }
+
+private:
+    std::string programPath_;
 };
 
 } // namespace
 
-std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string&)
+std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string& programPath)
 {
-    return std::make_unique<NoRegistrar>();
+    return std::make_unique<DesktopRegistrar>(programPath);
 }
 
 } // namespace qor
