@@ -1,13 +1,105 @@
+// qor convert IN OUT: reads a story in the format its file name says and
+// writes it in the format of the output's name. A story is read whole before
+// anything is written, so a file that fails to load creates or changes nothing.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
+#include "story/file_error.h"
+#include "story/story_file.h"
 
 namespace qor::cli {
 
-int RunConvert(const Args&)
+namespace {
+
+constexpr const char* ConvertUsage = "usage: qor convert IN.qor OUT.qor\n";
+
+constexpr const char* ConvertHelp =
+    "Reads the story IN and writes it as OUT, in the format each file name ends with:\n"
+    "  .qor   story file (Shift_JIS, 100 lines, CR LF)\n"
+    "A story file is written in its canonical form: every text quoted, numbers in\n"
+    "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
+    "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";
+
+// Reads a story or prints one line on stderr naming the file and the fault.
+using StoryReader = std::optional<Story> (*)(const std::string& path);
+// Writes a story; throws FileError.
+using StoryWriter = void (*)(const std::string& path, const Story& story);
+
+std::optional<Story> ReadStoryFileOrReport(const std::string& path)
 {
-    std::cerr << "qor convert: not built yet\n";
-    return 1;
+    StoryReadResult result = LoadStoryFile(path);
+    if (!result.ok()) {
+        std::cerr << FormatReadError(path, result.error) << "\n";
+        return std::nullopt;
+    }
+    return std::move(result.story);
+}
+
+struct StoryFormat {
+    const char* extension;  // lower case, with the dot
+    StoryReader read;
+    StoryWriter write;
+};
+
+const StoryFormat formats[] = {
+    {".qor", ReadStoryFileOrReport, SaveStoryFile},
+};
+
+const StoryFormat* FormatOf(const std::string& path)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const StoryFormat& format : formats) {
+        const std::string ext = format.extension;
+        if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
+            return &format;
+    }
+    return nullptr;
+}
+
+int UsageError(const std::string& what)
+{
+    std::cerr << "qor convert: " << what << "\n" << ConvertUsage;
+    return UsageExit;
+}
+
+} // namespace
+
+int RunConvert(const Args& args)
+{
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })
+        != args.end()) {
+        std::cout << ConvertUsage << "\n" << ConvertHelp;
+        return 0;
+    }
+    if (args.size() != 2)
+        return UsageError("needs an input and an output file");
+    for (const std::string& arg : args) {
+        if (arg.size() > 1 && arg[0] == '-')
+            return UsageError("unknown option '" + arg + "'");
+    }
+    const StoryFormat* in = FormatOf(args[0]);
+    const StoryFormat* out = FormatOf(args[1]);
+    if (in == nullptr)
+        return UsageError("cannot tell the format of '" + args[0] + "' from its name");
+    if (out == nullptr)
+        return UsageError("cannot tell the format of '" + args[1] + "' from its name");
+
+    const std::optional<Story> story = in->read(args[0]);
+    if (!story)
+        return 1;
+    try {
+        out->write(args[1], *story);
+    } catch (const FileError& e) {
+        std::cerr << "qor convert: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace qor::cli
