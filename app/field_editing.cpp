@@ -1,0 +1,309 @@
+// The page switch, the change handlers of the page fields and the empty new
+// story: every edit of a page field lands in the story at once.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "app/up_down.h"
+#include "editor/sjis_text.h"
+#include "story/stored_form.h"
+
+namespace qor {
+
+namespace {
+
+// The target list item of a stored target; -1 (no selection) when there is none.
+int ItemOfTarget(const QComboBox* list, std::int32_t target)
+{
+    return target >= 1 && target <= list->count() ? target - 1 : -1;
+}
+
+// Timer seconds pass through the spinner as a signed 16-bit number.
+std::int32_t FromSpinner(int position)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(position));
+}
+
+int ToSpinner(std::int32_t seconds)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(seconds));
+}
+
+QString MemoTextOf(const std::string& bytes)
+{
+    // The message box holds its line breaks as "\n".
+    QString text = DecodeSjis(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+} // namespace
+
+MainWindow::RememberedText& MainWindow::remembered(const QObject* field) const
+{
+    std::size_t index = 6;  // Memo1
+    for (std::size_t k = 0; k < LinkTextBoxes.size(); ++k)
+        if (field == LinkTextBoxes[k])
+            index = k;
+    if (field == Edit7)
+        index = 5;
+    return remembered_[index];
+}
+
+void MainWindow::SetEditBytes(QLineEdit* edit, const std::string& bytes)
+{
+    const QString text = DecodeSjis(bytes);
+    if (edit->text() != text) {
+        // The change handler that setText runs takes these very bytes.
+        const QObject* outerField = fieldBeingSet_;
+        const std::string* outerBytes = bytesBeingSet_;
+        fieldBeingSet_ = edit;
+        bytesBeingSet_ = &bytes;
+        edit->setText(text);
+        fieldBeingSet_ = outerField;
+        bytesBeingSet_ = outerBytes;
+    }
+    RememberedText& memory = remembered(edit);
+    memory.bytes = bytes;
+    memory.shown = edit->text();
+}
+
+void MainWindow::SetEditText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void MainWindow::SetMemoBytes(const std::string& bytes)
+{
+    const QString text = MemoTextOf(bytes);
+    if (Memo1->toPlainText() != text) {
+        const QObject* outerField = fieldBeingSet_;
+        const std::string* outerBytes = bytesBeingSet_;
+        fieldBeingSet_ = Memo1;
+        bytesBeingSet_ = &bytes;
+        Memo1->setPlainText(text);
+        fieldBeingSet_ = outerField;
+        bytesBeingSet_ = outerBytes;
+    }
+    RememberedText& memory = remembered(Memo1);
+    memory.bytes = bytes;
+    memory.shown = Memo1->toPlainText();
+}
+
+std::string MainWindow::FieldBytes(const QLineEdit* edit) const
+{
+    if (edit == fieldBeingSet_)
+        return *bytesBeingSet_;
+    RememberedText& memory = remembered(edit);
+    const QString text = edit->text();
+    if (text != memory.shown) {
+        memory.bytes = EncodeSjis(text);
+        memory.shown = text;
+    }
+    return memory.bytes;
+}
+
+std::string MainWindow::MemoBytes() const
+{
+    if (fieldBeingSet_ == Memo1)
+        return *bytesBeingSet_;
+    RememberedText& memory = remembered(Memo1);
+    QString text = Memo1->toPlainText();
+    if (text != memory.shown) {
+        memory.bytes = EncodeSjis(text);
+        memory.shown = std::move(text);
+    }
+    return memory.bytes;
+}
+
+QString MainWindow::PageEntryText(int pageIndex) const
+{
+    return DecodeSjis(PageEntry(pageIndex, story_.pages[static_cast<std::size_t>(pageIndex)].message));
+}
+
+void MainWindow::ReplacePageEntry(int pageIndex)
+{
+    if (QListWidgetItem* item = ListBox1->item(pageIndex))
+        item->setText(PageEntryText(pageIndex));
+}
+
+void MainWindow::RebuildPageList()
+{
+    listChangeByProgram_ = true;
+    ListBox1->clear();
+    QStringList entries;
+    entries.reserve(PageCount);
+    for (int p = 0; p < PageCount; ++p)
+        entries.append(PageEntryText(p));
+    ListBox1->addItems(entries);
+    ListBox1->clearSelection();
+    listChangeByProgram_ = false;
+}
+
+Story MainWindow::StorySnapshot() const
+{
+    Story story;
+    story.pages = story_.pages;
+    story.title = FieldBytes(Edit7);
+    story.width = static_cast<std::int16_t>(UpDown2->position());
+    story.height = static_cast<std::int16_t>(UpDown3->position());
+    return story;
+}
+
+void MainWindow::markModified()
+{
+    Modified = true;
+    emit storyEdited();
+}
+
+void MainWindow::ResetStory()
+{
+    EditorReady = false;
+    FileName = NewFileName;
+    setCaptionFromFileName();
+    CurrentPage = 0;
+    listChangeByProgram_ = true;
+    ListBox1->clear();
+    listChangeByProgram_ = false;
+    SetMemoBytes({});
+    for (int k = 0; k < LinkCount; ++k) {
+        SetEditBytes(LinkTextBoxes[static_cast<std::size_t>(k)], {});
+        QComboBox* list = LinkTargetLists[static_cast<std::size_t>(k)];
+        if (list->count() == 0)
+            for (int n = 1; n <= PageCount; ++n)
+                list->addItem(QString::fromStdString(PageLabel(n)));
+    }
+    SetEditBytes(Edit7, {});
+    SetEditText(Edit8, {});
+    SetEditText(Edit9, QStringLiteral("300"));
+    SetEditText(Edit10, QStringLiteral("300"));
+    for (QComboBox* list : LinkTargetLists)
+        list->setCurrentIndex(0);
+    ComboBox6->setCurrentIndex(0);
+    story_.pages = Story{}.pages;
+    RebuildPageList();
+    EditorReady = true;
+    Modified = false;
+    emit storyEdited();
+}
+
+void MainWindow::WritePageFromFields(int pageIndex)
+{
+    Page& page = story_.pages[static_cast<std::size_t>(pageIndex)];
+    page.message = ToStoredForm(MemoBytes());
+    for (std::size_t k = 0; k < LinkTextBoxes.size(); ++k) {
+        page.links[k].text = FieldBytes(LinkTextBoxes[k]);
+        page.links[k].target = LinkTargetLists[k]->currentIndex() + 1;
+    }
+    page.timerSeconds = FromSpinner(UpDown1->position());
+    page.timerTarget = ComboBox6->currentIndex() + 1;
+}
+
+void MainWindow::LoadPageIntoFields(int pageIndex)
+{
+    // Copies, because the change handlers that run inside write into the same page.
+    const Page page = story_.pages[static_cast<std::size_t>(pageIndex)];
+    SetMemoBytes(FromStoredForm(page.message));
+    for (std::size_t k = 0; k < LinkTextBoxes.size(); ++k) {
+        SetEditBytes(LinkTextBoxes[k], page.links[k].text);
+        LinkTargetLists[k]->setCurrentIndex(ItemOfTarget(LinkTargetLists[k], page.links[k].target));
+    }
+    UpDown1->setPosition(ToSpinner(page.timerSeconds));
+    ComboBox6->setCurrentIndex(ItemOfTarget(ComboBox6, page.timerTarget));
+}
+
+void MainWindow::ListBox1Click()
+{
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;  // a selection event without a selected entry switches nothing
+    WritePageFromFields(CurrentPage);
+    ReplacePageEntry(CurrentPage);
+    CurrentPage = selected.first().row();
+    LoadPageIntoFields(CurrentPage);
+    for (QAction* command : {PageClr, PageIns, PageDel, PageCopy, PagePaste})
+        command->setEnabled(true);
+    Memo1->setFocus();
+    emit storyEdited();
+}
+
+void MainWindow::ShowPage(int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= ListBox1->count())
+        return;
+    listChangeByProgram_ = true;
+    ListBox1->setCurrentRow(pageIndex, QItemSelectionModel::ClearAndSelect);
+    listChangeByProgram_ = false;
+    ListBox1Click();
+}
+
+void MainWindow::Memo1Change()
+{
+    if (!EditorReady)
+        return;
+    Modified = true;
+    story_.pages[static_cast<std::size_t>(CurrentPage)].message = ToStoredForm(MemoBytes());
+    // The entry follows the typing; built from the box's own text, which is
+    // what decoding the stored message gives, without decoding it again.
+    if (QListWidgetItem* item = ListBox1->item(CurrentPage)) {
+        QString entry = QString::fromStdString(PageLabel(CurrentPage + 1)) + QLatin1Char('>');
+        entry += Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("::"));
+        item->setText(entry);
+    }
+    emit storyEdited();
+}
+
+void MainWindow::LinkTextChange(int slot)
+{
+    story_.pages[static_cast<std::size_t>(CurrentPage)].links[static_cast<std::size_t>(slot)].text =
+            FieldBytes(LinkTextBoxes[static_cast<std::size_t>(slot)]);
+    markModified();
+}
+
+void MainWindow::LinkTargetChange(int slot)
+{
+    story_.pages[static_cast<std::size_t>(CurrentPage)].links[static_cast<std::size_t>(slot)].target =
+            LinkTargetLists[static_cast<std::size_t>(slot)]->currentIndex() + 1;
+    markModified();
+}
+
+void MainWindow::Edit1Change() { LinkTextChange(0); }
+void MainWindow::Edit2Change() { LinkTextChange(1); }
+void MainWindow::Edit3Change() { LinkTextChange(2); }
+void MainWindow::Edit4Change() { LinkTextChange(3); }
+void MainWindow::Edit5Change() { LinkTextChange(4); }
+void MainWindow::ComboBox1Change() { LinkTargetChange(0); }
+void MainWindow::ComboBox2Change() { LinkTargetChange(1); }
+void MainWindow::ComboBox3Change() { LinkTargetChange(2); }
+void MainWindow::ComboBox4Change() { LinkTargetChange(3); }
+void MainWindow::ComboBox5Change() { LinkTargetChange(4); }
+
+void MainWindow::Edit8Change()
+{
+    Modified = true;
+    // A timer of 0 shows as an empty field; emptying it runs this handler once more, nested.
+    if ((UpDown1->position() & 0xFFFF) == 0)
+        SetEditText(Edit8, {});
+    story_.pages[static_cast<std::size_t>(CurrentPage)].timerSeconds = FromSpinner(UpDown1->position());
+    emit storyEdited();
+}
+
+void MainWindow::ComboBox6Change()
+{
+    story_.pages[static_cast<std::size_t>(CurrentPage)].timerTarget = ComboBox6->currentIndex() + 1;
+    markModified();
+}
+
+void MainWindow::Edit7Change()
+{
+    // Title, width and height live only in their fields.
+    markModified();
+}
+
+} // namespace qor

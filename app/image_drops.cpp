@@ -1,0 +1,107 @@
+// Image files dropped onto the window: the message box gets an image tag,
+// a link text box becomes the image. Drops over any child control reach the
+// window's drop handler; only text drags stay with the edit boxes.
+#include "app/main_window.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+#include "editor/image_drop.h"
+#include "editor/sjis_text.h"
+
+namespace qor {
+
+namespace {
+
+bool CarriesFiles(const QMimeData* mime)
+{
+    return mime && mime->hasUrls();
+}
+
+// Files are taken as a copy: the source of the drag (a file manager, the
+// panel) must never delete what it dragged.
+void AcceptAsCopy(QDropEvent* event)
+{
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace
+
+void MainWindow::installDropHandling()
+{
+    // Every control that would take a drop itself (the edit boxes, the
+    // message box's viewport) hands file drops on to the window.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (CarriesFiles(event->mimeData()))
+        AcceptAsCopy(event);
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (CarriesFiles(event->mimeData()))
+        AcceptAsCopy(event);
+    else
+        QMainWindow::dragMoveEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (!CarriesFiles(event->mimeData())) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    AcceptAsCopy(event);
+    const std::optional<QString> path = FirstDroppedFile(event->mimeData());
+    if (!path)
+        return;
+    QWidget* target = DropTargetWidgetAt(this, event->position().toPoint());
+    const DropTarget kind = DropTargetOf(target);
+    if (kind.kind == DropTarget::None)
+        return;
+    // The name is cut and tested on the bytes the story holds.
+    const std::string bareName = BareFileName(EncodeSjis(*path));
+    if (!IsImageName(bareName))
+        return;
+    // The setters run the field's change handler when the text differs.
+    if (kind.kind == DropTarget::LinkText)
+        SetEditBytes(LinkTextBoxes[static_cast<std::size_t>(kind.slot - 1)], bareName);
+    else
+        SetMemoBytes(MemoBytes() + ImageTag(bareName));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    auto* child = qobject_cast<QWidget*>(watched);
+    if (!child || !CarriesFiles(drop->mimeData()))
+        return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::Drop) {
+        // The window's handler looks for the target at the point in its own coordinates.
+        QDropEvent relayed(child->mapTo(this, drop->position()), drop->possibleActions(), drop->mimeData(),
+                           drop->buttons(), drop->modifiers());
+        dropEvent(&relayed);
+        drop->setDropAction(relayed.dropAction());
+    }
+    AcceptAsCopy(drop);
+    return true;
+}
+
+} // namespace qor

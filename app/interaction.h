@@ -1,0 +1,39 @@
+#pragma once
+// Message boxes and file dialogs of the main window, behind a small interface
+// so that tests answer them from a script instead of a blocking box.
+#include <optional>
+
+#include <QString>
+
+namespace qor {
+
+class Interaction {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Interaction() = default;
+
+    // The general error box: error icon, one OK, caption "QOR Maker". The text
+    // arrives finished (see ErrorBoxText).
+    virtual void ShowError(const QString& text) = 0;
+    // A notice: caption "QOR Maker", one OK.
+    virtual void ShowMessage(const QString& text) = 0;
+    // Warning "警告" with OK and "キャンセル"; true for OK.
+    virtual bool AskOkCancel(const QString& text) = 0;
+    // Warning "警告" with "はい(&Y)", "いいえ(&N)", "キャンセル"; Yes is the
+    // default button, Escape and closing the box answer Cancel.
+    virtual Answer AskYesNoCancel(const QString& text) = 0;
+
+    // Filters are written "label|pattern". presetName is the file name the
+    // dialog opens with. nullopt when cancelled.
+    virtual std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) = 0;
+    // The default suffix ("qor", "htm") is added to a name typed without one;
+    // an existing file is replaced without a question.
+    virtual std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                                   const QString& presetName) = 0;
+};
+
+// The error's text with a full stop appended when its last character sorts after ".".
+QString ErrorBoxText(const QString& message);
+
+} // namespace qor

@@ -1,0 +1,34 @@
+// QOR Maker: the window program.
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "app/app_icon.h"
+#include "app/main_window.h"
+#include "app/qt_interaction.h"
+#include "shell/desktop_opener.h"
+#include "shell/desktop_registration.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QOR Maker"));
+    QApplication::setApplicationDisplayName(QStringLiteral("QOR Maker"));
+    QApplication::setWindowIcon(qor::AppIcon());
+
+    qor::QtInteraction interaction;
+    qor::DesktopOpener opener;
+    const auto registrar = qor::MakeDesktopRegistrar(QApplication::applicationFilePath().toStdString());
+
+    qor::WindowSeams seams;
+    seams.interaction = &interaction;
+    seams.opener = &opener;
+    seams.registrar = registrar.get();
+    seams.programFolder = QApplication::applicationDirPath().toStdString();
+    seams.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    seams.arguments = QApplication::arguments().mid(1);
+
+    qor::MainWindow window(seams);
+    interaction.setOwner(&window);
+    window.show();
+    return app.exec();
+}

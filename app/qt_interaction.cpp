@@ -1,0 +1,103 @@
+#include "app/qt_interaction.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qor {
+
+namespace {
+
+const QString AppTitle = QStringLiteral("QOR Maker");
+const QString WarningCaption = QStringLiteral("警告");
+
+std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
+{
+    // Both dialogs hide the read-only check box and replace an existing file
+    // without asking; they keep the folder they were confirmed in.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    if (!presetName.isEmpty())
+        dialog.selectFile(presetName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString DialogNameFilter(const QString& filter)
+{
+    QStringList filters;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& label = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (label.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
+            filters.append(label);
+        else
+            filters.append(label + QLatin1String(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters.join(QLatin1String(";;"));
+}
+
+void QtInteraction::ShowError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, AppTitle, text, QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+void QtInteraction::ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool QtInteraction::AskOkCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, const QString& presetName)
+{
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A name that does not exist is accepted; the load then fails.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(DialogNameFilter(filter));
+    return RunDialog(dialog, presetName);
+}
+
+std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                                      const QString& presetName)
+{
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(DialogNameFilter(filter));
+    dialog.setDefaultSuffix(defaultSuffix);
+    return RunDialog(dialog, presetName);
+}
+
+} // namespace qor

@@ -1,0 +1,30 @@
+#pragma once
+// The real message boxes and file dialogs.
+#include "app/interaction.h"
+
+class QWidget;
+
+namespace qor {
+
+class QtInteraction : public Interaction {
+public:
+    explicit QtInteraction(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    void ShowError(const QString& text) override;
+    void ShowMessage(const QString& text) override;
+    bool AskOkCancel(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
+    std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override;
+    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                           const QString& presetName) override;
+
+private:
+    QWidget* owner_;
+};
+
+// "データファイル|*.qor" as a file dialog's name filter: "データファイル (*.qor)";
+// a label that already ends with its pattern in brackets stays as it is.
+QString DialogNameFilter(const QString& filter);
+
+} // namespace qor

@@ -1,0 +1,17 @@
+#pragma once
+// Shift_JIS bytes of the story at the edge of a widget. A character that
+// Shift_JIS cannot hold is written as an HTML numeric character reference
+// ("&#128512;"), so it survives in the file and the game pages still show it.
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace qor {
+
+QString DecodeSjis(std::string_view bytes);
+
+// Characters without a Shift_JIS form become "&#N;" with N the code point.
+std::string EncodeSjis(const QString& text);
+
+} // namespace qor
