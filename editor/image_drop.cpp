@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -32,18 +30,6 @@ bool IsImageName(std::string_view bareName)
 std::string ImageTag(std::string_view bareName)
 {
     return "<IMG SRC=" + std::string(bareName) + " border=0>";
-}
-
-std::optional<QString> DroppedImageName(const QString& path)
-{
-    // The name is cut and tested on the bytes the story will hold.
-    QStringEncoder toSjis("windows-31j");
-    const QByteArray sjis = toSjis.encode(path);
-    const std::string bare = BareFileName(std::string_view(sjis.constData(), sjis.size()));
-    if (!IsImageName(bare))
-        return std::nullopt;
-    QStringDecoder fromSjis("windows-31j");
-    return QString(fromSjis.decode(QByteArrayView(bare.data(), qsizetype(bare.size()))));
 }
 
 std::optional<QString> FirstDroppedFile(const QMimeData* mime)

@@ -23,9 +23,6 @@ bool IsImageName(std::string_view bareName);
 // "<IMG SRC=" name " border=0>": no quotes, no line break.
 std::string ImageTag(std::string_view bareName);
 
-// The bare file name of a path the desktop gives (UTF-8), when it passes the image name test.
-std::optional<QString> DroppedImageName(const QString& path);
-
 // The first file of a drop, when it is a local file; later ones never count.
 std::optional<QString> FirstDroppedFile(const QMimeData* mime);
 

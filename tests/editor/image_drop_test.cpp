@@ -56,16 +56,6 @@ TEST(ImageTagTest, wrapsTheBareNameWithoutQuotes)
     EXPECT_EQ(qor::ImageTag("door.jpg"), "<IMG SRC=door.jpg border=0>");
 }
 
-TEST(DroppedImageNameTest, cutsDesktopPathsOnTheirShiftJisBytes)
-{
-    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/tmp/表/door.jpg")), QStringLiteral("door.jpg"));
-    // ソ is 83 5C: a name holding it must come back whole
-    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/tmp/表/ソファ.gif")), QStringLiteral("ソファ.gif"));
-    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("C:\\x.jpg\\notes.txt")), std::nullopt);
-    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/pics/DOOR.JPG")), std::nullopt);
-    EXPECT_EQ(qor::DroppedImageName(QStringLiteral("/pics/album.gif")), QStringLiteral("album.gif"));
-}
-
 TEST(FirstDroppedFileTest, takesOnlyTheFirstUrlWhenItIsALocalFile)
 {
     QMimeData several;
