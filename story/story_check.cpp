@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <unordered_map>
 
 #include "story/sjis.h"
 
@@ -248,11 +249,20 @@ private:
         if (folder_.empty() || sjisName.empty())
             return;
         const std::string utf8Name = toUtf8_ ? toUtf8_(sjisName) : sjisName;
-        if (IsUrlWithScheme(utf8Name) || IsRegularFile(ImagePath(folder_, utf8Name, !toUtf8_)))
+        if (IsUrlWithScheme(utf8Name) || ImageExists(ImagePath(folder_, utf8Name, !toUtf8_)))
             return;
         const std::string shown = toUtf8_ ? utf8Name : EscapeNonAscii(sjisName);
         Add(number, Severity::Warning, FindingType::MissingImage, slot,
             what + shown + " がストーリーのフォルダにありません");
+    }
+
+    // Stories show the same few images on many pages: look each file up once.
+    bool ImageExists(const std::string& path)
+    {
+        const auto [it, isNew] = imageFound_.try_emplace(path, false);
+        if (isNew)
+            it->second = IsRegularFile(path);
+        return it->second;
     }
 
     void Add(int page, Severity severity, FindingType type, int slot, std::string text)
@@ -265,6 +275,7 @@ private:
     const SjisToUtf8& toUtf8_;
     std::array<bool, PageCount> content_{};
     std::array<bool, PageCount> reached_{};
+    std::unordered_map<std::string, bool> imageFound_;
     std::vector<Finding> findings_;
 };
 
@@ -276,8 +287,13 @@ std::vector<std::string> MessageImageNames(std::string_view message)
     std::vector<std::string> names;
     std::size_t pos = 0;
     while (pos < message.size()) {
+        // "<" (0x3C) is never the second byte of a character, so every "<"
+        // byte starts one and the scan may jump from one to the next.
+        pos = message.find('<', pos);
+        if (pos == std::string_view::npos)
+            break;
         if (!StartsWithNoCase(message, pos, tag)) {
-            pos += SjisCharLength(message, pos);
+            ++pos;
             continue;
         }
         pos += tag.size();
