@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/desktop_files.h"
@@ -48,8 +51,41 @@ DesktopFolders UserDesktopFolders()
     return {XdgFolder("XDG_DATA_HOME", ".local/share"), XdgFolder("XDG_CONFIG_HOME", ".config")};
 }
 
-// Creates the file's folder and replaces the file whole; false when either fails.
+// Creates the file's folder and replaces the file whole: the new bytes go to a
+// file beside it that is renamed over it, so a desktop reading meanwhile sees
+// the old file or the new one. Not flushed to disk: the next start writes it
+// again, and a flush per file made every start slower by a tenth of a second.
 bool PutFile(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    const fs::path target(path);
+    fs::create_directories(target.parent_path(), ec);
+    if (ec || fs::is_directory(target, ec))
+        return false;
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR)
+            ok = false;
+        else if (n > 0)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+// The user's own file, shared with every other program: replaced atomically and flushed.
+bool ReplaceSharedFile(const std::string& path, const std::string& bytes)
 {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
@@ -176,7 +212,7 @@ private:
         std::error_code ec;
         if (fs::exists(path, ec) && !ReadWholeFile(path, text))
             return false;
-        return PutFile(path, WithDefaultApplication(text, package_.mimeType, DesktopEntryId(type_.typeKey)));
+        return ReplaceSharedFile(path, WithDefaultApplication(text, package_.mimeType, DesktopEntryId(type_.typeKey)));
     }
 
     FileType type_;
