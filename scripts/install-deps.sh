@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libgraphviz-dev graphviz
   fonts-ipafont
   xvfb xauth xdotool x11-utils
-  desktop-file-utils xdg-utils shared-mime-info
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   chromium nodejs npm
 )
 

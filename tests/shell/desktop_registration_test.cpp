@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,6 +109,18 @@ std::optional<ToolRun> RunTool(const char* tool, const QStringList& args)
     return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                    QString::fromUtf8(process.readAll()).trimmed().toStdString()};
 }
+
+// Without the mimetype program xdg-mime's generic way asks file(1), which
+// knows no types of the user's own.
+bool CanQueryFileTypes()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("mimetype")).isEmpty();
+}
+
+#define REQUIRE_FILETYPE_QUERY()                                                                      \
+    if (!CanQueryFileTypes())                                                                         \
+    GTEST_SKIP() << "mimetype is not installed (Debian package libfile-mimeinfo-perl), so xdg-mime "  \
+                    "cannot tell file types; scripts/install-deps.sh installs it"
 
 #define REQUIRE_TOOL(run, tool, package)                                                              \
     if (!(run))                                                                                       \
@@ -204,7 +217,7 @@ TEST_F(DesktopRegistrationTest, copiedProgramRegistersItsNewNameAndPath)
     EXPECT_NE(ReadFile(config_ / "mimeapps.list").find("\napplication/x-qor2file=Qor2File.desktop\n"),
               std::string::npos);
 
-    fs::create_directories(root_ / "stories");
+    REQUIRE_FILETYPE_QUERY();
     MakeFile(root_ / "stories/a.qor", "title,640,480\r\n");
     const auto type = RunTool("xdg-mime", {"query", "filetype", QString::fromStdString((root_ / "stories/a.qor").string())});
     REQUIRE_TOOL(type, "xdg-mime", "xdg-utils");
@@ -213,7 +226,11 @@ TEST_F(DesktopRegistrationTest, copiedProgramRegistersItsNewNameAndPath)
 
 TEST_F(DesktopRegistrationTest, realDesktopToolsFindOurTypeAndEntry)
 {
-    ASSERT_EQ(Register("/opt/qor/qor-maker"), "");
+    // a program that exists: the tools skip a default whose program is missing
+    const fs::path program = root_ / "bin/qor-maker";
+    MakeFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_EQ(Register(program.string()), "");
     MakeFile(root_ / "stories/plain.qor", "title,640,480\r\n");
     MakeFile(root_ / "stories/UPPER.QOR", "title,640,480\r\n");
 
@@ -223,13 +240,23 @@ TEST_F(DesktopRegistrationTest, realDesktopToolsFindOurTypeAndEntry)
     EXPECT_EQ(validate->exitCode, 0) << validate->out;
     EXPECT_EQ(validate->out, "");
 
+    // the default comes from mimeapps.list, not from the cache of the entries
+    fs::remove(data_ / "applications/mimeinfo.cache");
+    const auto app = RunTool("xdg-mime", {"query", "default", "application/x-qor-makerfile"});
+    REQUIRE_TOOL(app, "xdg-mime", "xdg-utils");
+    EXPECT_EQ(app->out, "qor-makerFile.desktop");
+    if (const auto gio = RunTool("gio", {"mime", "application/x-qor-makerfile"})) {
+        const std::string first = gio->out.substr(0, gio->out.find('\n'));
+        EXPECT_TRUE(first.starts_with("Default application") && first.ends_with(": qor-makerFile.desktop"))
+            << gio->out;
+    }
+
+    REQUIRE_FILETYPE_QUERY();
     for (const char* story : {"stories/plain.qor", "stories/UPPER.QOR"}) {
         const auto type = RunTool("xdg-mime", {"query", "filetype", QString::fromStdString((root_ / story).string())});
         REQUIRE_TOOL(type, "xdg-mime", "xdg-utils");
         EXPECT_EQ(type->out, "application/x-qor-makerfile") << story;
     }
-    const auto app = RunTool("xdg-mime", {"query", "default", "application/x-qor-makerfile"});
-    EXPECT_EQ(app->out, "qor-makerFile.desktop");
 }
 
 // The desktop's own launcher runs the entry: the program at a path with blanks
@@ -273,6 +300,11 @@ struct Blocked {
     int stepsDone;                        // steps in the record
     std::vector<const char*> notWritten; // below the temporary folder
 };
+
+void PrintTo(const Blocked& blocked, std::ostream* out)
+{
+    *out << blocked.name;
+}
 
 class BlockedRegistrationTest : public DesktopRegistrationTest,
                                 public testing::WithParamInterface<Blocked> {};
