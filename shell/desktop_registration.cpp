@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/desktop_files.h"
@@ -62,13 +62,13 @@ bool PutFile(const std::string& path, const std::string& bytes)
     fs::create_directories(target.parent_path(), ec);
     if (ec || fs::is_directory(target, ec))
         return false;
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // Named by the process, created with the umask's permissions like any new file.
+    const std::string temp =
+        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()))).string();
+    ::unlink(temp.c_str()); // left over by a crash of an earlier process with this id
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
