@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/story_json.h"
 #include "story/file_error.h"
 #include "story/story_file.h"
 
@@ -15,11 +16,12 @@ namespace qor::cli {
 
 namespace {
 
-constexpr const char* ConvertUsage = "usage: qor convert IN.qor OUT.qor\n";
+constexpr const char* ConvertUsage = "usage: qor convert IN.qor|IN.json OUT.qor|OUT.json\n";
 
 constexpr const char* ConvertHelp =
     "Reads the story IN and writes it as OUT, in the format each file name ends with:\n"
     "  .qor   story file (Shift_JIS, 100 lines, CR LF)\n"
+    "  .json  the story as UTF-8 JSON; see the README for its fields\n"
     "A story file is written in its canonical form: every text quoted, numbers in\n"
     "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
     "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";
@@ -39,6 +41,27 @@ std::optional<Story> ReadStoryFileOrReport(const std::string& path)
     return std::move(result.story);
 }
 
+std::optional<Story> ReadJsonFileOrReport(const std::string& path)
+{
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, &reason)) {
+        std::cerr << path << ": " << reason << "\n";
+        return std::nullopt;
+    }
+    StoryJsonResult result = StoryFromJson(bytes);
+    if (!result.ok()) {
+        std::cerr << path << ": " << result.error << "\n";
+        return std::nullopt;
+    }
+    return std::move(result.story);
+}
+
+void SaveJsonFile(const std::string& path, const Story& story)
+{
+    ReplaceFileAtomically(path, StoryToJson(story));
+}
+
 struct StoryFormat {
     const char* extension;  // lower case, with the dot
     StoryReader read;
@@ -47,6 +70,7 @@ struct StoryFormat {
 
 const StoryFormat formats[] = {
     {".qor", ReadStoryFileOrReport, SaveStoryFile},
+    {".json", ReadJsonFileOrReport, SaveJsonFile},
 };
 
 const StoryFormat* FormatOf(const std::string& path)

@@ -1,0 +1,168 @@
+// The story as JSON: round trips to the same story file bytes, Shift_JIS
+// characters outside Unicode's reach, and the faults a hand-edited file has.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/story_json.h"
+#include "story/file_error.h"
+#include "story/story_file.h"
+
+namespace qor {
+namespace {
+
+std::string RoundTripFile(const std::string& fileBytes)
+{
+    const StoryReadResult read = ReadStory(fileBytes);
+    EXPECT_TRUE(read.ok());
+    const StoryJsonResult back = StoryFromJson(StoryToJson(*read.story));
+    EXPECT_TRUE(back.ok()) << back.error;
+    return back.ok() ? WriteStory(*back.story) : std::string();
+}
+
+Story TrickyStory()
+{
+    Story story;
+    story.title = "\"quoted\" title, with comma";
+    story.width = 640;
+    story.height = -1;  // a file may hold any 16-bit size
+    story.pages[0].message = "He said \"go\"::then left::";
+    story.pages[0].links[0] = {"\x83\x5C\x95\x5C", 2};  // ソ表: both end in 0x5C
+    story.pages[0].links[1] = {"<IMG SRC=\"door.jpg\">", 150};
+    story.pages[0].timerSeconds = 30;
+    story.pages[0].timerTarget = CloseTarget;
+    story.pages[1].message = "a\\b ::: c";
+    story.pages[1].links[4] = {"\x82\xA0\x5C", -7};
+    return story;
+}
+
+TEST(StoryJson, RoundTripGivesTheSameStoryFileBytes)
+{
+    const std::string file = WriteStory(TrickyStory());
+    EXPECT_EQ(RoundTripFile(file), file);
+}
+
+TEST(StoryJson, DemoStoryRoundTripsToTheSameBytes)
+{
+    const std::string path = std::string(QOR_SOURCE_DIR) + "/examples/demo/demo.qor";
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        GTEST_SKIP() << "no demo story at " << path;
+    EXPECT_EQ(RoundTripFile(bytes), bytes);
+}
+
+TEST(StoryJson, TextsAreReadableUtf8WithStableKeyOrder)
+{
+    const std::string json = StoryToJson(TrickyStory());
+    EXPECT_NE(json.find("\"title\": \"\\\"quoted\\\" title, with comma\""), std::string::npos) << json.substr(0, 300);
+    EXPECT_NE(json.find("\"text\": \"ソ表\""), std::string::npos);
+    EXPECT_LT(json.find("\"title\""), json.find("\"width\""));
+    EXPECT_LT(json.find("\"width\""), json.find("\"height\""));
+    EXPECT_LT(json.find("\"height\""), json.find("\"pages\""));
+    EXPECT_LT(json.find("\"message\""), json.find("\"links\""));
+    EXPECT_LT(json.find("\"links\""), json.find("\"timer\""));
+    EXPECT_EQ(json, StoryToJson(TrickyStory()));
+}
+
+// Bytes that Unicode would give back differently (duplicate NEC/IBM codes,
+// stray bytes) are kept as hexadecimal so the file comes back the same.
+TEST(StoryJson, BytesWithoutAnExactUnicodeFormKeepTheirBytes)
+{
+    const std::string cases[] = {
+        "\xED\x40",        // NEC-selected IBM extension: Unicode gives back FA 5C
+        "ok\x80",          // not a Shift_JIS byte
+        "end\x81",         // a lead byte without its trail byte
+        "\x87\x40\xFA\x5C" // the ones that do survive, beside each other
+    };
+    for (const std::string& text : cases) {
+        Story story;
+        story.pages[3].message = text;
+        const std::string file = WriteStory(story);
+        EXPECT_EQ(RoundTripFile(file), file) << text;
+    }
+    Story story;
+    story.pages[3].message = "\xED\x40";
+    EXPECT_NE(StoryToJson(story).find("{\n        \"sjis_hex\": \"ed40\"\n      }"), std::string::npos);
+}
+
+TEST(StoryJson, CharacterOutsideShiftJisBecomesAReferenceThatStays)
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    doc["pages"][0]["message"] = "smile \xF0\x9F\x98\x80 and \xE2\x82\xAC";  // U+1F600, U+20AC
+    const StoryJsonResult first = StoryFromJson(doc.dump());
+    ASSERT_TRUE(first.ok()) << first.error;
+    EXPECT_EQ(first.story->pages[0].message, "smile &#128512; and &#8364;");
+
+    const std::string file = WriteStory(*first.story);
+    EXPECT_EQ(RoundTripFile(file), file);
+    const StoryJsonResult second = StoryFromJson(StoryToJson(*first.story));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.story->pages[0].message, "smile &#128512; and &#8364;");
+}
+
+TEST(StoryJson, LineBreaksInAMessageAreStoredAsDoubleColons)
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    doc["pages"][5]["message"] = "one\r\ntwo\nthree";
+    const StoryJsonResult result = StoryFromJson(doc.dump());
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.story->pages[5].message, "one::two::three");
+}
+
+struct BadJsonCase {
+    const char* name;
+    std::string json;
+    const char* expectedError;  // a piece of the message
+};
+
+std::string EmptyStoryWith(const char* pointer, const nlohmann::json& value)
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    doc[nlohmann::json::json_pointer(pointer)] = value;
+    return doc.dump(1);
+}
+
+std::string EmptyStoryWithout(const char* parent, const char* key)
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    doc[nlohmann::json::json_pointer(parent)].erase(key);
+    return doc.dump(1);
+}
+
+std::string StoryWith98Pages()
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    doc["pages"].erase(98);
+    return doc.dump(1);
+}
+
+TEST(StoryJson, BadJsonIsRefusedWithThePlaceOfTheFault)
+{
+    const BadJsonCase cases[] = {
+        {"syntax error", "{\n  \"title\": \"x\",\n  \"width\" 300\n}", "line 3, column 13: syntax error while parsing object separator"},
+        {"empty input", "", "line 1, column 1"},
+        {"not UTF-8", "{\"title\": \"\x82\xA0\"}", "line 1, column 12"},
+        {"wrong type", EmptyStoryWith("/pages/4/links/1/target", "5"), "/pages/4/links/1/target: expected an integer, got string"},
+        {"fraction", EmptyStoryWith("/pages/0/timer/seconds", 1.5), "/pages/0/timer/seconds: expected an integer, got a fraction"},
+        {"width out of 16 bits", EmptyStoryWith("/width", 40000), "/width: 40000 is out of range -32768..32767"},
+        {"target out of 32 bits", EmptyStoryWith("/pages/2/timer/target", 3000000000LL), "/pages/2/timer/target: 3000000000 is out of range"},
+        {"98 pages", StoryWith98Pages(), "/pages: expected 99 entries, got 98"},
+        {"missing field", EmptyStoryWithout("/pages/7", "timer"), "/pages/7/timer: missing"},
+        {"misspelt field", EmptyStoryWith("/pages/7/mesage", "x"), "/pages/7/mesage: unknown field"},
+        {"no links", EmptyStoryWith("/pages/1/links", nlohmann::json::array({})), "/pages/1/links: expected 5 entries, got 0"},
+        {"page numbers out of order", EmptyStoryWith("/pages/9/page", 11), "/pages/9/page: expected 10"},
+        {"line break in a link text", EmptyStoryWith("/pages/0/links/0/text", "a\nb"), "/pages/0/links/0/text: a line break"},
+        {"bad hex", EmptyStoryWith("/title", {{"sjis_hex", "8g"}}), "/title/sjis_hex: not a hexadecimal digit"},
+        {"top level not an object", "[]", "top level: expected an object, got array"},
+    };
+    for (const BadJsonCase& c : cases) {
+        const StoryJsonResult result = StoryFromJson(c.json);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_NE(result.error.find(c.expectedError), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+} // namespace
+} // namespace qor
