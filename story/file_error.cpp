@@ -92,12 +92,6 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
         ::unlink(tmpl.c_str());
         throw FileError::CannotCreate(path);
     }
-    // The rename itself reaches the disk only with its folder.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)

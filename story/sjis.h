@@ -30,6 +30,14 @@ inline std::size_t SjisCharLength(std::string_view text, std::size_t pos)
                : 1;
 }
 
+// A byte below 0x40 (quote, comma, colon, blanks, CR, LF) is never a trail
+// byte, so wherever it stands it starts a character: a plain byte search for
+// it finds only character boundaries.
+constexpr bool IsNeverTrailByte(unsigned char c)
+{
+    return c < 0x40;
+}
+
 // First position at or after `from` where `pattern` starts on a character boundary, or npos.
 std::size_t SjisFind(std::string_view text, std::string_view pattern, std::size_t from = 0);
 

@@ -19,14 +19,19 @@ std::size_t SkipBlanks(std::string_view line, std::size_t pos)
     return pos;
 }
 
-std::string Quoted(std::string_view text)
+// Appends the text in quotes with every quote in it doubled. A quote is never
+// a trail byte, so every one found is a character of its own.
+void AppendQuoted(std::string& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 2);
     out += '"';
-    out += SjisReplaceAll(text, "\"", "\"\"");
+    std::size_t pos = 0;
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', pos)) {
+        out.append(text.substr(pos, quote + 1 - pos));
+        out += '"';
+        pos = quote + 1;
+    }
+    out.append(text.substr(pos));
     out += '"';
-    return out;
 }
 
 void AppendInt(std::string& out, std::int32_t value)
@@ -87,33 +92,36 @@ std::vector<std::string_view> SplitStoryLines(std::string_view bytes)
 
 std::vector<std::string> ReadFields(std::string_view line)
 {
+    // Quotes, commas and blanks are never trail bytes (IsNeverTrailByte), so a
+    // plain byte search finds them only where a character starts.
     std::vector<std::string> fields;
     std::size_t pos = SkipBlanks(line, 0);
     while (pos < line.size()) {
         std::string field;
         if (line[pos] == '"') {
             ++pos;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;  // closing quote
+            field.reserve(line.size() - pos);  // a message is most of its line: grow it once
+            for (;;) {
+                const std::size_t quote = line.find('"', pos);
+                if (quote == std::string_view::npos) {  // no closing quote: the rest of the line
+                    field.append(line.substr(pos));
+                    pos = line.size();
                     break;
                 }
-                const std::size_t len = SjisCharLength(line, pos);
-                field.append(line.substr(pos, len));
-                pos += len;
+                field.append(line.substr(pos, quote - pos));
+                pos = quote + 1;
+                if (pos < line.size() && line[pos] == '"') {
+                    field += '"';
+                    ++pos;
+                    continue;
+                }
+                break;  // closing quote
             }
         } else {
-            while (pos < line.size() && line[pos] != ','
-                   && !IsBlank(static_cast<unsigned char>(line[pos]))) {
-                const std::size_t len = SjisCharLength(line, pos);
-                field.append(line.substr(pos, len));
-                pos += len;
-            }
+            const std::size_t start = pos;
+            while (pos < line.size() && line[pos] != ',' && !IsBlank(static_cast<unsigned char>(line[pos])))
+                ++pos;
+            field.assign(line.substr(start, pos - start));
         }
         fields.push_back(std::move(field));
         pos = SkipBlanks(line, pos);
@@ -220,14 +228,14 @@ StoryReadResult ReadStory(std::string_view bytes)
 
     for (int n = 1; n <= PageCount; ++n) {
         const int lineNo = n + 1;
-        const std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)]);
+        std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)]);
         if (fields.size() < static_cast<std::size_t>(PageFieldCount))
             return fail(lineNo, 0, "the page line has " + std::to_string(fields.size())
                                        + " fields, " + std::to_string(PageFieldCount) + " are needed");
         Page& page = story.pages[static_cast<std::size_t>(n - 1)];
-        page.message = fields[0];
+        page.message = std::move(fields[0]);
         for (int k = 1; k <= LinkCount; ++k) {
-            page.links[static_cast<std::size_t>(k - 1)].text = fields[static_cast<std::size_t>(2 * k - 1)];
+            page.links[static_cast<std::size_t>(k - 1)].text = std::move(fields[static_cast<std::size_t>(2 * k - 1)]);
             if (!readInt(fields, lineNo, 2 * k + 1, page.links[static_cast<std::size_t>(k - 1)].target))
                 return result;
         }
@@ -248,17 +256,17 @@ std::string WriteStory(const Story& story)
     }
     std::string out;
     out.reserve(size);
-    out += Quoted(story.title);
+    AppendQuoted(out, story.title);
     out += ',';
     AppendInt(out, story.width);
     out += ',';
     AppendInt(out, story.height);
     out += "\r\n";
     for (const Page& page : story.pages) {
-        out += Quoted(page.message);
+        AppendQuoted(out, page.message);
         for (const Link& link : page.links) {
             out += ',';
-            out += Quoted(link.text);
+            AppendQuoted(out, link.text);
             out += ',';
             AppendInt(out, link.target);
         }

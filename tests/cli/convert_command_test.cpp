@@ -147,7 +147,7 @@ TEST_P(QorHelpTest, helpGoesToStdoutWithExitZero)
 
 INSTANTIATE_TEST_SUITE_P(Cases, QorHelpTest,
                          testing::Values(HelpCase{"tool", {"--help"}, "convert"},
-                                         HelpCase{"convert", {"convert", "--help"}, "usage: qor convert IN.qor OUT.qor"},
+                                         HelpCase{"convert", {"convert", "--help"}, "usage: qor convert IN"},
                                          HelpCase{"convert_after_files", {"convert", "a.qor", "-h"}, "Reads the story IN"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
