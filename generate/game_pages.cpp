@@ -88,6 +88,13 @@ bool PageHasContent(const Story& story, int pageNumber)
 
 std::string StoredMessageToHtml(std::string_view storedMessage)
 {
+    // Messages are long and usually plain; only scan character by character when there is work.
+    const bool hasBreak = storedMessage.find('\r') != std::string_view::npos
+                          || storedMessage.find('\n') != std::string_view::npos;
+    if (!hasBreak && storedMessage.find("::") == std::string_view::npos)
+        return std::string(storedMessage);
+    if (!hasBreak)
+        return SjisReplaceAll(storedMessage, "::", "<BR>");
     return SjisReplaceAll(NormaliseLineBreaks(storedMessage), "::", "<BR>");
 }
 

@@ -268,6 +268,7 @@ TEST(StoredMessageToHtml, DoubleColonsBecomeBreaksWithoutOverlap)
         {"::::", "<BR><BR>"},
         {"::x::", "<BR>x<BR>"},
         {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
+        {"x::\ny:\r:", "x<BR>\r\ny:\r\n:"},
         {"<IMG SRC=\"a.jpg\">::\x82\xA0", "<IMG SRC=\"a.jpg\"><BR>\x82\xA0"},
     };
     for (const auto& c : cases)
