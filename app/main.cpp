@@ -11,8 +11,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The display name follows the application name; setting it on its own
+    // would make the desktop append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("QOR Maker"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QOR Maker"));
     QApplication::setWindowIcon(qor::AppIcon());
 
     qor::QtInteraction interaction;

@@ -34,9 +34,15 @@ std::string EncodeSjis(const QString& text)
             codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             length = 2;
         }
-        encoder.resetState();
-        const QByteArray one = encoder.encode(QStringView(text).mid(i, length));
-        if (encoder.hasError() || one.isEmpty())
+        if (codePoint < 0x80) {
+            out += static_cast<char>(codePoint);
+            ++i;
+            continue;
+        }
+        // A fresh encoder each time: an encoder's error state does not reset.
+        QStringEncoder single(Encoding);
+        const QByteArray one = single.encode(QStringView(text).mid(i, length));
+        if (single.hasError() || one.isEmpty())
             out += "&#" + std::to_string(static_cast<unsigned long>(codePoint)) + ";";
         else
             out.append(one.constData(), static_cast<std::size_t>(one.size()));

@@ -1,0 +1,116 @@
+#pragma once
+// Test doubles of the window's seams: scripted answers for the boxes and
+// dialogs (a question nobody scripted fails the test), a recorder for opened
+// documents and a registrar that can be told to fail.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/interaction.h"
+#include "generate/preview.h"
+#include "shell/file_type_registration.h"
+
+namespace qor::testing {
+
+class ScriptedInteraction : public Interaction {
+public:
+    struct Call {
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "open", "save"
+        QString text;      // box text, or the dialog's filter
+        QString suffix;
+        QString preset;
+    };
+
+    std::vector<Call> calls;
+    std::deque<bool> okCancelAnswers;
+    std::deque<Answer> yesNoCancelAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+
+    void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}}); }
+    void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}}); }
+
+    bool AskOkCancel(const QString& text) override
+    {
+        calls.push_back({"okcancel", text, {}, {}});
+        if (okCancelAnswers.empty()) {
+            ADD_FAILURE() << "unexpected OK/Cancel question: " << text.toStdString();
+            return false;
+        }
+        const bool answer = okCancelAnswers.front();
+        okCancelAnswers.pop_front();
+        return answer;
+    }
+
+    Answer AskYesNoCancel(const QString& text) override
+    {
+        calls.push_back({"yesnocancel", text, {}, {}});
+        if (yesNoCancelAnswers.empty()) {
+            ADD_FAILURE() << "unexpected Yes/No/Cancel question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = yesNoCancelAnswers.front();
+        yesNoCancelAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override
+    {
+        calls.push_back({"open", filter, {}, presetName});
+        return nextFile();
+    }
+
+    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                           const QString& presetName) override
+    {
+        calls.push_back({"save", filter, defaultSuffix, presetName});
+        return nextFile();
+    }
+
+    std::vector<std::string> kinds() const
+    {
+        std::vector<std::string> out;
+        for (const Call& call : calls)
+            out.push_back(call.kind);
+        return out;
+    }
+
+    bool allAnswersUsed() const
+    {
+        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && fileAnswers.empty();
+    }
+
+private:
+    std::optional<QString> nextFile()
+    {
+        if (fileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return std::nullopt;
+        }
+        std::optional<QString> answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
+
+class RecordingOpener : public DocumentOpener {
+public:
+    std::vector<std::string> opened;
+    void Open(const std::string& path) override { opened.push_back(path); }
+};
+
+class FakeRegistrar : public FileTypeRegistrar {
+public:
+    std::vector<std::string> registered;
+    bool fail = false;
+    void RegisterFileType(const std::string& extension) override
+    {
+        if (fail)
+            throw RegistrationError("'' の設定に失敗しました");
+        registered.push_back(extension);
+    }
+};
+
+} // namespace qor::testing
