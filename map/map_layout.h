@@ -1,0 +1,42 @@
+#pragma once
+// Graphviz's "dot" layout of the story map, read back as plain geometry in
+// points with y growing downwards (Qt's way), and the map rendered as SVG.
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "map/story_map.h"
+
+namespace qor {
+
+struct MapEdgeGeometry {
+    // A cubic Bézier chain: a start point, then three points per segment.
+    std::vector<QPointF> path;
+    // The arrow head runs from the end of the path to this point.
+    std::optional<QPointF> arrowTip;
+    std::optional<QPointF> labelCentre;
+};
+
+struct MapGeometry {
+    QRectF bounds;
+    std::vector<QRectF> nodes;  // by node index of the StoryMap
+    std::vector<MapEdgeGeometry> edges;  // by edge index
+};
+
+class MapLayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws MapLayoutError when Graphviz refuses the graph.
+MapGeometry LayOutStoryMap(const StoryMap& map);
+
+// SVG of the map through Graphviz's library; when the library has no SVG
+// renderer, `dot -Tsvg` in a child process. Throws MapLayoutError.
+std::string RenderStoryMapSvg(const StoryMap& map);
+
+} // namespace qor

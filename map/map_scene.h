@@ -1,0 +1,17 @@
+#pragma once
+// Drawing of a laid-out story map into a QGraphicsScene: node boxes at the
+// layout's places and the layout's spline arrows, in the map's colours.
+#include <QGraphicsScene>
+
+#include "map/map_layout.h"
+#include "map/story_map.h"
+
+namespace qor {
+
+// Key of QGraphicsItem::data holding the page number of a node item (0 for the end node).
+inline constexpr int MapPageKey = 0;
+
+// Clears the scene and draws the map.
+void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry);
+
+} // namespace qor
