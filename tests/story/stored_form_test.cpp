@@ -3,6 +3,7 @@
 #include "story/sjis.h"
 #include "story/story.h"
 #include "story/stored_form.h"
+#include "story_test_support.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Conversion{"sjis", "\x83\x5C\n\x95\x5C", "\x83\x5C::\x95\x5C"},
                     // a lead byte never swallows a line break
                     Conversion{"stray lead byte", "\x82\nb", "\x82::b"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    [](const auto& info) { return qor::test::CaseName(info.param.name); });
 
 class FromStoredFormTest : public testing::TestWithParam<Conversion> {};
 

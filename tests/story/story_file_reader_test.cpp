@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "story/story_file.h"
-#include "story_file_bytes.h"
+#include "story_test_support.h"
 
 namespace {
 
+using qor::test::CaseName;
 using qor::test::EmptyPageLine;
 using qor::test::EmptyStoryLines;
 using qor::test::JoinLines;
-
-std::string CaseName(const char* name)
-{
-    std::string n = name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return n;
-}
 
 // --- line splitting ---------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include "story/file_error.h"
 #include "story/stored_form.h"
 #include "story/story_file.h"
-#include "story_file_bytes.h"
+#include "story_test_support.h"
 
 namespace {
 
@@ -67,13 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"so and hyo", "\x83\x5C\x95\x5C", "\"\x83\x5C\x95\x5C\""},
                     TextCase{"so before a quote", "\x83\x5C\"", "\"\x83\x5C\"\"\""},
                     TextCase{"stray lead byte before a quote", "\x82\"", "\"\x82\"\"\""}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return n;
-    });
+    [](const auto& info) { return qor::test::CaseName(info.param.name); });
 
 TEST(WriteStoryTest, aTwoLineMessageIsWrittenWithColonsAndShownAsTwoLines)
 {

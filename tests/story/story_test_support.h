@@ -1,5 +1,7 @@
 #pragma once
-// Story file texts for the tests: the empty story's lines and joining them.
+// For the story tests: the empty story's lines, joining lines, and names of
+// table cases that GoogleTest accepts.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ inline std::string JoinLines(const std::vector<std::string>& lines, const std::s
     for (const std::string& line : lines)
         out += line + end;
     return out;
+}
+
+// A case name with every character other than a letter or digit made "_".
+inline std::string CaseName(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 } // namespace qor::test
