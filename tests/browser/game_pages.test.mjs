@@ -237,6 +237,9 @@ describe('exported test story', () => {
     }
   });
 
+});
+
+describe('after playing the test story', () => {
   test('no page raised a script error', () => {
     assert.deepEqual(pageErrors, []);
   });
@@ -260,6 +263,11 @@ describe('exported demo story', () => {
     assert.equal(path.basename(new URL(popup.url()).pathname), '01.htm');
     for (const name of fs.readdirSync(folder).filter((n) => /^\d\d\.htm$/.test(n))) {
       await popup.goto(pathToFileURL(path.join(folder, name)).href);
+      // A countdown must not carry the window off while the page is looked at.
+      await popup.evaluate(() => { if (typeof TimerID !== 'undefined') clearTimeout(TimerID); });
+      const images = await popup.$$eval('img', (imgs) => Promise.all(imgs.map((i) => i.decode().then(
+        () => [i.getAttribute('src'), i.naturalWidth], () => [i.getAttribute('src'), 0]))));
+      for (const [src, width] of images) assert.ok(width > 0, `${name} shows no ${src}`);
       for (const href of await linkHrefs(popup)) {
         assert.ok(fs.existsSync(path.join(folder, href)) || href === '100.htm', `${name} links to missing ${href}`);
       }
