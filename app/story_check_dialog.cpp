@@ -1,0 +1,106 @@
+#include "app/story_check_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace qor {
+
+namespace {
+
+constexpr int PageRole = Qt::UserRole;
+
+QString SeverityLabel(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return QStringLiteral("エラー");
+    case Severity::Warning: return QStringLiteral("警告");
+    case Severity::Note: return QStringLiteral("メモ");
+    }
+    return {};
+}
+
+QStyle::StandardPixmap SeverityIcon(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return QStyle::SP_MessageBoxCritical;
+    case Severity::Warning: return QStyle::SP_MessageBoxWarning;
+    case Severity::Note: return QStyle::SP_MessageBoxInformation;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+} // namespace
+
+StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
+    : QDialog(parent), runCheck_(std::move(runCheck))
+{
+    setObjectName(QStringLiteral("StoryCheckDialog"));
+    setWindowTitle(QStringLiteral("ストーリーの検査"));
+    setModal(false);
+    resize(520, 320);
+
+    FindingList = new QListWidget(this);
+    FindingList->setObjectName(QStringLiteral("FindingList"));
+    CountsLabel = new QLabel(this);
+    CountsLabel->setObjectName(QStringLiteral("CountsLabel"));
+    RefreshButton = new QPushButton(QStringLiteral("再検査(&R)"), this);
+    RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
+    CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    // Enter in the list chooses a finding; it must not close the window.
+    RefreshButton->setAutoDefault(false);
+    CloseButton->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CountsLabel, 1);
+    buttons->addWidget(RefreshButton);
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FindingList, 1);
+    layout->addLayout(buttons);
+
+    connect(RefreshButton, &QPushButton::clicked, this, &StoryCheckDialog::Refresh);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(FindingList, &QListWidget::itemClicked, this, &StoryCheckDialog::chooseItem);
+    connect(FindingList, &QListWidget::itemActivated, this, &StoryCheckDialog::chooseItem);
+}
+
+QString StoryCheckDialog::FindingLine(const Finding& finding)
+{
+    return QStringLiteral("%1 ページ  %2  %3")
+            .arg(finding.page)
+            .arg(SeverityLabel(finding.severity), QString::fromStdString(finding.text));
+}
+
+void StoryCheckDialog::Refresh()
+{
+    const std::vector<Finding> findings = runCheck_();
+    FindingList->clear();
+    for (const Finding& finding : findings) {
+        auto* item = new QListWidgetItem(style()->standardIcon(SeverityIcon(finding.severity)),
+                                         FindingLine(finding), FindingList);
+        item->setData(PageRole, finding.page - 1);
+    }
+    if (findings.empty()) {
+        auto* item = new QListWidgetItem(QStringLiteral("見つかった問題はありません"), FindingList);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+    const FindingCounts counts = CountFindings(findings);
+    CountsLabel->setText(QStringLiteral("エラー %1 件、警告 %2 件、メモ %3 件")
+                                 .arg(counts.errors)
+                                 .arg(counts.warnings)
+                                 .arg(counts.notes));
+}
+
+void StoryCheckDialog::chooseItem(QListWidgetItem* item)
+{
+    const QVariant page = item ? item->data(PageRole) : QVariant();
+    if (page.isValid())
+        emit pageChosen(page.toInt());
+}
+
+} // namespace qor
