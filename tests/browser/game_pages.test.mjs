@@ -9,6 +9,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
+import { page, storyLine } from './story_file.mjs';
+
 const qorBin = process.env.QOR_BIN;
 const sourceDir = process.env.QOR_SOURCE_DIR ?? path.resolve(import.meta.dirname, '../..');
 assert.ok(qorBin, 'QOR_BIN names the qor tool');
@@ -49,29 +51,6 @@ function solidGif(width, height) {
   ]);
 }
 const doorGif = solidGif(40, 20);
-
-// A story file line: texts quoted with their quotes doubled, numbers as they are.
-function storyLine(fields) {
-  const parts = fields.map((f) => {
-    if (typeof f === 'number') return Buffer.from(String(f));
-    const bytes = Buffer.isBuffer(f) ? f : Buffer.from(f, 'latin1');
-    return Buffer.concat([Buffer.from('"'), Buffer.from(bytes.toString('latin1').replaceAll('"', '""'), 'latin1'), Buffer.from('"')]);
-  });
-  const joined = [];
-  parts.forEach((p, i) => { if (i) joined.push(Buffer.from(',')); joined.push(p); });
-  joined.push(Buffer.from('\r\n'));
-  return Buffer.concat(joined);
-}
-
-function page({ message = '', links = [], timer = 0, timerTarget = 1 } = {}) {
-  const fields = [message];
-  for (let k = 0; k < 5; k++) {
-    const [text, target] = links[k] ?? ['', 1];
-    fields.push(text, target);
-  }
-  fields.push(timer, timerTarget);
-  return fields;
-}
 
 // Page 1 offers four links (one an image, one with a quoted attribute, slot 3 empty);
 // page 2 runs a 2-second timer to page 3; page 3 a 2-second timer that closes the window.
@@ -275,52 +254,5 @@ describe('exported demo story', () => {
     assert.deepEqual(errors, []);
     await popup.close();
     await index.close();
-  });
-});
-
-describe('qor export on the command line', () => {
-  test('--help prints the usage and succeeds', () => {
-    const run = qor('export', '--help');
-    assert.equal(run.status, 0);
-    assert.match(run.stdout, /usage: qor export STORY\.qor INDEX\.htm/);
-  });
-
-  test('a wrong call prints the usage and exits 2', () => {
-    for (const args of [[], ['only.qor'], ['a.qor', 'b.htm', '--style', '3'], ['a.qor', 'b.htm', '--bogus']]) {
-      const run = qor('export', ...args);
-      assert.equal(run.status, 2, args.join(' '));
-      assert.match(run.stderr, /usage: qor export/);
-    }
-  });
-
-  test('a story that fails to load writes nothing and names file, line and field', () => {
-    const folder = fs.mkdtempSync(path.join(work, 'bad-'));
-    const bad = path.join(folder, 'bad.qor');
-    const lines = [storyLine(['t', 300, 300])];
-    for (let n = 1; n <= 99; n++) {
-      const fields = page({ message: 'm' });
-      if (n === 7) fields[2] = 'oops'; // link 1 target of page 7
-      lines.push(storyLine(fields));
-    }
-    fs.writeFileSync(bad, Buffer.concat(lines));
-    const run = qor('export', bad, path.join(folder, 'index.htm'));
-    assert.equal(run.status, 1);
-    assert.ok(run.stderr.includes(bad), run.stderr);
-    assert.match(run.stderr, /line 8, field 3/);
-    assert.deepEqual(fs.readdirSync(folder), ['bad.qor']);
-  });
-
-  test('a file that cannot be written gives its path and exits 1', () => {
-    const story = path.join(work, 'test.qor');
-    const full = qor('export', story, '/dev/full');
-    assert.equal(full.status, 1);
-    assert.match(full.stderr, /ストリームへの書き込みエラー.*\/dev\/full/);
-
-    const folder = fs.mkdtempSync(path.join(work, 'blocked-'));
-    fs.mkdirSync(path.join(folder, '02.htm'));
-    const blocked = qor('export', story, path.join(folder, 'index.htm'));
-    assert.equal(blocked.status, 1);
-    assert.ok(blocked.stderr.includes(`ファイル ${path.join(folder, '02.htm')} を作成できません`), blocked.stderr);
-    assert.deepEqual(fs.readdirSync(folder).sort(), ['01.htm', '02.htm', 'index.htm']);
   });
 });
