@@ -18,6 +18,11 @@ struct NameCase {
     bool image;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BareFileNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(BareFileNameTest, cutsAfterTheLastSeparatorAndTestsOnlyTheName)

@@ -31,6 +31,11 @@ struct Renumbering {
     std::int32_t timerAfter;
 };
 
+void PrintTo(const Renumbering& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string TestName(std::string name)
 {
     for (char& c : name)
@@ -97,6 +102,11 @@ struct Refusal {
     void (*fillLastPage)(qor::Page&);
     bool refused;
 };
+
+void PrintTo(const Refusal& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class InsertRefusalTest : public testing::TestWithParam<Refusal> {};
 
