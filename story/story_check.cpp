@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 
@@ -73,15 +75,15 @@ std::string EscapeNonAscii(std::string_view bytes)
     return out;
 }
 
-int HexValue(char c)
+// The byte of a "%XX" escape at pos, or -1 when there is none.
+int PercentEscapedByte(std::string_view text, std::size_t pos)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (text[pos] != '%' || text.size() - pos < 3 || !std::isxdigit(static_cast<unsigned char>(text[pos + 1]))
+        || !std::isxdigit(static_cast<unsigned char>(text[pos + 2])))
+        return -1;
+    unsigned value = 0;
+    std::from_chars(text.data() + pos + 1, text.data() + pos + 3, value, 16);
+    return static_cast<int>(value);
 }
 
 // A URL with a scheme (http:, https:, data:, file:, ...) or a network path is
@@ -116,8 +118,8 @@ std::string ImagePath(const std::string& folder, std::string_view name, bool sti
             path.append(name.substr(i, 2));
         } else if (c == '?' || c == '#') {
             break;
-        } else if (c == '%' && i + 2 < name.size() && HexValue(name[i + 1]) >= 0 && HexValue(name[i + 2]) >= 0) {
-            path += static_cast<char>(HexValue(name[i + 1]) * 16 + HexValue(name[i + 2]));
+        } else if (const int escaped = PercentEscapedByte(name, i); escaped >= 0) {
+            path += static_cast<char>(escaped);
             i += 3;
             continue;
         } else {
