@@ -42,6 +42,22 @@ QString MemoTextOf(const std::string& bytes)
     return text;
 }
 
+// The page list shows the start of each entry: a few hundred characters fill
+// any width, and laying out a whole long message on every keystroke would
+// make typing in it slow.
+constexpr qsizetype EntryShownLength = 400;
+
+QString ShownEntry(QString entry)
+{
+    if (entry.size() > EntryShownLength) {
+        qsizetype length = EntryShownLength;
+        if (entry.at(length - 1).isHighSurrogate())
+            --length;
+        entry.truncate(length);
+    }
+    return entry;
+}
+
 } // namespace
 
 MainWindow::RememberedText& MainWindow::remembered(const QObject* field) const
@@ -124,7 +140,10 @@ std::string MainWindow::MemoBytes() const
 
 QString MainWindow::PageEntryText(int pageIndex) const
 {
-    return DecodeSjis(PageEntry(pageIndex, story_.pages[static_cast<std::size_t>(pageIndex)].message));
+    const std::string& message = story_.pages[static_cast<std::size_t>(pageIndex)].message;
+    // Two bytes at most per character shown: no need to decode the rest.
+    const std::size_t bytesShown = static_cast<std::size_t>(EntryShownLength) * 2;
+    return ShownEntry(DecodeSjis(PageEntry(pageIndex, message.substr(0, std::min(message.size(), bytesShown)))));
 }
 
 void MainWindow::ReplacePageEntry(int pageIndex)
@@ -253,8 +272,9 @@ void MainWindow::Memo1Change()
     // what decoding the stored message gives, without decoding it again.
     if (QListWidgetItem* item = ListBox1->item(CurrentPage)) {
         QString entry = QString::fromStdString(PageLabel(CurrentPage + 1)) + QLatin1Char('>');
-        entry += Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("::"));
-        item->setText(entry);
+        const QString text = fieldBeingSet_ == Memo1 ? Memo1->toPlainText() : remembered(Memo1).shown;
+        entry += text.left(EntryShownLength).replace(QLatin1Char('\n'), QLatin1String("::"));
+        item->setText(ShownEntry(std::move(entry)));
     }
     emit storyEdited();
 }
