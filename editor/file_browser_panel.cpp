@@ -8,6 +8,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -54,13 +55,25 @@ public:
         return Qt::CopyAction | Qt::LinkAction;
     }
 
+    // Lists nothing under a folder that no longer exists.
+    void setVanishedFolder(const QString& folder)
+    {
+        vanishedFolder_ = folder;
+        invalidateFilter();
+    }
+
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
         auto* files = static_cast<QFileSystemModel*>(sourceModel());
+        if (!vanishedFolder_.isEmpty() && files->filePath(parent) == vanishedFolder_)
+            return false;
         const QModelIndex item = files->index(row, 0, parent);
         return FileBrowserPanel::ShellListView1ShFilter(files->isDir(item), files->filePath(item));
     }
+
+private:
+    QString vanishedFolder_;
 };
 
 FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderChooser chooser)
@@ -78,6 +91,14 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
     files_->setReadOnly(false);  // names are edited in place
     filtered_ = new ImageFilterModel(this);
     filtered_->setSourceModel(files_);
+    // The folder model keeps the rows of a folder that is removed; the list is emptied here instead.
+    shownWatch_ = new QFileSystemWatcher(this);
+    connect(shownWatch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        if (folder == shownFolder_ && !QFileInfo(folder).isDir()) {
+            filtered_->setVanishedFolder(folder);
+            shownFolder_.clear();  // choosing it again, once it is back, lists it
+        }
+    });
 
     ShellComboBox1 = new QComboBox(parent);
     ShellComboBox1->setObjectName(QStringLiteral("ShellComboBox1"));
@@ -199,8 +220,12 @@ bool FileBrowserPanel::ShowFolder(const QString& folder)
     const QString clean = CleanFolder(folder);
     if (clean == shownFolder_ || !QFileInfo(clean).isDir())
         return false;
+    if (!shownFolder_.isEmpty())
+        shownWatch_->removePath(shownFolder_);
     shownFolder_ = clean;
     started_ = true;
+    shownWatch_->addPath(clean);
+    filtered_->setVanishedFolder({});
     files_->setRootPath(clean);
     ShellListView1->setRootIndex(filtered_->mapFromSource(files_->index(clean)));
     // A relative story file name is resolved against the folder the author last looked at.

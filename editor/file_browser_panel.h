@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QListView;
 class QModelIndex;
 class QWidget;
@@ -69,6 +70,7 @@ private:
     FolderChooser chooser_;
     QFileSystemModel* files_ = nullptr;
     ImageFilterModel* filtered_ = nullptr;
+    QFileSystemWatcher* shownWatch_ = nullptr;
     QString shownFolder_;
     bool started_ = false;
 };

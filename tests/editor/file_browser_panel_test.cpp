@@ -244,3 +244,17 @@ TEST(FileBrowserPanelStartTest, listsTheDesktopWhenFirstShownOrTheHomeFolderWith
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileBrowserPanelTest, clearsItselfWhenTheShownFolderIsRemoved)
+{
+    QDir(folder.path()).mkpath("gone/inner");
+    Touch(folder.filePath("gone/x.jpg"));
+    panel->ShowFolder(folder.filePath("gone"));
+    ASSERT_TRUE(WaitForListing({"inner", "x.jpg"}));
+    ASSERT_TRUE(QDir(folder.filePath("gone")).removeRecursively());
+    EXPECT_TRUE(WaitForListing({})) << Listed().join(", ").toStdString();
+}
+
+} // namespace
