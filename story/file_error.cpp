@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +62,6 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (fs::is_directory(target, ec))
         throw FileError::CannotCreate(path);
 
-    mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
     struct stat st{};
     const bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode)) {
@@ -69,16 +69,24 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
         WriteWholeFile(path, bytes);
         return;
     }
-    if (existed)
-        mode = st.st_mode & 07777;
 
+    // A short name of our own beside the target (a long story file name leaves
+    // no room for a suffix); created with 0666 so the umask applies as usual.
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
+    std::string tmpl;
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmpl = (dir / (".qor-save-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000)))
+                   .string();
+        fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         throw FileError::CannotCreate(path);
-    ::fchmod(fd, mode);
     if (existed) {
+        ::fchmod(fd, st.st_mode & 07777);
         // Keeping the owner is best effort: only the super-user may give a file away.
         [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
     }
