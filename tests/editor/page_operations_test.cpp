@@ -22,8 +22,11 @@ Story NumberedStory()
     return story;
 }
 
+// Insert moves targets from the inserted page to 98 up by one; delete moves
+// every target of 2 or more from the deleted page on down by one.
 struct Renumbering {
     const char* name;
+    void (*renumber)(Story&, int);
     int pageNumber;            // page n inserted at or deleted
     std::int32_t linkBefore;   // placed in link slot 3 of page 40
     std::int32_t linkAfter;
@@ -44,56 +47,44 @@ std::string TestName(std::string name)
     return name;
 }
 
-void ExpectRenumbered(void (*renumber)(Story&, int), const Renumbering& c)
+class RenumberingTest : public testing::TestWithParam<Renumbering> {};
+
+TEST_P(RenumberingTest, keepsLinksAndTimersOnTheirPages)
 {
+    const Renumbering& c = GetParam();
     Story story;
     story.pages[39].links[2].target = c.linkBefore;
     story.pages[59].timerTarget = c.timerBefore;
-    renumber(story, c.pageNumber);
+    c.renumber(story, c.pageNumber);
     EXPECT_EQ(story.pages[39].links[2].target, c.linkAfter) << "link target";
     EXPECT_EQ(story.pages[59].timerTarget, c.timerAfter) << "timer target";
 }
 
-class InsertRenumberingTest : public testing::TestWithParam<Renumbering> {};
-
-TEST_P(InsertRenumberingTest, movesTargetsFromTheInsertedPageTo98UpByOne)
-{
-    ExpectRenumbered(qor::RenumberForInsert, GetParam());
-}
+constexpr auto Ins = qor::RenumberForInsert;
+constexpr auto Del = qor::RenumberForDelete;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, InsertRenumberingTest,
-    testing::Values(Renumbering{"at 5: 5 becomes 6", 5, 5, 6, 5, 6},
-                    Renumbering{"at 5: 98 becomes 99", 5, 98, 99, 98, 99},
-                    Renumbering{"at 5: 99 stays", 5, 99, 99, 99, 99},
-                    Renumbering{"at 5: 4 stays", 5, 4, 4, 4, 4},
-                    Renumbering{"at 5: close stays", 5, 6, 7, qor::CloseTarget, qor::CloseTarget},
-                    Renumbering{"at 98: 98 becomes 99", 98, 98, 99, 97, 97},
-                    Renumbering{"at 1: 1 becomes 2", 1, 1, 2, 1, 2},
-                    Renumbering{"target 0 from a file stays", 1, 0, 0, 0, 0}),
-    [](const auto& info) { return TestName(info.param.name); });
-
-class DeleteRenumberingTest : public testing::TestWithParam<Renumbering> {};
-
-TEST_P(DeleteRenumberingTest, movesTargetsAboveTheDeletedPageDownByOne)
-{
-    ExpectRenumbered(qor::RenumberForDelete, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeleteRenumberingTest,
-    testing::Values(Renumbering{"page 5: 5 becomes 4", 5, 5, 4, 5, 4},
-                    Renumbering{"page 5: 6 becomes 5", 5, 6, 5, 6, 5},
-                    Renumbering{"page 5: 4 stays", 5, 4, 4, 4, 4},
-                    Renumbering{"page 5: close stays", 5, 99, 98, qor::CloseTarget, qor::CloseTarget},
+    Cases, RenumberingTest,
+    testing::Values(Renumbering{"insert at 5: 5 becomes 6", Ins, 5, 5, 6, 5, 6},
+                    Renumbering{"insert at 5: 98 becomes 99", Ins, 5, 98, 99, 98, 99},
+                    Renumbering{"insert at 5: 99 stays", Ins, 5, 99, 99, 99, 99},
+                    Renumbering{"insert at 5: 4 stays", Ins, 5, 4, 4, 4, 4},
+                    Renumbering{"insert at 5: close stays", Ins, 5, 6, 7, qor::CloseTarget, qor::CloseTarget},
+                    Renumbering{"insert at 98: 98 becomes 99", Ins, 98, 98, 99, 97, 97},
+                    Renumbering{"insert at 1: 1 becomes 2", Ins, 1, 1, 2, 1, 2},
+                    Renumbering{"insert: target 0 from a file stays", Ins, 1, 0, 0, 0, 0},
+                    Renumbering{"delete 5: 5 becomes 4", Del, 5, 5, 4, 5, 4},
+                    Renumbering{"delete 5: 6 becomes 5", Del, 5, 6, 5, 6, 5},
+                    Renumbering{"delete 5: 4 stays", Del, 5, 4, 4, 4, 4},
+                    Renumbering{"delete 5: close stays", Del, 5, 99, 98, qor::CloseTarget, qor::CloseTarget},
                     // the former page 2 is page 1 now: links to it must follow
-                    Renumbering{"page 1: 2 becomes 1", 1, 2, 1, 2, 1},
-                    Renumbering{"page 1: 1 stays", 1, 1, 1, 1, 1},
-                    Renumbering{"page 1: 3 becomes 2", 1, 3, 2, 3, 2},
-                    Renumbering{"page 2: 2 becomes 1", 2, 2, 1, 2, 1},
-                    Renumbering{"page 99: 99 becomes 98", 99, 99, 98, 99, 98},
+                    Renumbering{"delete 1: 2 becomes 1", Del, 1, 2, 1, 2, 1},
+                    Renumbering{"delete 1: 1 stays", Del, 1, 1, 1, 1, 1},
+                    Renumbering{"delete 1: 3 becomes 2", Del, 1, 3, 2, 3, 2},
+                    Renumbering{"delete 2: 2 becomes 1", Del, 2, 2, 1, 2, 1},
+                    Renumbering{"delete 99: 99 becomes 98", Del, 99, 99, 98, 99, 98},
                     // a link target beyond the pages, read from a file, still moves
-                    Renumbering{"page 50: link 150 becomes 149", 50, 150, 149, 50, 49}),
+                    Renumbering{"delete 50: link 150 becomes 149", Del, 50, 150, 149, 50, 49}),
     [](const auto& info) { return TestName(info.param.name); });
 
 struct Refusal {
