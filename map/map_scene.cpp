@@ -101,8 +101,21 @@ public:
             painter->drawRoundedRect(box_, 5, 5);
         }
         painter->setPen(look_.text);
+        // The page label in bold over the opening of the message.
+        const qsizetype lineBreak = text_.indexOf(QLatin1Char('\n'));
+        QFont bold = font_;
+        bold.setBold(true);
+        if (lineBreak < 0) {
+            painter->setFont(bold);
+            painter->drawText(box_, Qt::AlignCenter, text_);
+            return;
+        }
+        const QRectF top(box_.left(), box_.top(), box_.width(), box_.height() / 2);
+        const QRectF bottom(box_.left(), box_.center().y(), box_.width(), box_.height() / 2);
+        painter->setFont(bold);
+        painter->drawText(top, Qt::AlignHCenter | Qt::AlignBottom, text_.left(lineBreak));
         painter->setFont(font_);
-        painter->drawText(box_, Qt::AlignCenter, text_);
+        painter->drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, text_.mid(lineBreak + 1));
     }
 
 private:

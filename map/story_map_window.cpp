@@ -147,7 +147,9 @@ void StoryMapWindow::Refresh()
         const double wanted = qBound(0.5, fit, 1.5);
         View->resetTransform();
         View->scale(wanted, wanted);
-        View->centerOn(bounds.center().x(), bounds.top());
+        // A map taller than the window starts at its top, where page 1 is.
+        const double halfHeight = View->viewport()->height() / wanted / 2;
+        View->centerOn(bounds.center().x(), qMin(bounds.center().y(), bounds.top() + halfHeight));
     }
 }
 
