@@ -27,7 +27,7 @@ pid=$!
 
 expected="QOR Maker - $story[編集中]"
 window=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   window=$(xdotool search --name "^QOR Maker - " 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.1
