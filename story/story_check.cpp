@@ -235,12 +235,10 @@ private:
             seen.push_back(image);
             CheckImage(number, 0, image, "メッセージの画像 ");
         }
-        if (content_[0] && !reached_[p])
+        if (!reached_[p])
             Add(number, Severity::Warning, FindingType::Unreachable, 0,
-                "1 ページからたどれるリンクやタイマーのどれもこのページに来ません");
-        else if (!content_[0] && number != 1)
-            Add(number, Severity::Warning, FindingType::Unreachable, 0,
-                "1 ページに内容がないので、このページには来られません");
+                content_[0] ? "1 ページからたどれるリンクやタイマーのどれもこのページに来ません"
+                            : "1 ページに内容がないので、このページには来られません");
         if (!wayOut)
             Add(number, Severity::Note, FindingType::Ending, 0,
                 "リンクもタイマーもないページです (エンディング)");
