@@ -44,9 +44,11 @@ void MainWindow::FormCreate()
     CopiedPage = 0;
     LinkTextBoxes = {Edit1, Edit2, Edit3, Edit4, Edit5};
     LinkTargetLists = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5};
+    QStringList timerTargets;
     for (int n = 1; n <= PageCount; ++n)
-        ComboBox6->addItem(QString::fromStdString(PageLabel(n)));
-    ComboBox6->addItem(QStringLiteral("閉じる"));
+        timerTargets.append(QString::fromStdString(PageLabel(n)));
+    timerTargets.append(QStringLiteral("閉じる"));
+    ComboBox6->addItems(timerTargets);
     ResetStory();
 
     // A failed registration is shown and start-up goes on: the story named on

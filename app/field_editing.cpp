@@ -191,12 +191,14 @@ void MainWindow::ResetStory()
     ListBox1->clear();
     listChangeByProgram_ = false;
     SetMemoBytes({});
+    QStringList labels;
+    for (int n = 1; n <= PageCount; ++n)
+        labels.append(QString::fromStdString(PageLabel(n)));
     for (int k = 0; k < LinkCount; ++k) {
         SetEditBytes(LinkTextBoxes[static_cast<std::size_t>(k)], {});
         QComboBox* list = LinkTargetLists[static_cast<std::size_t>(k)];
         if (list->count() == 0)
-            for (int n = 1; n <= PageCount; ++n)
-                list->addItem(QString::fromStdString(PageLabel(n)));
+            list->addItems(labels);
     }
     SetEditBytes(Edit7, {});
     SetEditText(Edit8, {});

@@ -101,6 +101,8 @@ TEST_F(WindowLayoutTest, InitialValuesAndRanges)
     EXPECT_EQ(window->ComboBox6->itemText(99), "閉じる");
     EXPECT_EQ(window->ComboBox1->count(), 99);
     EXPECT_EQ(window->focusWidget(), window->ListBox1);
+    for (QLineEdit* edit : {window->Edit1, window->Edit7, window->Edit8})
+        EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max()) << "edit boxes have no length limit";
 }
 
 TEST_F(WindowLayoutTest, TabOrderFollowsTheLayout)
