@@ -41,10 +41,11 @@ StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
     setObjectName(QStringLiteral("StoryCheckDialog"));
     setWindowTitle(QStringLiteral("ストーリーの検査"));
     setModal(false);
-    resize(520, 320);
+    resize(640, 320);
 
     FindingList = new QListWidget(this);
     FindingList->setObjectName(QStringLiteral("FindingList"));
+    FindingList->setIconSize(QSize(16, 16));
     CountsLabel = new QLabel(this);
     CountsLabel->setObjectName(QStringLiteral("CountsLabel"));
     RefreshButton = new QPushButton(QStringLiteral("再検査(&R)"), this);
@@ -84,6 +85,7 @@ void StoryCheckDialog::Refresh()
         auto* item = new QListWidgetItem(style()->standardIcon(SeverityIcon(finding.severity)),
                                          FindingLine(finding), FindingList);
         item->setData(PageRole, finding.page - 1);
+        item->setToolTip(item->text());
     }
     if (findings.empty()) {
         auto* item = new QListWidgetItem(QStringLiteral("見つかった問題はありません"), FindingList);
