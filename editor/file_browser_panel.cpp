@@ -55,6 +55,23 @@ public:
         return Qt::CopyAction | Qt::LinkAction;
     }
 
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant value = QSortFilterProxyModel::data(index, role);
+        // Without a desktop icon theme the folder model gives no icons: every
+        // item still shows the plain folder or file icon.
+        if (role == Qt::DecorationRole && value.value<QIcon>().isNull()) {
+            auto* files = static_cast<QFileSystemModel*>(sourceModel());
+            if (folderIcon_.isNull()) {
+                QFileIconProvider icons;
+                folderIcon_ = icons.icon(QFileIconProvider::Folder);
+                fileIcon_ = icons.icon(QFileIconProvider::File);
+            }
+            return files->isDir(mapToSource(index)) ? folderIcon_ : fileIcon_;
+        }
+        return value;
+    }
+
     // Lists nothing under a folder that no longer exists.
     void setVanishedFolder(const QString& folder)
     {
@@ -74,6 +91,8 @@ protected:
 
 private:
     QString vanishedFolder_;
+    mutable QIcon folderIcon_;
+    mutable QIcon fileIcon_;
 };
 
 FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderChooser chooser)
