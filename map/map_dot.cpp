@@ -102,7 +102,7 @@ std::string WriteMapDot(const StoryMap& map)
     out += "digraph story {\n";
     // nslimit and mclimit bound the layout's two costly searches, so a full
     // 99-page story is laid out while the author waits.
-    out += "  graph [rankdir=TB, nodesep=0.25, ranksep=0.4, " + Attr("fontname", FontName) +
+    out += "  graph [rankdir=LR, nodesep=0.18, ranksep=0.5, " + Attr("fontname", FontName) +
            ", bgcolor=white, nslimit=2, nslimit1=2, mclimit=0.5, forcelabels=true];\n";
     out += "  node [" + Attr("fontname", FontName) + ", fontsize=" + std::to_string(static_cast<int>(NodeFontSize)) +
            ", margin=\"0.1,0.05\", height=0.3];\n";

@@ -133,13 +133,18 @@ void StoryMapWindow::Refresh()
     stale_ = false;
     const Story story = story_();
     map_ = BuildStoryMap(story, check_(story));
+    QRectF start;
     try {
-        DrawStoryMap(*Scene, map_, LayOutStoryMap(map_));
+        const MapGeometry geometry = LayOutStoryMap(map_);
+        DrawStoryMap(*Scene, map_, geometry);
+        if (const int first = map_.findNode("p01"); first >= 0)
+            start = geometry.nodes[first];
     } catch (const MapLayoutError& error) {
         Scene->clear();
         Scene->addText(QString::fromStdString(error.what()));
     }
-    // The first drawing fits a small map into the window; later ones keep the author's zoom.
+    // The first drawing fits a small map into the window and opens a large one
+    // at page 1; later ones keep the author's zoom and place.
     if (!fitted_ && isVisible()) {
         fitted_ = true;
         const QRectF bounds = Scene->sceneRect();
@@ -147,9 +152,9 @@ void StoryMapWindow::Refresh()
         const double wanted = qBound(0.5, fit, 1.5);
         View->resetTransform();
         View->scale(wanted, wanted);
-        // A map taller than the window starts at its top, where page 1 is.
-        const double halfHeight = View->viewport()->height() / wanted / 2;
-        View->centerOn(bounds.center().x(), qMin(bounds.center().y(), bounds.top() + halfHeight));
+        const double halfWidth = View->viewport()->width() / wanted / 2;
+        const QPointF focus = start.isNull() ? bounds.center() : start.center();
+        View->centerOn(qMin(bounds.center().x(), bounds.left() + halfWidth), focus.y());
     }
 }
 
