@@ -37,12 +37,6 @@ bool EndsWith(const std::string& path, const std::string& extension)
     return tail == extension;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 int UsageError(const std::string& what)
 {
     std::cerr << "qor map: " << what << "\n" << MapUsage;
@@ -71,7 +65,8 @@ int RunMap(const Args& args)
         std::cerr << FormatReadError(storyPath, read.error) << "\n";
         return 1;
     }
-    const StoryMap map = BuildStoryMap(*read.story, CheckStory(*read.story, FolderOf(storyPath)));
+    // The map marks no images, so the check need not look for their files.
+    const StoryMap map = BuildStoryMap(*read.story, CheckStory(*read.story, std::string()));
     try {
         const std::string text = svg ? RenderStoryMapSvg(map) : WriteMapDot(map);
         ReplaceFileAtomically(outPath, text);
