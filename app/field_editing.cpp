@@ -110,6 +110,8 @@ void MainWindow::SetMemoBytes(const std::string& bytes)
     RememberedText& memory = remembered(Memo1);
     memory.bytes = bytes;
     memory.shown = Memo1->toPlainText();
+    memoStored_ = ToStoredForm(bytes);
+    memoBytesStale_ = false;
 }
 
 std::string MainWindow::FieldBytes(const QLineEdit* edit) const
@@ -134,8 +136,29 @@ std::string MainWindow::MemoBytes() const
     if (text != memory.shown) {
         memory.bytes = EncodeSjis(text);
         memory.shown = std::move(text);
+        memoStored_ = ToStoredForm(memory.bytes);
+    } else if (memoBytesStale_) {
+        memory.bytes = FromStoredForm(memoStored_);
     }
+    memoBytesStale_ = false;
     return memory.bytes;
+}
+
+std::string MainWindow::MemoStoredMessage() const
+{
+    if (fieldBeingSet_ == Memo1)
+        return ToStoredForm(*bytesBeingSet_);
+    RememberedText& memory = remembered(Memo1);
+    QString text = Memo1->toPlainText();
+    if (text != memory.shown) {
+        // The box holds its line breaks as "\n" alone, so writing them as "::"
+        // before encoding gives what ToStoredForm of the encoded text gives,
+        // in one pass over a long message.
+        memoStored_ = EncodeSjis(QString(text).replace(QLatin1Char('\n'), QLatin1String("::")));
+        memory.shown = std::move(text);
+        memoBytesStale_ = true;
+    }
+    return memoStored_;
 }
 
 QString MainWindow::PageEntryText(int pageIndex) const
@@ -217,7 +240,7 @@ void MainWindow::ResetStory()
 void MainWindow::WritePageFromFields(int pageIndex)
 {
     Page& page = story_.pages[static_cast<std::size_t>(pageIndex)];
-    page.message = ToStoredForm(MemoBytes());
+    page.message = MemoStoredMessage();
     for (std::size_t k = 0; k < LinkTextBoxes.size(); ++k) {
         page.links[k].text = FieldBytes(LinkTextBoxes[k]);
         page.links[k].target = LinkTargetLists[k]->currentIndex() + 1;
@@ -269,7 +292,7 @@ void MainWindow::Memo1Change()
     if (!EditorReady)
         return;
     Modified = true;
-    story_.pages[static_cast<std::size_t>(CurrentPage)].message = ToStoredForm(MemoBytes());
+    story_.pages[static_cast<std::size_t>(CurrentPage)].message = MemoStoredMessage();
     // The entry follows the typing; built from the box's own text, which is
     // what decoding the stored message gives, without decoding it again.
     if (QListWidgetItem* item = ListBox1->item(CurrentPage)) {

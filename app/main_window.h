@@ -242,6 +242,8 @@ private:
     // author has not changed it.
     std::string FieldBytes(const QLineEdit* edit) const;
     std::string MemoBytes() const;
+    // The message box's text in stored message form.
+    std::string MemoStoredMessage() const;
     QString PageEntryText(int pageIndex) const;
 
     // Edit menu: the standard edit actions
@@ -273,6 +275,8 @@ private:
     // While the program sets a field, its change handler takes these bytes.
     const QObject* fieldBeingSet_ = nullptr;
     const std::string* bytesBeingSet_ = nullptr;
+    mutable std::string memoStored_;  // stored form of the message box's remembered text
+    mutable bool memoBytesStale_ = false;
     bool listChangeByProgram_ = false;
     bool clipboardHasText_ = false;
     QString lastOpenName_;
