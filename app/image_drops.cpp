@@ -22,12 +22,19 @@ bool CarriesFiles(const QMimeData* mime)
     return mime && mime->hasUrls();
 }
 
-// Files are taken as a copy: the source of the drag (a file manager, the
-// panel) must never delete what it dragged.
+// Files are taken as a copy (or a link): the source of the drag (a file
+// manager, the panel) must never delete what it dragged. A drag that offers
+// only a move is refused.
 void AcceptAsCopy(QDropEvent* event)
 {
     if (event->possibleActions() & Qt::CopyAction)
         event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -67,7 +74,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     }
     AcceptAsCopy(event);
     const std::optional<QString> path = FirstDroppedFile(event->mimeData());
-    if (!path)
+    if (!event->isAccepted() || !path)
         return;
     QWidget* target = DropTargetWidgetAt(this, event->position().toPoint());
     const DropTarget kind = DropTargetOf(target);
@@ -98,7 +105,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         QDropEvent relayed(child->mapTo(this, drop->position()), drop->possibleActions(), drop->mimeData(),
                            drop->buttons(), drop->modifiers());
         dropEvent(&relayed);
-        drop->setDropAction(relayed.dropAction());
     }
     AcceptAsCopy(drop);
     return true;

@@ -165,6 +165,21 @@ TEST_F(ImageDropTest, aTagFollowsAFinalLineBreakOnANewLine)
     EXPECT_EQ(entries().at(0), "01>abc::" + Tag);
 }
 
+TEST_F(ImageDropTest, aDragOfferingOnlyAMoveIsRefused)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/pics/door.jpg")});
+    QWidget* viewport = window->Memo1->viewport();
+    const QPoint local = viewport->rect().center();
+    QDragEnterEvent enter(local, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent dropped(local, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropped);
+    EXPECT_FALSE(dropped.isAccepted()) << "the source would delete its file";
+    EXPECT_EQ(window->Memo1->toPlainText(), "abc");
+}
+
 TEST_F(ImageDropTest, textDragsStayWithTheEditBoxes)
 {
     QMimeData mime;
