@@ -71,19 +71,24 @@ MainWindow::RememberedText& MainWindow::remembered(const QObject* field) const
     return remembered_[index];
 }
 
+template <typename SetText>
+void MainWindow::SetWithBytes(const QObject* field, const std::string& bytes, SetText setText)
+{
+    // The change handler that the setting runs takes these very bytes.
+    const QObject* outerField = fieldBeingSet_;
+    const std::string* outerBytes = bytesBeingSet_;
+    fieldBeingSet_ = field;
+    bytesBeingSet_ = &bytes;
+    setText();
+    fieldBeingSet_ = outerField;
+    bytesBeingSet_ = outerBytes;
+}
+
 void MainWindow::SetEditBytes(QLineEdit* edit, const std::string& bytes)
 {
     const QString text = DecodeSjis(bytes);
-    if (edit->text() != text) {
-        // The change handler that setText runs takes these very bytes.
-        const QObject* outerField = fieldBeingSet_;
-        const std::string* outerBytes = bytesBeingSet_;
-        fieldBeingSet_ = edit;
-        bytesBeingSet_ = &bytes;
-        edit->setText(text);
-        fieldBeingSet_ = outerField;
-        bytesBeingSet_ = outerBytes;
-    }
+    if (edit->text() != text)
+        SetWithBytes(edit, bytes, [&] { edit->setText(text); });
     RememberedText& memory = remembered(edit);
     memory.bytes = bytes;
     memory.shown = edit->text();
@@ -98,15 +103,8 @@ void MainWindow::SetEditText(QLineEdit* edit, const QString& text)
 void MainWindow::SetMemoBytes(const std::string& bytes)
 {
     const QString text = MemoTextOf(bytes);
-    if (Memo1->toPlainText() != text) {
-        const QObject* outerField = fieldBeingSet_;
-        const std::string* outerBytes = bytesBeingSet_;
-        fieldBeingSet_ = Memo1;
-        bytesBeingSet_ = &bytes;
-        Memo1->setPlainText(text);
-        fieldBeingSet_ = outerField;
-        bytesBeingSet_ = outerBytes;
-    }
+    if (Memo1->toPlainText() != text)
+        SetWithBytes(Memo1, bytes, [&] { Memo1->setPlainText(text); });
     RememberedText& memory = remembered(Memo1);
     memory.bytes = bytes;
     memory.shown = Memo1->toPlainText();

@@ -237,6 +237,8 @@ private:
     // gives back exactly what it was given.
     void SetEditBytes(QLineEdit* edit, const std::string& bytes);
     void SetEditText(QLineEdit* edit, const QString& text);
+    template <typename SetText>
+    void SetWithBytes(const QObject* field, const std::string& bytes, SetText setText);
     void SetMemoBytes(const std::string& bytes);
     // The Shift_JIS bytes of a text field: its remembered bytes while the
     // author has not changed it.
