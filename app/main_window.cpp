@@ -1,6 +1,9 @@
 // The main window's layout, menus, standard edit actions and panel toggle.
 #include "app/main_window.h"
 
+#include <limits>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
