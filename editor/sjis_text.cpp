@@ -1,5 +1,7 @@
 #include "editor/sjis_text.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,16 +11,26 @@ namespace {
 
 constexpr const char* Encoding = "windows-31j";
 
+// Shift_JIS (Windows-31J) keeps ASCII as it is: plain ASCII needs no converter.
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 QString DecodeSjis(std::string_view bytes)
 {
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder decoder(Encoding);
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string EncodeSjis(const QString& text)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1().toStdString();
     QStringEncoder encoder(Encoding);
     const QByteArray whole = encoder.encode(text);
     if (!encoder.hasError())
