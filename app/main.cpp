@@ -18,7 +18,8 @@ int main(int argc, char** argv)
 
     qor::QtInteraction interaction;
     qor::DesktopOpener opener;
-    const auto registrar = qor::MakeDesktopRegistrar(QApplication::applicationFilePath().toStdString());
+    const auto registrar = qor::MakeDesktopRegistrar(QApplication::applicationFilePath().toStdString(),
+                                                     qor::CacheRefresh::Background);
 
     qor::WindowSeams seams;
     seams.interaction = &interaction;

@@ -109,15 +109,22 @@ bool ResourceBytes(const char* resource, std::string& bytes)
 }
 
 // Runs a cache tool of the desktop when it is installed; what it says is not looked at.
-void RunIfPresent(const char* tool, const std::string& folder)
+// In the background it runs on its own, so the window does not wait for it.
+void RunIfPresent(const char* tool, const std::string& folder, CacheRefresh refresh)
 {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
     if (program.isEmpty())
         return;
     QProcess process;
+    process.setProgram(program);
+    process.setArguments(QStringList{QString::fromStdString(folder)});
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, QStringList{QString::fromStdString(folder)});
+    if (refresh == CacheRefresh::Background) {
+        process.startDetached();
+        return;
+    }
+    process.start();
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished(1000);
@@ -136,8 +143,8 @@ void RunIfPresent(const char* tool, const std::string& folder)
 // the ".qor" key is overwritten.
 class DesktopEntryWriter : public FileTypeEntryWriter {
 public:
-    DesktopEntryWriter(FileType type, DesktopFolders folders)
-        : type_(std::move(type)), folders_(std::move(folders))
+    DesktopEntryWriter(FileType type, DesktopFolders folders, CacheRefresh refresh)
+        : type_(std::move(type)), folders_(std::move(folders)), refresh_(refresh)
     {}
 
     bool WriteEntry(int step, const RegistryEntry& entry) override
@@ -174,8 +181,8 @@ public:
 
     void NotifyAssociationsChanged() override
     {
-        RunIfPresent("update-mime-database", folders_.dataHome + "/mime");
-        RunIfPresent("update-desktop-database", folders_.dataHome + "/applications");
+        RunIfPresent("update-mime-database", folders_.dataHome + "/mime", refresh_);
+        RunIfPresent("update-desktop-database", folders_.dataHome + "/applications", refresh_);
     }
 
 private:
@@ -217,31 +224,35 @@ private:
 
     FileType type_;
     DesktopFolders folders_;
+    CacheRefresh refresh_;
     MimePackage package_;
     std::vector<RegistryEntry> written_;
 };
 
 class DesktopRegistrar : public FileTypeRegistrar {
 public:
-    explicit DesktopRegistrar(std::string programPath) : programPath_(std::move(programPath)) {}
+    DesktopRegistrar(std::string programPath, CacheRefresh refresh)
+        : programPath_(std::move(programPath)), refresh_(refresh)
+    {}
 
     void RegisterFileType(const std::string& extension) override
     {
         // The folders are looked up at each call, so the session's current ones count.
         const FileType type = DescribeFileType(extension, programPath_);
-        DesktopEntryWriter writer(type, UserDesktopFolders());
+        DesktopEntryWriter writer(type, UserDesktopFolders(), refresh_);
         WriteFileTypeEntries(FileTypeEntries(type), writer);
     }
 
 private:
     std::string programPath_;
+    CacheRefresh refresh_;
 };
 
 } // namespace
 
-std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string& programPath)
+std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string& programPath, CacheRefresh refresh)
 {
-    return std::make_unique<DesktopRegistrar>(programPath);
+    return std::make_unique<DesktopRegistrar>(programPath, refresh);
 }
 
 } // namespace qor

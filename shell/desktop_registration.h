@@ -8,7 +8,12 @@
 
 namespace qor {
 
+// Whether registering waits for the desktop's cache tools: the window lets them
+// run on their own; tests wait so that they can ask the desktop afterwards.
+enum class CacheRefresh { Wait, Background };
+
 // programPath: full path of the running program file (QCoreApplication::applicationFilePath()).
-std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string& programPath);
+std::unique_ptr<FileTypeRegistrar> MakeDesktopRegistrar(const std::string& programPath,
+                                                        CacheRefresh refresh = CacheRefresh::Wait);
 
 } // namespace qor
