@@ -1,7 +1,6 @@
 // qor check: the findings of the story check, as lines or as JSON.
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 
 #include <iostream>
 #include <string>
@@ -10,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "editor/sjis_text.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -53,9 +53,7 @@ std::string FolderOf(const std::string& path)
 
 std::string SjisNameToUtf8(std::string_view sjis)
 {
-    QStringDecoder decode("windows-31j");
-    const QString text = decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
-    return text.toStdString();
+    return DecodeSjis(sjis).toStdString();
 }
 
 std::string Counted(int n, const char* what)

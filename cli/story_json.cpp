@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "editor/sjis_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -29,7 +31,7 @@ struct FieldError : std::runtime_error {
     }
 };
 
-QByteArray EncodeSjis(const QString& text, bool* failed)
+QByteArray EncodeSjisStrict(const QString& text, bool* failed)
 {
     QStringEncoder encoder("windows-31j");
     QByteArray bytes = encoder.encode(text);
@@ -215,7 +217,7 @@ std::optional<std::string> SjisToUtf8Exact(std::string_view sjis)
         return std::nullopt;
     bool failed = false;
     // cp932 has duplicate codes (NEC and IBM extensions) that come back as the other code.
-    const QByteArray back = EncodeSjis(text, &failed);
+    const QByteArray back = EncodeSjisStrict(text, &failed);
     if (failed || std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != sjis)
         return std::nullopt;
     return text.toStdString();
@@ -223,25 +225,7 @@ std::optional<std::string> SjisToUtf8Exact(std::string_view sjis)
 
 std::string Utf8ToSjisWithReferences(std::string_view utf8)
 {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    bool failed = false;
-    QByteArray whole = EncodeSjis(text, &failed);
-    if (!failed)
-        return whole.toStdString();
-    std::string out;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, length);
-        QByteArray bytes = EncodeSjis(one, &failed);
-        if (failed) {
-            const char32_t codePoint = length == 2 ? QChar::surrogateToUcs4(one.at(0), one.at(1)) : one.at(0).unicode();
-            out += "&#" + std::to_string(static_cast<std::uint32_t>(codePoint)) + ";";
-        } else {
-            out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        }
-        i += length;
-    }
-    return out;
+    return EncodeSjis(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 std::string StoryToJson(const Story& story)

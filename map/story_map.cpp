@@ -1,8 +1,8 @@
 #include "map/story_map.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
+#include "editor/sjis_text.h"
 #include "generate/game_pages.h"
 
 namespace qor {
@@ -11,8 +11,7 @@ namespace {
 
 QString DecodeForLabel(const std::string& sjis)
 {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    return DecodeSjis(sjis);
 }
 
 std::string NodeId(int pageNumber) { return "p" + PageLabel(pageNumber); }

@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
-  chromium nodejs npm
+  chromium nodejs
 )
 
 missing=()
@@ -20,6 +20,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Some machines have a Node.js package that brings npm itself; Debian's own
+# nodejs needs the npm package beside it.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
