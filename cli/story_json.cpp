@@ -6,6 +6,7 @@
 #include "editor/sjis_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -51,17 +52,6 @@ std::string ToHex(std::string_view bytes)
     return out;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 OrderedJson TextToJson(const std::string& sjis)
 {
     if (std::optional<std::string> utf8 = SjisToUtf8Exact(sjis))
@@ -89,11 +79,13 @@ std::string ReadText(const Json& value, const std::string& path)
             throw FieldError(path + "/" + HexKey, "odd number of hexadecimal digits");
         std::string bytes;
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            const int high = HexValue(digits[i]);
-            const int low = HexValue(digits[i + 1]);
-            if (high < 0 || low < 0)
-                throw FieldError(path + "/" + HexKey, "not a hexadecimal digit at position " + std::to_string(high < 0 ? i : i + 1));
-            bytes += static_cast<char>(high * 16 + low);
+            unsigned int byte = 0;
+            const char* first = digits.data() + i;
+            const auto [end, ec] = std::from_chars(first, first + 2, byte, 16);
+            if (ec != std::errc() || end != first + 2)
+                throw FieldError(path + "/" + HexKey,
+                                 "not a hexadecimal digit at position " + std::to_string(end - digits.data()));
+            bytes += static_cast<char>(byte);
         }
         return bytes;
     }

@@ -12,16 +12,13 @@
 
 #include "story/file_error.h"
 #include "story/story_file.h"
+#include "tests/cli/qor_run_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CheckRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using CheckRun = RunResult;
 
 // Page 1 and page 2 lead to each other: a story without findings.
 qor::Story LoopStory()
@@ -34,41 +31,23 @@ qor::Story LoopStory()
     return story;
 }
 
-class QorCheck : public testing::Test {
+class QorCheck : public QorRunFixture {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "qor-check-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        QorRunFixture::SetUp();
         fs::create_directory(dir_ / "story");
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
     void Save(const qor::Story& story) const { qor::WriteWholeFile(PathOf("story/s.qor"), qor::WriteStory(story)); }
 
-    // Runs `qor check` from the temporary folder, so the story lies in a sub-folder.
+    // `qor check` from the temporary folder, so the story lies in a sub-folder.
     CheckRun Run(const std::vector<std::string>& args) const
     {
-        std::string command = "cd '" + dir_.string() + "' && '" QOR_CLI_PATH "' check";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " >out.txt 2>err.txt";
-        CheckRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        qor::ReadWholeFile(PathOf("out.txt"), run.out);
-        qor::ReadWholeFile(PathOf("err.txt"), run.err);
-        return run;
+        std::vector<std::string> all{"check"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunQor(all);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(QorCheck, CleanStoryPrintsOnlyTheCountsAndExitsZero)

@@ -9,60 +9,14 @@
 #include <vector>
 
 #include "story/file_error.h"
+#include "tests/cli/qor_run_fixture.h"
 #include "story/story_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class QorTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qor-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs qor in the temporary folder with arguments that need no quoting.
-    RunResult Run(const std::vector<std::string>& args) const
-    {
-        std::string command = "cd '" + dir_.string() + "' && '" QOR_CLI_PATH "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " >stdout.txt 2>stderr.txt";
-        RunResult result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        qor::ReadWholeFile(PathOf("stdout.txt"), result.out);
-        qor::ReadWholeFile(PathOf("stderr.txt"), result.err);
-        fs::remove(PathOf("stdout.txt"));
-        fs::remove(PathOf("stderr.txt"));
-        return result;
-    }
-
-    std::string Bytes(const std::string& name) const
-    {
-        std::string bytes;
-        EXPECT_TRUE(qor::ReadWholeFile(PathOf(name), bytes)) << name;
-        return bytes;
-    }
-
-    fs::path dir_;
-};
+using QorTest = QorRunFixture;
 
 // The empty story with page 1 set, written loosely (LF, blanks, hex numbers).
 std::string LooseStory(const std::string& page1)
@@ -76,7 +30,7 @@ std::string LooseStory(const std::string& page1)
 TEST_F(QorTest, convertWritesTheCanonicalStoryFile)
 {
     qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\x95\x5C\",go,2,,1,\"\",1,\"\",1,\"\",1,10,100"));
-    const RunResult r = Run({"convert", "in.qor", "out.qor"});
+    const RunResult r = RunQor({"convert", "in.qor", "out.qor"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const qor::StoryReadResult in = qor::LoadStoryFile(PathOf("in.qor"));
@@ -87,9 +41,9 @@ TEST_F(QorTest, convertWritesTheCanonicalStoryFile)
     EXPECT_EQ(out.rfind("\"\x83\x5C\",600,400\r\n\"\x95\x5C\",\"go\",2,\"\",1,", 0), 0u);
 
     // Converting the canonical file again changes nothing, also in place.
-    EXPECT_EQ(Run({"convert", "out.qor", "OUT.QOR"}).status, 0);
+    EXPECT_EQ(RunQor({"convert", "out.qor", "OUT.QOR"}).status, 0);
     EXPECT_EQ(Bytes("OUT.QOR"), out);
-    EXPECT_EQ(Run({"convert", "out.qor", "out.qor"}).status, 0);
+    EXPECT_EQ(RunQor({"convert", "out.qor", "out.qor"}).status, 0);
     EXPECT_EQ(Bytes("out.qor"), out);
 }
 
@@ -98,7 +52,7 @@ TEST_F(QorTest, convertOfAStoryThatFailsToLoadNamesLineAndFieldAndCreatesNothing
     std::string bad = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
     bad.replace(bad.rfind("1,0,1"), 1, "x");  // link 5 target of page 99: line 100, field 11
     qor::WriteWholeFile(PathOf("story.qor"), bad);
-    const RunResult r = Run({"convert", "story.qor", "out.qor"});
+    const RunResult r = RunQor({"convert", "story.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "story.qor: line 100, field 11: \"x\" is not a number\n");
     EXPECT_EQ(r.out, "");
@@ -109,12 +63,12 @@ TEST_F(QorTest, convertLeavesAnExistingOutputAloneWhenTheInputFailsToLoad)
 {
     qor::WriteWholeFile(PathOf("short.qor"), "\"\",300,300\r\n");
     qor::WriteWholeFile(PathOf("out.qor"), "keep me");
-    const RunResult r = Run({"convert", "short.qor", "out.qor"});
+    const RunResult r = RunQor({"convert", "short.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "short.qor: line 2: the file has 1 line, 100 are needed\n");
     EXPECT_EQ(Bytes("out.qor"), "keep me");
 
-    const RunResult missing = Run({"convert", "missing.qor", "out.qor"});
+    const RunResult missing = RunQor({"convert", "missing.qor", "out.qor"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("missing.qor: cannot be read: ", 0), 0u) << missing.err;
     EXPECT_EQ(Bytes("out.qor"), "keep me");
@@ -124,7 +78,7 @@ TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
 {
     qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
     fs::create_directory(PathOf("taken.qor"));
-    const RunResult r = Run({"convert", "in.qor", "taken.qor"});
+    const RunResult r = RunQor({"convert", "in.qor", "taken.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: ファイル taken.qor を作成できません\n");
 }
@@ -139,7 +93,7 @@ class QorHelpTest : public QorTest, public testing::WithParamInterface<HelpCase>
 
 TEST_P(QorHelpTest, helpGoesToStdoutWithExitZero)
 {
-    const RunResult r = Run(GetParam().args);
+    const RunResult r = RunQor(GetParam().args);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(GetParam().says), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
@@ -160,7 +114,7 @@ class QorUsageTest : public QorTest, public testing::WithParamInterface<UsageCas
 
 TEST_P(QorUsageTest, aWrongCallGetsUsageOnStderrAndExitTwo)
 {
-    const RunResult r = Run(GetParam().args);
+    const RunResult r = RunQor(GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: qor"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
