@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 
 #include "app/up_down.h"
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "story/stored_form.h"
 
 namespace qor {

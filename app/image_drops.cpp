@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 
 #include "editor/image_drop.h"
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 
 namespace qor {
 

@@ -5,7 +5,7 @@
 
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "generate/preview.h"
 #include "story/story_check.h"
 

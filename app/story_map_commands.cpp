@@ -2,7 +2,7 @@
 // redrawn a moment after each edit and showing a clicked page in the editor.
 #include "app/main_window.h"
 
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "map/story_map_window.h"
 #include "story/story_check.h"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 

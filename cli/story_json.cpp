@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 
 #include <algorithm>
 #include <charconv>

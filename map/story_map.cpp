@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "generate/game_pages.h"
 
 namespace qor {

@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "app/main_window.h"
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 #include "window_fixture.h"
 
 namespace qor::testing {

@@ -1,4 +1,4 @@
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 
 #include <algorithm>
 

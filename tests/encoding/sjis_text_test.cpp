@@ -2,7 +2,7 @@
 // Shift_JIS form kept as character references.
 #include <gtest/gtest.h>
 
-#include "editor/sjis_text.h"
+#include "encoding/sjis_text.h"
 
 namespace qor {
 namespace {
