@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -131,103 +132,192 @@ void RunIfPresent(const char* tool, const std::string& folder, CacheRefresh refr
     }
 }
 
-// The five entries on the freedesktop desktop. Each step writes these files:
-//   1 ".qor" -> type key:   mime/packages/qormaker-qor.xml (the glob *.qor for the type)
-//   2 description:          the same package, now with the comment
-//   3 DefaultIcon:          both icons in the user's hicolor theme, the package with the icon
+// Whether `path` already holds exactly `bytes`.
+bool HoldsBytes(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != bytes.size() || ec)
+        return false;
+    std::string current;
+    return ReadWholeFile(path, current) && current == bytes;
+}
+
+// One file of the registration with the bytes it must hold.
+struct PlannedFile {
+    int step;           // the first step whose entry needs it
+    std::string path;
+    std::string bytes;
+    bool shared;        // the user's own file, shared with other programs
+    bool unreadable = false; // an existing file that could not be read is never replaced
+};
+
+// The five entries on the freedesktop desktop, planned as files in their final
+// form, each written by the first step that needs it:
+//   1 ".qor" -> type key:   mime/packages/qormaker-qor.xml (the glob *.qor for the type,
+//                           with the comment of step 2 and the icon of step 3)
+//   2 description:          (in the package)
+//   3 DefaultIcon:          both icons in the user's hicolor theme
 //   4 NeverShowExt:         the record only (a file manager has no such setting)
 //   5 open command:         the desktop entry, and it as the type's default in mimeapps.list
-// and after each step the record <data>/<type key>/registration lists the steps
-// done so far. The package is named after the extension, not the type key, so
-// that a renamed program takes the glob over instead of competing for it, as
-// the ".qor" key is overwritten.
+// and the record <data>/<type key>/registration lists the steps done: all five
+// after the last one, or those before a step that failed. A file that already
+// holds its bytes is not written, so a second start of the same program writes
+// nothing and runs no cache tool. The package is named after the extension, not
+// the type key, so that a renamed program takes the glob over instead of
+// competing for it, as the ".qor" key is overwritten.
 class DesktopEntryWriter : public FileTypeEntryWriter {
 public:
-    DesktopEntryWriter(FileType type, DesktopFolders folders, CacheRefresh refresh)
-        : type_(std::move(type)), folders_(std::move(folders)), refresh_(refresh)
+    DesktopEntryWriter(FileType type, std::vector<RegistryEntry> entries, DesktopFolders folders,
+                       CacheRefresh refresh)
+        : type_(std::move(type)), entries_(std::move(entries)), folders_(std::move(folders)), refresh_(refresh)
     {}
 
     bool WriteEntry(int step, const RegistryEntry& entry) override
     {
-        bool ok = true;
-        switch (step) {
-        case ExtensionStep:
-            package_.extension = entry.key;
-            package_.mimeType = MimeTypeName(entry.data);
-            ok = WritePackage();
-            break;
-        case DescriptionStep:
-            package_.comment = entry.data;
-            ok = WritePackage();
-            break;
-        case IconStep:
-            package_.iconName = MimeIconName(package_.mimeType);
-            ok = WriteIcons() && WritePackage();
-            break;
-        case NeverShowExtStep:
-            break;
-        case OpenCommandStep:
-            ok = WriteDesktopEntry() && SetDefaultApplication();
-            break;
-        default:
-            ok = false;
-        }
-        if (!ok)
-            return false;
+        if (plan_.empty() && !MakePlan())
+            return Fail();
+        for (const PlannedFile& file : plan_)
+            if (file.step == step && !Put(file))
+                return Fail();
         written_.push_back(entry);
-        return PutFile(folders_.dataHome + "/" + type_.typeKey + "/registration",
-                       RegistrationRecordText(written_));
+        if (written_.size() == entries_.size())
+            return Put({step, RecordPath(), RegistrationRecordText(written_), false}) || Fail();
+        return true;
     }
 
     void NotifyAssociationsChanged() override
     {
-        RunIfPresent("update-mime-database", folders_.dataHome + "/mime", refresh_);
-        RunIfPresent("update-desktop-database", folders_.dataHome + "/applications", refresh_);
+        // The caches are refreshed when a file they are built from changed, or when they are missing.
+        if (mimeChanged_ || !fs::exists(folders_.dataHome + "/mime/mime.cache"))
+            RunIfPresent("update-mime-database", folders_.dataHome + "/mime", refresh_);
+        if (entryChanged_ || !fs::exists(folders_.dataHome + "/applications/mimeinfo.cache"))
+            RunIfPresent("update-desktop-database", folders_.dataHome + "/applications", refresh_);
     }
 
 private:
-    bool WritePackage()
+    std::string RecordPath() const { return folders_.dataHome + "/" + type_.typeKey + "/registration"; }
+    std::string PackagePath() const
     {
-        std::string name = package_.extension;
+        std::string name = type_.extension;
         if (!name.empty() && name.front() == '.')
             name.erase(0, 1);
-        return PutFile(folders_.dataHome + "/mime/packages/qormaker-" + name + ".xml",
-                       MimePackageXml(package_));
+        return folders_.dataHome + "/mime/packages/qormaker-" + name + ".xml";
+    }
+    std::string DesktopEntryPath() const
+    {
+        return folders_.dataHome + "/applications/" + DesktopEntryId(type_.typeKey);
     }
 
-    bool WriteIcons()
+    // Computes every file from all five entries; false when a part cannot be read.
+    bool MakePlan()
     {
-        const std::string theme = folders_.dataHome + "/icons/hicolor/scalable/";
-        std::string storyIcon, programIcon;
-        return ResourceBytes(StoryFileIconResource, storyIcon)
-               && ResourceBytes(ProgramIconResource, programIcon)
-               && PutFile(theme + "mimetypes/" + package_.iconName + ".svg", storyIcon)
-               && PutFile(theme + "apps/" + ProgramIconName(type_.programPath) + ".svg", programIcon);
-    }
-
-    bool WriteDesktopEntry()
-    {
-        return PutFile(folders_.dataHome + "/applications/" + DesktopEntryId(type_.typeKey),
-                       DesktopEntryText(type_.programPath, ProgramIconName(type_.programPath),
-                                        package_.mimeType));
-    }
-
-    bool SetDefaultApplication()
-    {
-        const std::string path = folders_.configHome + "/mimeapps.list";
-        std::string text;
-        std::error_code ec;
-        if (fs::exists(path, ec) && !ReadWholeFile(path, text))
+        if (entries_.size() < OpenCommandStep)
             return false;
-        return ReplaceSharedFile(path, WithDefaultApplication(text, package_.mimeType, DesktopEntryId(type_.typeKey)));
+        MimePackage package;
+        package.extension = entries_[ExtensionStep - 1].key;
+        package.mimeType = MimeTypeName(entries_[ExtensionStep - 1].data);
+        package.comment = entries_[DescriptionStep - 1].data;
+        package.iconName = MimeIconName(package.mimeType);
+
+        std::string storyIcon, programIcon;
+        if (!ResourceBytes(StoryFileIconResource, storyIcon) || !ResourceBytes(ProgramIconResource, programIcon))
+            return false;
+        const std::string theme = folders_.dataHome + "/icons/hicolor/scalable/";
+
+        const std::string mimeapps = folders_.configHome + "/mimeapps.list";
+        std::string mimeappsText;
+        std::error_code ec;
+        const bool unreadable = fs::exists(mimeapps, ec) && !ReadWholeFile(mimeapps, mimeappsText);
+        const std::string programIconName = ProgramIconName(type_.programPath);
+        plan_ = {
+            {ExtensionStep, PackagePath(), MimePackageXml(package), false},
+            {IconStep, theme + "mimetypes/" + package.iconName + ".svg", storyIcon, false},
+            {IconStep, theme + "apps/" + programIconName + ".svg", programIcon, false},
+            {OpenCommandStep, DesktopEntryPath(),
+             DesktopEntryText(type_.programPath, programIconName, package.mimeType), false},
+            {OpenCommandStep, mimeapps,
+             WithDefaultApplication(mimeappsText, package.mimeType, DesktopEntryId(type_.typeKey)), true, unreadable},
+        };
+        return true;
+    }
+
+    // Writes the file unless it already holds its bytes.
+    bool Put(const PlannedFile& file)
+    {
+        if (file.unreadable)
+            return false;
+        if (HoldsBytes(file.path, file.bytes))
+            return true;
+        if (!(file.shared ? ReplaceSharedFile(file.path, file.bytes) : PutFile(file.path, file.bytes)))
+            return false;
+        mimeChanged_ = mimeChanged_ || file.path == PackagePath();
+        entryChanged_ = entryChanged_ || file.path == DesktopEntryPath();
+        return true;
+    }
+
+    // The record keeps the steps done before the failed one.
+    bool Fail()
+    {
+        if (!written_.empty())
+            Put({0, RecordPath(), RegistrationRecordText(written_), false});
+        return false;
     }
 
     FileType type_;
+    std::vector<RegistryEntry> entries_;
     DesktopFolders folders_;
     CacheRefresh refresh_;
-    MimePackage package_;
+    std::vector<PlannedFile> plan_;
     std::vector<RegistryEntry> written_;
+    bool mimeChanged_ = false;
+    bool entryChanged_ = false;
 };
+
+std::vector<fs::path> SystemDataFolders()
+{
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value && *value ? value : "/usr/local/share/:/usr/share/";
+    std::vector<fs::path> folders;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (const std::string folder = list.substr(start, end - start); !folder.empty() && folder[0] == '/')
+            folders.emplace_back(folder);
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool FileContains(const fs::path& path, const std::string& text)
+{
+    std::string bytes;
+    return ReadWholeFile(path.string(), bytes) && bytes.find(text) != std::string::npos;
+}
+
+// An installed program, <prefix>/bin/<name>, whose <prefix>/share is one of the
+// system's data folders and holds the package's desktop entry for the story type
+// and its MIME package: the system already maps the type to the program, and a
+// registration per user would only shadow it.
+bool SystemMapsFileType(const FileType& type)
+{
+    std::error_code ec;
+    const fs::path program = fs::weakly_canonical(type.programPath, ec);
+    if (ec || program.parent_path().filename() != "bin")
+        return false;
+    const fs::path share = program.parent_path().parent_path() / "share";
+    bool listed = false;
+    for (const fs::path& folder : SystemDataFolders())
+        listed = listed || fs::equivalent(folder, share, ec);
+    if (!listed)
+        return false;
+    const std::string mimeType = MimeTypeName(type.typeKey);
+    return FileContains(share / "applications" / (std::string(InstalledDesktopId) + ".desktop"),
+                        "\nMimeType=" + mimeType + ";")
+           && FileContains(share / "mime/packages" / (std::string(InstalledDesktopId) + ".xml"),
+                           "<mime-type type=\"" + mimeType + "\"");
+}
 
 class DesktopRegistrar : public FileTypeRegistrar {
 public:
@@ -239,8 +329,11 @@ public:
     {
         // The folders are looked up at each call, so the session's current ones count.
         const FileType type = DescribeFileType(extension, programPath_);
-        DesktopEntryWriter writer(type, UserDesktopFolders(), refresh_);
-        WriteFileTypeEntries(FileTypeEntries(type), writer);
+        if (SystemMapsFileType(type))
+            return;
+        const std::vector<RegistryEntry> entries = FileTypeEntries(type);
+        DesktopEntryWriter writer(type, entries, UserDesktopFolders(), refresh_);
+        WriteFileTypeEntries(entries, writer);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,102 @@ TEST_F(DesktopRegistrationTest, secondStartLeavesIdenticalFiles)
     EXPECT_EQ(ReadFile(config_ / "mimeapps.list"),
               "[Default Applications]\ntext/html=web.desktop\napplication/x-qor-makerfile=qor-makerFile.desktop\n");
 }
+
+// Every file below `root` with the time it was last written, after setting that
+// time far into the past: a later write shows as a newer time.
+std::map<std::string, fs::file_time_type> AgedFiles(const fs::path& root)
+{
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::map<std::string, fs::file_time_type> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) {
+            fs::last_write_time(e.path(), old);
+            files[fs::relative(e.path(), root).string()] = old;
+        }
+    return files;
+}
+
+std::vector<std::string> WrittenSince(const fs::path& root, const std::map<std::string, fs::file_time_type>& aged)
+{
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(e.path(), root).string();
+        if (e.is_regular_file() && (!aged.contains(name) || fs::last_write_time(e.path()) != aged.at(name)))
+            written.push_back(name);
+    }
+    return written;
+}
+
+TEST_F(DesktopRegistrationTest, secondStartOfTheSameProgramWritesNothingAndRunsNoCacheTool)
+{
+    MakeFile(config_ / "mimeapps.list", "[Default Applications]\ntext/html=web.desktop\n");
+    ASSERT_EQ(Register("/opt/qor/qor-maker"), "");
+    const auto aged = AgedFiles(root_);
+    const auto bytes = Snapshot(root_);
+    ASSERT_EQ(Register("/opt/qor/qor-maker"), "");
+    EXPECT_EQ(WrittenSince(root_, aged), std::vector<std::string>{});
+    EXPECT_EQ(Snapshot(root_), bytes);
+}
+
+TEST_F(DesktopRegistrationTest, onlyTheFilesThatDifferAreWrittenAgain)
+{
+    ASSERT_EQ(Register("/opt/qor/qor-maker"), "");
+    const std::string entry = ReadFile(data_ / "applications/qor-makerFile.desktop");
+    MakeFile(data_ / "applications/qor-makerFile.desktop", entry + "X-Changed=true\n");
+    fs::remove(data_ / "icons/hicolor/scalable/apps/qor-maker.svg");
+    const auto aged = AgedFiles(root_);
+
+    ASSERT_EQ(Register("/opt/qor/qor-maker"), "");
+    std::vector<std::string> expected = {"data/applications/qor-makerFile.desktop",
+                                         "data/icons/hicolor/scalable/apps/qor-maker.svg"};
+    if (fs::exists(data_ / "applications/mimeinfo.cache")) // the desktop entry's cache is refreshed with it
+        expected.insert(expected.begin(), "data/applications/mimeinfo.cache");
+    auto written = WrittenSince(root_, aged);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(ReadFile(data_ / "applications/qor-makerFile.desktop"), entry);
+}
+
+// The package installs the desktop entry and the MIME package below <prefix>/share.
+struct Installed {
+    const char* name;
+    bool shareListed;     // <prefix>/share in XDG_DATA_DIRS
+    const char* mimeType; // in the system's desktop entry and MIME package
+    bool registersPerUser;
+};
+
+void PrintTo(const Installed& installed, std::ostream* out)
+{
+    *out << installed.name;
+}
+
+class InstalledProgramTest : public DesktopRegistrationTest, public testing::WithParamInterface<Installed> {};
+
+TEST_P(InstalledProgramTest, registersPerUserOnlyWhereTheSystemDoesNotMapTheTypeToIt)
+{
+    const fs::path prefix = root_ / "usr";
+    const std::string id = qor::InstalledDesktopId;
+    MakeFile(prefix / "bin/qor-maker", "#!/bin/sh\n");
+    MakeFile(prefix / "share/applications" / (id + ".desktop"),
+             std::string("[Desktop Entry]\nType=Application\nName=QOR Maker\nExec=qor-maker %f\nMimeType=")
+                 + GetParam().mimeType + ";\n");
+    MakeFile(prefix / "share/mime/packages" / (id + ".xml"),
+             std::string("<mime-info><mime-type type=\"") + GetParam().mimeType
+                 + "\"><glob pattern=\"*.qor\"/></mime-type></mime-info>\n");
+    ScopedEnv dataDirs("XDG_DATA_DIRS", GetParam().shareListed ? "/nowhere:" + (prefix / "share/").string()
+                                                                : std::string("/usr/share"));
+
+    ASSERT_EQ(Register((prefix / "bin/qor-maker").string()), "");
+    EXPECT_EQ(fs::exists(data_), GetParam().registersPerUser);
+    EXPECT_EQ(fs::exists(config_), GetParam().registersPerUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Package, InstalledProgramTest,
+    testing::Values(Installed{"systemMapsTheType", true, "application/x-qor-makerfile", false},
+                    Installed{"shareNotASystemDataFolder", false, "application/x-qor-makerfile", true},
+                    Installed{"systemMapsAnotherType", true, "application/x-other", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopRegistrationTest, copiedProgramRegistersItsNewNameAndPath)
 {
