@@ -139,6 +139,7 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
     ShellListView1->setDefaultDropAction(Qt::CopyAction);
     connect(ShellListView1, &QListView::activated, this, &FileBrowserPanel::onItemActivated);
     ShellListView1->installEventFilter(this);
+    parent->installEventFilter(this);
 
     fillDropDown(DesktopFolder());
 }
@@ -264,10 +265,15 @@ void FileBrowserPanel::onItemActivated(const QModelIndex& index)
 
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // The desktop is listed when the list is first shown, not at creation, so
-    // a relative story file named on the command line is still found where
-    // the program was started.
-    if (watched == ShellListView1 && event->type() == QEvent::Show && !started_)
+    // The desktop is listed when the list first comes into view, not at
+    // creation, so a relative story file named on the command line is still
+    // found where the program was started, and a window that keeps the panel
+    // out of view lists nothing. The list is shown with the window, but is in
+    // view only once its parent is wide enough.
+    if (!started_
+        && ((watched == ShellListView1 && event->type() == QEvent::Show)
+            || (watched == ShellListView1->parentWidget() && event->type() == QEvent::Resize))
+        && !ShellListView1->visibleRegion().isEmpty())
         ShowFolder(SelectedFolder());
     return QObject::eventFilter(watched, event);
 }

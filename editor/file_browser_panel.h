@@ -28,7 +28,7 @@ public:
     using FolderChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 
     // Creates both controls as children of `parent`; the list shows the
-    // desktop folder once it is first shown.
+    // desktop folder once it first comes into view.
     explicit FileBrowserPanel(QWidget* parent, FileOpener opener = {}, FolderChooser chooser = {});
 
     QComboBox* ShellComboBox1 = nullptr;

@@ -243,6 +243,27 @@ TEST(FileBrowserPanelStartTest, listsTheDesktopWhenFirstShownOrTheHomeFolderWith
     QDir::setCurrent(savedCurrent);
 }
 
+// The window keeps the panel beyond its right edge until the author widens it.
+TEST(FileBrowserPanelStartTest, listsNothingWhileOutOfViewAndListsWhenWidened)
+{
+    const QString savedCurrent = QDir::currentPath();
+    QWidget window;
+    window.resize(300, 200);
+    FileBrowserPanel panel(&window, [](const QString&) {});
+    panel.ShellListView1->setGeometry(320, 10, 100, 100);
+    window.show();
+    EXPECT_TRUE(panel.ShownFolder().isEmpty()) << "listed while out of view";
+    EXPECT_EQ(QDir::currentPath(), savedCurrent);
+
+    window.resize(500, 200);
+    for (int i = 0; i < 100 && panel.ShownFolder().isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(panel.ShownFolder(), QDir(panel.SelectedFolder()).absolutePath());
+    QDir::setCurrent(savedCurrent);
+}
+
 } // namespace
 
 namespace {
