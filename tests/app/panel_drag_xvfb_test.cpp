@@ -39,7 +39,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
 TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs a real X display (xvfb-run -a)";
+        GTEST_SKIP() << "needs a real X display (tests/xvfb/run_in_xvfb.sh)";
 
     // The panel starts on the desktop folder: a Desktop in a home of the test's own.
     QTemporaryDir home;

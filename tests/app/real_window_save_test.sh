@@ -2,7 +2,7 @@
 # In a real X window: start qor-maker on a copy of the demo story, check the
 # window title, type into the message box with real key events, save with
 # Ctrl+S and find the typed text in the story file on disk.
-# Usage (ctest runs it under xvfb-run -a): real_window_save_test.sh <qor-maker> <story>
+# Usage (ctest runs it under tests/xvfb/run_in_xvfb.sh): real_window_save_test.sh <qor-maker> <story>
 set -euo pipefail
 program=$1
 story_source=$2

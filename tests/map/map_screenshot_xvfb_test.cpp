@@ -1,4 +1,4 @@
-// The map window of the demo story in a real X window (run under xvfb-run):
+// The map window of the demo story in a real X window (run under tests/xvfb/run_in_xvfb.sh):
 // saves what the screen shows to screenshots/story-map.png for a person to
 // look at, and checks that the boxes and the arrows are really on screen.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ QImage ShootMap(const Story& story, const char* fileName)
 
 TEST(StoryMapScreenshot, DemoStoryMapIsDrawnOnARealScreen)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under tests/xvfb/run_in_xvfb.sh";
     StoryReadResult read = LoadStoryFile(QOR_DEMO_STORY);
     ASSERT_TRUE(read.ok()) << FormatReadError(QOR_DEMO_STORY, read.error);
     const QImage shot = ShootMap(*read.story, "story-map.png");
