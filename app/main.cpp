@@ -2,6 +2,10 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstring>
+
+#include "qor_version.h"
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
@@ -10,6 +14,18 @@
 
 int main(int argc, char** argv)
 {
+    // Answered before any window system is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qor-maker %s\n", QOR_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: qor-maker [STORY.qor]\n\n"
+                    "Opens the story file in the QOR Maker window, or a new story without one.\n"
+                    "  --help     show this text\n"
+                    "  --version  show the version\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     // The display name follows the application name; setting it on its own
     // would make the desktop append it to the window caption.
