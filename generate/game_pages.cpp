@@ -1,6 +1,6 @@
 #include "generate/game_pages.h"
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/sjis.h"
 #include "story/stored_form.h"
 

@@ -11,7 +11,7 @@
 #include "generate/game_pages.h"
 #include "generate/html_export.h"
 #include "generate/preview.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace qor {
 namespace {
