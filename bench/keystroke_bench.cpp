@@ -15,7 +15,7 @@
 
 #include "app/interaction.h"
 #include "app/main_window.h"
-#include "generate/preview.h"
+#include "shell/document_opener.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
