@@ -11,8 +11,10 @@
 
 #include "app/interaction.h"
 #include "app/up_down.h"
+#include "encoding/sjis_text.h"
 #include "generate/html_export.h"
 #include "generate/preview.h"
+#include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
 
@@ -35,7 +37,20 @@ QString WithoutEnclosingQuotes(QString argument)
     return argument;
 }
 
+QString MissingImagesText(const std::vector<std::string>& names)
+{
+    QString text = QStringLiteral("ストーリーのフォルダにない画像はコピーできませんでした:");
+    for (const std::string& name : names)
+        text += QStringLiteral("\n") + QString::fromStdString(name);
+    return text;
+}
+
 } // namespace
+
+ImageSource MainWindow::storyImages() const
+{
+    return ImageSource{StoryFolderOf(FileName), DecodeSjisToUtf8};
+}
 
 void MainWindow::FormCreate()
 {
@@ -223,7 +238,7 @@ std::string MainWindow::previewFolder() const
 void MainWindow::MakeClick()
 {
     try {
-        WritePreview(StorySnapshot(), linkStyle(), previewFolder(), *seams_.opener);
+        seams_.opener->Open(WritePreview(StorySnapshot(), linkStyle(), previewFolder(), storyImages()));
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }
@@ -236,7 +251,10 @@ void MainWindow::HTML1Click()
     if (!chosen)
         return;
     try {
-        ExportPages(StorySnapshot(), linkStyle(), chosen->toStdString());
+        const std::vector<std::string> missing =
+                ExportStory(StorySnapshot(), linkStyle(), FileName, chosen->toStdString(), DecodeSjisToUtf8);
+        if (!missing.empty())
+            seams_.interaction->ShowMessage(MissingImagesText(missing));
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }

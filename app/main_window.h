@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "generate/game_pages.h"
+#include "generate/story_images.h"
 #include "story/story.h"
 
 class QAction;
@@ -61,6 +62,8 @@ public:
     DocumentOpener& documentOpener() const { return *seams_.opener; }
     // The Temp folder of the preview.
     std::string previewFolder() const;
+    // The story file's folder, where the pages' images are found.
+    ImageSource storyImages() const;
     int currentPage() const { return CurrentPage; }
     bool isModified() const { return Modified; }
     bool isEditorReady() const { return EditorReady; }

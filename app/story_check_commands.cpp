@@ -7,6 +7,7 @@
 #include "app/story_check_dialog.h"
 #include "encoding/sjis_text.h"
 #include "generate/preview.h"
+#include "shell/document_opener.h"
 #include "story/story_check.h"
 
 namespace qor {
@@ -19,12 +20,6 @@ std::string StoryFolder(const std::string& fileName)
     const QFileInfo file(QString::fromStdString(fileName));
     return file.isFile() ? file.absolutePath().toStdString() : std::string();
 }
-
-// The preview writes its pages but leaves the opening to the caller.
-class NoOpener : public DocumentOpener {
-public:
-    void Open(const std::string&) override {}
-};
 
 } // namespace
 
@@ -56,9 +51,8 @@ void MainWindow::PreviewFromPageClick()
         return;
     }
     try {
-        NoOpener noOpener;
         const std::string folder = previewFolder();
-        WritePreview(story, linkStyle(), folder, noOpener);
+        WritePreview(story, linkStyle(), folder, storyImages());
         seams_.opener->Open(PathInFolder(folder, StoryPageFileName(pageNumber)));
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());

@@ -15,8 +15,8 @@
 
 #include "app/interaction.h"
 #include "app/main_window.h"
-#include "generate/preview.h"
-#include "story/file_error.h"
+#include "shell/document_opener.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace {

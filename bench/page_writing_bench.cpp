@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "generate/html_export.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace {

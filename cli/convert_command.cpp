@@ -9,7 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/story_json.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

@@ -1,10 +1,12 @@
 // qor export: the game pages of a story file, as the HTML export writes them.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "encoding/sjis_text.h"
 #include "generate/html_export.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::cli {
@@ -17,7 +19,10 @@ void PrintExportUsage(std::ostream& out)
            "\n"
            "Writes the index page of the story at INDEX.htm and one page per page with\n"
            "content (01.htm .. 99.htm) into the folder that holds it, replacing files of\n"
-           "the same names. --style sets how the links of a page stand:\n"
+           "the same names (never the story file itself), and copies the images the pages\n"
+           "show from the story file's folder where the folder does not hold them yet;\n"
+           "an image that is in neither place is a warning. --style sets how the links of\n"
+           "a page stand:\n"
            "  0  one below the other (default)\n"
            "  1  in a row\n"
            "  2  in a row, separated by bars\n";
@@ -85,7 +90,10 @@ int RunExport(const Args& args)
 
     std::string failedPath;
     try {
-        ExportPages(*read.story, style, indexPath, &failedPath);
+        const std::vector<std::string> missing =
+                ExportStory(*read.story, style, storyPath, indexPath, DecodeSjisToUtf8, &failedPath);
+        for (const std::string& name : missing)
+            std::cerr << "qor export: warning: image " << name << " is not in the story file's folder; not copied\n";
     } catch (const FileError& e) {
         const std::string message = e.what();
         std::cerr << "qor export: " << message;

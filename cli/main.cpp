@@ -1,6 +1,8 @@
 // qor: the command-line tool for story files.
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "cli/commands.h"
@@ -43,8 +45,18 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const Command& c : commands) {
-        if (name == c.name)
+        if (name != c.name)
+            continue;
+        // Whatever a command did not foresee (memory running out) is still a
+        // message and a failure, never an abort.
+        try {
             return c.run(qor::cli::Args(argv + 2, argv + argc));
+        } catch (const std::bad_alloc&) {
+            std::cerr << "qor " << c.name << ": out of memory\n";
+        } catch (const std::exception& e) {
+            std::cerr << "qor " << c.name << ": " << e.what() << "\n";
+        }
+        return 1;
     }
     std::cerr << "qor: unknown command '" << name << "'\n";
     PrintUsage(std::cerr);

@@ -8,7 +8,7 @@
 #include "map/map_dot.h"
 #include "map/map_layout.h"
 #include "map/story_map.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 

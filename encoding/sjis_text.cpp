@@ -27,6 +27,11 @@ QString DecodeSjis(std::string_view bytes)
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+std::string DecodeSjisToUtf8(std::string_view bytes)
+{
+    return DecodeSjis(bytes).toStdString();
+}
+
 std::string EncodeSjis(const QString& text)
 {
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))

@@ -11,6 +11,9 @@ namespace qor {
 
 QString DecodeSjis(std::string_view bytes);
 
+// The same as UTF-8 bytes: file names the story names, for the core's lookups.
+std::string DecodeSjisToUtf8(std::string_view bytes);
+
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 std::string EncodeSjis(const QString& text);
 

@@ -1,6 +1,6 @@
 #include "generate/game_pages.h"
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/sjis.h"
 #include "story/stored_form.h"
 
@@ -309,7 +309,9 @@ void WritePageFile(const std::string& path, std::string_view text)
         bytes.append(text.substr(lineStart));
         bytes += Crlf;
     }
-    WriteWholeFile(path, bytes);
+    // A new file renamed into place: a link at the page's name is replaced,
+    // never written through. Pages are made again at will, so no fsync.
+    WriteFileAtomically(path, bytes, AtomicWriteOptions{.followLink = false, .durable = false});
 }
 
 void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style,

@@ -38,7 +38,8 @@ std::string StoryPageFileName(int pageNumber);
 // `name` in `folder`; a bare name when the folder is empty.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
-// Writes a page text with every line ended by CR LF, creating or replacing the file.
+// Writes a page text with every line ended by CR LF, creating or replacing the
+// file; a symbolic link at `path` is replaced, not written through.
 // Throws FileError ("ファイル %s を作成できません" with the path / "ストリームへの書き込みエラー").
 void WritePageFile(const std::string& path, std::string_view text);
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "story/file_io.h"
+
 namespace qor {
 
 namespace fs = std::filesystem;
@@ -59,16 +61,17 @@ void RemoveOldPages(const std::string& folder)
 }
 
 std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
-                         DocumentOpener& opener)
+                         const ImageSource& images)
 {
     // A folder that cannot be made shows up as the error for its index.htm.
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
     RemoveOldPages(tempFolder);
+    RemoveStaleSaveFiles(tempFolder);
     const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
     WritePageFile(indexPath, BuildIndexPage(story));
     WriteStoryPages(tempFolder, story, style);
-    opener.Open(indexPath);
+    CopyStoryImages(story, images, tempFolder, ExistingImages::Replace);
     return indexPath;
 }
 

@@ -1,18 +1,11 @@
 #pragma once
-// Preview: rebuild the game pages in the Temp folder and open its index page.
+// Preview: rebuild the game pages in the Temp folder, with the story's images.
 #include <string>
 
 #include "generate/game_pages.h"
+#include "generate/story_images.h"
 
 namespace qor {
-
-// Opens a written page in the user's browser; the window passes the desktop's
-// opener, tests a recorder.
-class DocumentOpener {
-public:
-    virtual ~DocumentOpener() = default;
-    virtual void Open(const std::string& path) = 0;
-};
 
 // "<program folder>/Temp", or "<appDataFolder>/Temp" when the program's folder
 // cannot be written (an installed program in a system folder). Finding out
@@ -24,9 +17,10 @@ std::string PreviewFolder(const std::string& programFolder, const std::string& a
 void RemoveOldPages(const std::string& folder);
 
 // Creates the folder, deletes its files whose name holds ".htm", writes
-// index.htm and the story pages, then opens index.htm. Returns its path.
-// Throws FileError; on a failure nothing later is written and nothing opened.
+// index.htm and the story pages and copies the images the pages show from
+// the story's folder (replacing older copies). Returns the path of index.htm
+// for the caller to open. Throws FileError; on a failure nothing later is written.
 std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
-                         DocumentOpener& opener);
+                         const ImageSource& images = {});
 
 } // namespace qor

@@ -1,6 +1,6 @@
 #pragma once
 // Opens a written page with the desktop's default program (the browser).
-#include "generate/preview.h"
+#include "shell/document_opener.h"
 
 namespace qor {
 

@@ -17,7 +17,7 @@
 
 #include "shell/desktop_files.h"
 #include "shell/shell_icons.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace qor {
 

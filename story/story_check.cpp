@@ -104,29 +104,10 @@ bool IsUrlWithScheme(std::string_view name)
     return i > 0 && i < name.size() && name[i] == ':';
 }
 
-// The path the browser reads for a relative image address of a page in folder:
-// backslashes as slashes, no query or fragment, %XX decoded. A name still in
-// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
+// The path the browser reads for a relative image address of a page in folder.
 std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
 {
-    std::string path;
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const char c = name[i];
-        const std::size_t len = stillSjis ? SjisCharLength(name, i) : 1;
-        if (len == 2) {
-            path.append(name.substr(i, 2));
-        } else if (c == '?' || c == '#') {
-            break;
-        } else if (const int escaped = PercentEscapedByte(name, i); escaped >= 0) {
-            path += static_cast<char>(escaped);
-            i += 3;
-            continue;
-        } else {
-            path += c == '\\' ? '/' : c;
-        }
-        i += len;
-    }
+    const std::string path = ImageFileName(name, stillSjis);
     if (path.starts_with('/'))
         return path;
     return folder.ends_with('/') ? folder + path : folder + "/" + path;
@@ -280,6 +261,48 @@ private:
 };
 
 } // namespace
+
+std::string ImageFileName(std::string_view name, bool stillSjis)
+{
+    if (IsUrlWithScheme(name))
+        return {};
+    // A name still in Shift_JIS is stepped through by character, so a 0x5C second byte stays.
+    std::string path;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const char c = name[i];
+        const std::size_t len = stillSjis ? SjisCharLength(name, i) : 1;
+        if (len == 2) {
+            path.append(name.substr(i, 2));
+        } else if (c == '?' || c == '#') {
+            break;
+        } else if (const int escaped = PercentEscapedByte(name, i); escaped >= 0) {
+            path += static_cast<char>(escaped);
+            i += 3;
+            continue;
+        } else {
+            path += c == '\\' ? '/' : c;
+        }
+        i += len;
+    }
+    return path;
+}
+
+std::vector<std::string> StoryImageNames(const Story& story)
+{
+    std::vector<std::string> names;
+    const auto add = [&names](std::string name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    };
+    for (const Page& page : story.pages) {
+        for (std::string& name : MessageImageNames(page.message))
+            add(std::move(name));
+        for (const Link& link : page.links)
+            add(LinkImageName(link.text));
+    }
+    return names;
+}
 
 std::vector<std::string> MessageImageNames(std::string_view message)
 {

@@ -65,4 +65,15 @@ std::vector<std::string> MessageImageNames(std::string_view message);
 // (it holds neither ".jpg" nor ".gif", case-sensitive).
 std::string LinkImageName(std::string_view linkText);
 
+// Every image the pages show (message images, then image links, page by
+// page), each name once. Shift_JIS bytes.
+std::vector<std::string> StoryImageNames(const Story& story);
+
+// The file an image address names, as the browser reads it relative to the
+// pages: backslashes as slashes, no query or fragment, %XX decoded; "" for a
+// URL with a scheme or a network path, which is no file. stillSjis: the name
+// is Shift_JIS bytes (a 0x5C second byte is no backslash), else UTF-8.
+// A result that starts with "/" is absolute.
+std::string ImageFileName(std::string_view name, bool stillSjis);
+
 } // namespace qor

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/sjis.h"
 
 namespace qor {
@@ -70,12 +70,12 @@ int HexDigit(char c)
 
 } // namespace
 
-std::vector<std::string_view> SplitStoryLines(std::string_view bytes)
+std::vector<std::string_view> SplitStoryLines(std::string_view bytes, std::size_t maxLines)
 {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     std::size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < bytes.size() && lines.size() < maxLines) {
         const char c = bytes[pos];
         if (c == '\r' || c == '\n') {
             lines.push_back(bytes.substr(start, pos - start));
@@ -85,38 +85,52 @@ std::vector<std::string_view> SplitStoryLines(std::string_view bytes)
             ++pos;
         }
     }
-    if (start < bytes.size())
+    if (start < bytes.size() && lines.size() < maxLines)
         lines.push_back(bytes.substr(start));
     return lines;
 }
 
-std::vector<std::string> ReadFields(std::string_view line)
+std::vector<std::string> ReadFields(std::string_view line, std::size_t maxFields)
 {
     // Quotes, commas and blanks are never trail bytes (IsNeverTrailByte), so a
     // plain byte search finds them only where a character starts.
     std::vector<std::string> fields;
     std::size_t pos = SkipBlanks(line, 0);
-    while (pos < line.size()) {
+    while (pos < line.size() && fields.size() < maxFields) {
         std::string field;
         if (line[pos] == '"') {
             ++pos;
-            field.reserve(line.size() - pos);  // a message is most of its line: grow it once
+            // Find the closing quote first, so the text is held in exactly its own size.
+            const std::size_t open = pos;
+            std::size_t end = pos;
+            std::size_t doubled = 0;
             for (;;) {
-                const std::size_t quote = line.find('"', pos);
+                const std::size_t quote = line.find('"', end);
                 if (quote == std::string_view::npos) {  // no closing quote: the rest of the line
-                    field.append(line.substr(pos));
-                    pos = line.size();
+                    end = line.size();
                     break;
                 }
-                field.append(line.substr(pos, quote - pos));
-                pos = quote + 1;
-                if (pos < line.size() && line[pos] == '"') {
-                    field += '"';
-                    ++pos;
+                if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                    ++doubled;
+                    end = quote + 2;
                     continue;
                 }
-                break;  // closing quote
+                end = quote;
+                break;
             }
+            field.reserve(end - open - doubled);
+            while (pos < end) {
+                const std::size_t quote = std::min(line.find('"', pos), end);
+                field.append(line.substr(pos, quote - pos));
+                if (quote == end) {
+                    pos = end;
+                    break;
+                }
+                field += '"';
+                pos = quote + 2;
+            }
+            if (pos < line.size())
+                ++pos;  // the closing quote
         } else {
             const std::size_t start = pos;
             while (pos < line.size() && line[pos] != ',' && !IsBlank(static_cast<unsigned char>(line[pos])))
@@ -194,7 +208,9 @@ StoryReadResult ReadStory(std::string_view bytes)
         return result;
     };
 
-    const std::vector<std::string_view> lines = SplitStoryLines(bytes);
+    // Lines after the last page and fields after the last one are not kept:
+    // they would cost memory many times their size.
+    const std::vector<std::string_view> lines = SplitStoryLines(bytes, StoryFileLineCount);
     if (lines.size() < static_cast<std::size_t>(StoryFileLineCount))
         return fail(static_cast<int>(lines.size()) + 1, 0,
                     "the file has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ")
@@ -213,7 +229,7 @@ StoryReadResult ReadStory(std::string_view bytes)
         return true;
     };
 
-    const std::vector<std::string> header = ReadFields(lines[0]);
+    const std::vector<std::string> header = ReadFields(lines[0], HeaderFieldCount);
     if (header.size() < static_cast<std::size_t>(HeaderFieldCount))
         return fail(1, 0, "the header has " + std::to_string(header.size()) + " fields, "
                               + std::to_string(HeaderFieldCount) + " are needed");
@@ -228,7 +244,7 @@ StoryReadResult ReadStory(std::string_view bytes)
 
     for (int n = 1; n <= PageCount; ++n) {
         const int lineNo = n + 1;
-        std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)]);
+        std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)], PageFieldCount);
         if (fields.size() < static_cast<std::size_t>(PageFieldCount))
             return fail(lineNo, 0, "the page line has " + std::to_string(fields.size())
                                        + " fields, " + std::to_string(PageFieldCount) + " are needed");
@@ -291,8 +307,40 @@ StoryReadResult LoadStoryFile(const std::string& path)
     return ReadStory(bytes);
 }
 
+std::string UnwritableText::Describe() const
+{
+    std::string where;
+    if (page == 0)
+        where = "タイトル";
+    else if (slot == 0)
+        where = std::to_string(page) + " ページのメッセージ";
+    else
+        where = std::to_string(page) + " ページのリンク" + std::to_string(slot);
+    return where + "に改行があるため保存できません";
+}
+
+std::optional<UnwritableText> FindUnwritableText(const Story& story)
+{
+    const auto hasBreak = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    if (hasBreak(story.title))
+        return UnwritableText{0, 0};
+    for (int n = 1; n <= PageCount; ++n) {
+        const Page& page = story.pages[static_cast<std::size_t>(n - 1)];
+        if (hasBreak(page.message))
+            return UnwritableText{n, 0};
+        for (int k = 1; k <= LinkCount; ++k) {
+            if (hasBreak(page.links[static_cast<std::size_t>(k - 1)].text))
+                return UnwritableText{n, k};
+        }
+    }
+    return std::nullopt;
+}
+
 void SaveStoryFile(const std::string& path, const Story& story)
 {
+    // The writer never writes a file its own reader refuses.
+    if (const std::optional<UnwritableText> unwritable = FindUnwritableText(story))
+        throw FileError(unwritable->Describe());
     ReplaceFileAtomically(path, WriteStory(story));
 }
 

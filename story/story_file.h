@@ -3,6 +3,7 @@
 // one line per page), CR LF line ends. The reader is a pure function from
 // bytes to a story; on any fault it gives the line, the field and the reason.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,15 @@ struct StoryReadResult {
 };
 
 // CR LF, a lone CR and a lone LF each end a line; a last line without a line break counts.
-std::vector<std::string_view> SplitStoryLines(std::string_view bytes);
+// At most maxLines lines; the rest of the bytes is not looked at.
+std::vector<std::string_view> SplitStoryLines(std::string_view bytes,
+                                              std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 
 // Fields of one line: blanks are 0x01-0x20; quoted texts with doubled quotes;
 // a quoted field without its closing quote runs to the end of the line.
-std::vector<std::string> ReadFields(std::string_view line);
+// At most maxFields fields; the rest of the line is not looked at.
+std::vector<std::string> ReadFields(std::string_view line,
+                                    std::size_t maxFields = std::numeric_limits<std::size_t>::max());
 
 // Leading spaces, then [+-]decimal within 32 bits, or $/x/X/0x/0X and at most
 // 8 significant hexadecimal digits taken as 32 bits. Anything else: nullopt.
@@ -47,8 +52,19 @@ std::string WriteStory(const Story& story);
 // Reads and parses a story file; a file that cannot be read gives line 0.
 StoryReadResult LoadStoryFile(const std::string& path);
 
+// A text the story file cannot hold: a line break in it would split its line
+// and the file would no longer load. page is 0 for the title; slot is the
+// link 1..5, or 0 for the title or the message.
+struct UnwritableText {
+    int page = 0;
+    int slot = 0;
+    std::string Describe() const;  // "3 ページのリンク2に改行があるため保存できません"
+};
+std::optional<UnwritableText> FindUnwritableText(const Story& story);
+
 // Writes the story file so that a failed write leaves the previous file intact.
-// Throws FileError ("ファイル %s を作成できません" / "ストリームへの書き込みエラー").
+// Throws FileError ("ファイル %s を作成できません" / "ストリームへの書き込みエラー",
+// or UnwritableText's description, before anything is written).
 void SaveStoryFile(const std::string& path, const Story& story);
 
 // "story.qor: line 7, field 3: "x" is not a number"

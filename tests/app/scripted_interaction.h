@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/interaction.h"
-#include "generate/preview.h"
+#include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 
 namespace qor::testing {

@@ -13,7 +13,7 @@
 
 #include "app/main_window.h"
 #include "scripted_interaction.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::testing {

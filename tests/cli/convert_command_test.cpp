@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "tests/cli/qor_run_fixture.h"
 #include "story/story_file.h"
 

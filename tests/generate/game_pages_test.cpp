@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "generate/game_pages.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace qor {
 namespace {

@@ -11,18 +11,12 @@
 #include "generate/game_pages.h"
 #include "generate/html_export.h"
 #include "generate/preview.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace qor {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingOpener : public DocumentOpener {
-public:
-    void Open(const std::string& path) override { opened.push_back(path); }
-    std::vector<std::string> opened;
-};
 
 class PageFilesTest : public ::testing::Test {
 protected:
@@ -137,7 +131,7 @@ TEST_F(PageFilesTest, WriteStoryPagesWritesOnlyPagesWithContent)
     EXPECT_TRUE(Read(dir / "03.htm").ends_with("</BODY>\r\n</HTML>\r\n"));
 }
 
-TEST_F(PageFilesTest, PreviewCleansOnlyHtmFilesThenWritesAndOpens)
+TEST_F(PageFilesTest, PreviewCleansOnlyHtmFilesThenWritesAndReturnsTheIndex)
 {
     const fs::path temp = dir / "Temp";
     fs::create_directories(temp / "x.htm");
@@ -146,11 +140,9 @@ TEST_F(PageFilesTest, PreviewCleansOnlyHtmFilesThenWritesAndOpens)
         Touch(temp / name);
 
     const Story story = ThreePageStory();
-    RecordingOpener opener;
-    const std::string index = WritePreview(story, LinkStyle::Vertical, temp.string(), opener);
+    const std::string index = WritePreview(story, LinkStyle::Vertical, temp.string());
 
     EXPECT_EQ(index, (temp / "index.htm").string());
-    EXPECT_EQ(opener.opened, std::vector<std::string>{index});
     EXPECT_EQ(Names(temp), (std::vector<std::string>{"01.htm", "02.htm", "03.htm", "OLD.HTM", "index.htm",
                                                      "photo.jpg", "x.htm"}));
     EXPECT_TRUE(fs::is_directory(temp / "x.htm"));
@@ -162,50 +154,42 @@ TEST_F(PageFilesTest, PreviewCleansOnlyHtmFilesThenWritesAndOpens)
 TEST_F(PageFilesTest, PreviewOfEmptyStoryCreatesTheFolderWithOnlyTheIndex)
 {
     const fs::path temp = dir / "Temp";
-    RecordingOpener opener;
-    WritePreview(Story{}, LinkStyle::Vertical, temp.string(), opener);
+    WritePreview(Story{}, LinkStyle::Vertical, temp.string());
     EXPECT_EQ(Names(temp), std::vector<std::string>{"index.htm"});
-    EXPECT_EQ(opener.opened.size(), 1u);
 }
 
 TEST_F(PageFilesTest, PreviewStopsAtAnIndexThatCannotBeCreated)
 {
     const fs::path temp = dir / "Temp";
     fs::create_directories(temp / "index.htm");  // a folder where the index page must go
-    RecordingOpener opener;
     try {
-        WritePreview(ThreePageStory(), LinkStyle::Vertical, temp.string(), opener);
+        WritePreview(ThreePageStory(), LinkStyle::Vertical, temp.string());
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()), "ファイル " + (temp / "index.htm").string() + " を作成できません");
     }
     EXPECT_EQ(Names(temp), std::vector<std::string>{"index.htm"});
-    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(PageFilesTest, PreviewKeepsPagesWrittenBeforeAFailureAndWritesNoLaterOnes)
 {
     const fs::path temp = dir / "Temp";
     fs::create_directories(temp / "02.htm");
-    RecordingOpener opener;
-    EXPECT_THROW(WritePreview(ThreePageStory(), LinkStyle::Vertical, temp.string(), opener), FileError);
+    EXPECT_THROW(WritePreview(ThreePageStory(), LinkStyle::Vertical, temp.string()), FileError);
     EXPECT_EQ(Names(temp), (std::vector<std::string>{"01.htm", "02.htm", "index.htm"}));
     EXPECT_TRUE(fs::is_directory(temp / "02.htm"));
-    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(PageFilesTest, PreviewIntoAFolderThatCannotBeMadeFailsAtItsIndex)
 {
     Touch(dir / "file");
     const std::string temp = PathOf("file/Temp");
-    RecordingOpener opener;
     try {
-        WritePreview(Story{}, LinkStyle::Vertical, temp, opener);
+        WritePreview(Story{}, LinkStyle::Vertical, temp);
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()), "ファイル " + temp + "/index.htm を作成できません");
     }
-    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(PageFilesTest, PreviewFolderFallsBackWhenTheProgramFolderCannotBeWritten)
@@ -278,13 +262,139 @@ TEST_F(PageFilesTest, PreviewAndExportAreByteIdentical)
         fs::remove_all(temp);
         fs::remove_all(out);
         fs::create_directories(out);
-        RecordingOpener opener;
-        WritePreview(story, style, temp.string(), opener);
+            WritePreview(story, style, temp.string());
         ExportPages(story, style, (out / "index.htm").string());
         ASSERT_EQ(Names(temp), Names(out));
         for (const std::string& name : Names(temp))
             EXPECT_EQ(Read(temp / name), Read(out / name)) << name << " style " << static_cast<int>(style);
     }
+}
+
+TEST_F(PageFilesTest, LinksAtPageNamesAreReplacedNeverWrittenThrough)
+{
+    // Each writer gets a folder whose index and page names are links out of it.
+    const struct {
+        const char* name;
+        void (*write)(const Story&, const fs::path& folder);
+    } writers[] = {
+        {"export", [](const Story& story, const fs::path& folder) {
+             ExportPages(story, LinkStyle::Vertical, (folder / "index.htm").string());
+         }},
+        {"preview", [](const Story& story, const fs::path& folder) {
+             WritePreview(story, LinkStyle::Vertical, folder.string());
+         }},
+    };
+    const Story story = ThreePageStory();
+    for (const auto& w : writers) {
+        fs::remove_all(dir / "victim");
+        fs::remove_all(dir / "site");
+        fs::create_directories(dir / "victim");
+        fs::create_directories(dir / "site");
+        Touch(dir / "victim" / "s.txt", "secret");
+        fs::create_symlink("../victim/s.txt", dir / "site" / "index.htm");
+        fs::create_symlink("../victim/s.txt", dir / "site" / "02.htm");
+        fs::create_symlink("../victim/new.txt", dir / "site" / "03.htm");  // dangling
+
+        w.write(story, dir / "site");
+
+        EXPECT_EQ(Names(dir / "victim"), std::vector<std::string>{"s.txt"}) << w.name;
+        EXPECT_EQ(Read(dir / "victim" / "s.txt"), "secret") << w.name;
+        for (const char* page : {"index.htm", "02.htm", "03.htm"})
+            EXPECT_FALSE(fs::is_symlink(dir / "site" / page)) << w.name << " " << page;
+        EXPECT_EQ(Read(dir / "site" / "02.htm"), BuildStoryPage(story, 2, LinkStyle::Vertical)) << w.name;
+    }
+}
+
+TEST_F(PageFilesTest, ExportRefusesToWriteOverTheStoryFile)
+{
+    const Story story = ThreePageStory();
+    const struct {
+        const char* name;
+        const char* storyName;  // in dir/site
+        const char* indexName;
+        void (*prepare)(const fs::path& site);
+        const char* refused;
+    } cases[] = {
+        {"index is the story", "s.qor", "s.qor", [](const fs::path&) {}, "s.qor"},
+        {"index is a link to the story", "s.qor", "index.htm",
+         [](const fs::path& site) { fs::create_symlink("s.qor", site / "index.htm"); }, "index.htm"},
+        {"index is a second name of the story", "s.qor", "index.htm",
+         [](const fs::path& site) { fs::create_hard_link(site / "s.qor", site / "index.htm"); }, "index.htm"},
+        {"a page is the story", "02.htm", "index.htm", [](const fs::path&) {}, "02.htm"},
+    };
+    for (const auto& c : cases) {
+        const fs::path site = dir / "site";
+        fs::remove_all(site);
+        fs::create_directories(site);
+        Touch(site / c.storyName, "the story");
+        c.prepare(site);
+        const std::vector<std::string> before = Names(site);
+        const std::string refused = (site / c.refused).string();
+        try {
+            ExportStory(story, LinkStyle::Vertical, (site / c.storyName).string(), (site / c.indexName).string(),
+                        nullptr);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル " + refused + " はストーリーファイルなので上書きできません")
+                    << c.name;
+        }
+        EXPECT_EQ(Read(site / c.storyName), "the story") << c.name;
+        EXPECT_EQ(Names(site), before) << c.name;
+    }
+}
+
+// A story in dir/story with an image link (door.jpg), message images in a
+// subfolder, elsewhere on the web, above the folder and missing.
+class StoryImagesTest : public PageFilesTest {
+protected:
+    void SetUp() override
+    {
+        PageFilesTest::SetUp();
+        fs::create_directories(dir / "story" / "img");
+        Touch(dir / "story" / "s.qor", "story");
+        Touch(dir / "story" / "door.jpg", "door");
+        Touch(dir / "story" / "img" / "a b.gif", "a");
+        Touch(dir / "up.jpg", "up");
+        story = ThreePageStory();
+        story.pages[0].message =
+                R"(<IMG SRC="img/a%20b.gif"><img src=missing.jpg><IMG SRC="http://x/y.jpg"><IMG SRC="../up.jpg">)";
+    }
+    std::string StoryPath() const { return PathOf("story/s.qor"); }
+    Story story;
+};
+
+TEST_F(StoryImagesTest, ExportCopiesTheImagesTheFolderLacksAndNamesTheMissingOnes)
+{
+    fs::create_directories(dir / "out");
+    Touch(dir / "out" / "door.jpg", "mine");
+    const std::vector<std::string> missing =
+            ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("out/index.htm"), nullptr);
+    EXPECT_EQ(missing, std::vector<std::string>{"missing.jpg"});
+    EXPECT_EQ(Read(dir / "out" / "door.jpg"), "mine");
+    EXPECT_EQ(Read(dir / "out" / "img" / "a b.gif"), "a");
+    EXPECT_EQ(Names(dir / "out"),
+              (std::vector<std::string>{"01.htm", "02.htm", "03.htm", "door.jpg", "img", "index.htm"}));
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"out", "story", "up.jpg"}));
+
+    // Into the story's own folder nothing is copied and nothing is missing but the missing one.
+    EXPECT_EQ(ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("story/index.htm"), nullptr),
+              std::vector<std::string>{"missing.jpg"});
+    EXPECT_EQ(Read(dir / "story" / "door.jpg"), "door");
+}
+
+TEST_F(StoryImagesTest, PreviewCopiesTheImagesOverOlderCopies)
+{
+    const fs::path temp = dir / "Temp";
+    fs::create_directories(temp);
+    Touch(temp / "door.jpg", "an older door");
+    WritePreview(story, LinkStyle::Vertical, temp.string(), ImageSource{PathOf("story"), nullptr});
+    EXPECT_EQ(Read(temp / "door.jpg"), "door");
+    EXPECT_EQ(Read(temp / "img" / "a b.gif"), "a");
+
+    // A story never saved has no folder and so no images.
+    fs::remove_all(temp);
+    WritePreview(story, LinkStyle::Vertical, temp.string(), ImageSource{});
+    EXPECT_EQ(Names(temp), (std::vector<std::string>{"01.htm", "02.htm", "03.htm", "index.htm"}));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor {

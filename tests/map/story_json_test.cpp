@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/story_json.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor {

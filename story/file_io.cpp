@@ -1,0 +1,365 @@
+#include "story/file_io.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qor {
+
+FileError FileError::CannotCreate(const std::string& path)
+{
+    return FileError("ファイル " + path + " を作成できません");
+}
+
+FileError FileError::WriteFailed()
+{
+    return FileError("ストリームへの書き込みエラー");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// New files are ".qor-save-PID-N" beside the final name: short, so a long
+// file name leaves room, and with the PID so a later save can tell a file
+// whose process is gone.
+constexpr std::string_view SaveFilePrefix = ".qor-save-";
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Opens an existing device or pipe for writing without waiting for a reader:
+// a pipe nobody reads fails at once (ENXIO) instead of hanging the program.
+int OpenForWritingInto(const std::string& path, int extraFlags)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags, 0666);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void WriteAndClose(int fd, std::string_view bytes)
+{
+    const bool ok = WriteAll(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed)
+        throw FileError::WriteFailed();
+}
+
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] == gid)
+            return true;
+    }
+    return false;
+}
+
+// The permission bits alone decide, as they do for a user who is not the
+// super-user: the kernel would let root replace a read-only file.
+bool ModeAllowsWriting(const struct stat& st)
+{
+    const uid_t uid = ::geteuid();
+    if (uid == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (uid == st.st_uid)
+        return (st.st_mode & S_IWUSR) != 0;
+    if (InGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+// --- Removing the new file when SIGTERM or SIGINT ends the process ---------
+
+constexpr int StopSignals[] = {SIGTERM, SIGINT};
+
+char savePathForSignal[4096];
+volatile std::sig_atomic_t savePathSet = 0;
+struct sigaction previousActions[std::size(StopSignals)];
+std::mutex signalGuardMutex;
+
+extern "C" void RemoveSaveFileAndStop(int signal)
+{
+    if (savePathSet)
+        ::unlink(savePathForSignal);
+    // Hand the signal on to what was there before (usually: end the process).
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        if (StopSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+// While alive, SIGTERM and SIGINT remove the file named by Create first.
+// Saves from several threads take turns: there is one file name to remember.
+class SaveFileGuard {
+public:
+    SaveFileGuard() : lock_(signalGuardMutex)
+    {
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+            struct sigaction current{};
+            ::sigaction(StopSignals[i], nullptr, &current);
+            if (current.sa_handler == SIG_IGN)
+                continue;  // the process goes on after the signal: nothing to clean
+            previousActions[i] = current;
+            struct sigaction ours{};
+            ours.sa_handler = RemoveSaveFileAndStop;
+            sigemptyset(&ours.sa_mask);
+            ::sigaction(StopSignals[i], &ours, nullptr);
+            installed_[i] = true;
+        }
+    }
+    ~SaveFileGuard()
+    {
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+            if (installed_[i])
+                ::sigaction(StopSignals[i], &previousActions[i], nullptr);
+        }
+        savePathSet = 0;
+    }
+    SaveFileGuard(const SaveFileGuard&) = delete;
+    SaveFileGuard& operator=(const SaveFileGuard&) = delete;
+
+    // Creates a new file of our naming in `dir`; -1 when that is not possible.
+    // The stop signals wait while the file comes into being and its name is
+    // noted, so no signal can leave it behind unnoted.
+    int Create(const fs::path& dir, std::string& name)
+    {
+        static std::atomic<unsigned> counter{std::random_device()() % 1000000};
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        for (int s : StopSignals)
+            sigaddset(&stops, s);
+        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            name = (dir / (std::string(SaveFilePrefix) + std::to_string(::getpid()) + "-"
+                           + std::to_string(counter++ % 1000000)))
+                       .string();
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd >= 0 && name.size() < sizeof savePathForSignal) {
+            std::memcpy(savePathForSignal, name.c_str(), name.size() + 1);
+            savePathSet = 1;
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return fd;
+    }
+
+private:
+    std::lock_guard<std::mutex> lock_;
+    bool installed_[std::size(StopSignals)] = {};
+};
+
+// The PID in ".qor-save-PID-N", or 0 when the name is not of that form.
+pid_t SaveFileProcess(std::string_view name)
+{
+    if (!name.starts_with(SaveFilePrefix))
+        return 0;
+    name.remove_prefix(SaveFilePrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
+        return 0;
+    pid_t pid = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (i == dash)
+            continue;
+        if (c < '0' || c > '9' || (i < dash && pid > 100000000))
+            return 0;
+        if (i < dash)
+            pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+} // namespace
+
+void WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = OpenForWritingInto(path, O_CREAT | O_TRUNC);
+    if (fd < 0)
+        throw FileError::CannotCreate(path);
+    WriteAndClose(fd, bytes);
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes)
+{
+    // O_EXCL never follows a link at the name, dangling or not.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw FileError::CannotCreate(path);
+    }
+    try {
+        WriteAndClose(fd, bytes);
+    } catch (const FileError&) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    return true;
+}
+
+void RemoveStaleSaveFiles(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = SaveFileProcess(entry->d_name);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // running, or not ours to judge
+        struct stat st{};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options)
+{
+    std::error_code ec;
+    fs::path target(path);
+    struct stat st{};
+    bool existed = ::lstat(target.c_str(), &st) == 0;
+    if (existed && S_ISLNK(st.st_mode) && options.followLink) {
+        target = fs::weakly_canonical(target, ec);
+        existed = ::stat(target.c_str(), &st) == 0;
+    }
+    if (existed && S_ISDIR(st.st_mode))
+        throw FileError::CannotCreate(path);
+    if (existed && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A device or pipe is written into, never replaced by a plain file.
+        const int fd = OpenForWritingInto(path, 0);
+        if (fd < 0)
+            throw FileError::CannotCreate(path);
+        WriteAndClose(fd, bytes);
+        return;
+    }
+    const bool replacesFile = existed && S_ISREG(st.st_mode);
+    if (replacesFile && !ModeAllowsWriting(st))
+        throw FileError::CannotCreate(path);
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    SaveFileGuard guard;
+    std::string newFile;
+    // Created with 0666 so the umask applies as for any new file.
+    const int fd = guard.Create(dir, newFile);
+    if (fd < 0)
+        throw FileError::CannotCreate(path);
+    if (replacesFile && options.followLink) {
+        ::fchmod(fd, st.st_mode & 07777);
+        // Keeping the owner is best effort: only the super-user may give a file away.
+        [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
+    }
+    const bool ok = WriteAll(fd, bytes) && (!options.durable || ::fsync(fd) == 0);
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed) {
+        ::unlink(newFile.c_str());
+        throw FileError::WriteFailed();
+    }
+    if (::rename(newFile.c_str(), target.c_str()) != 0) {
+        ::unlink(newFile.c_str());
+        throw FileError::CannotCreate(path);
+    }
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec)))
+        target = fs::weakly_canonical(target, ec);
+    RemoveStaleSaveFiles(target.has_parent_path() ? target.parent_path().string() : std::string("."));
+    WriteFileAtomically(path, bytes, AtomicWriteOptions{.followLink = true, .durable = true});
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+{
+    auto fail = [reason](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return false;
+    };
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(std::strerror(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    }
+    const auto tooLarge = [&] {
+        ::close(fd);
+        return fail("is larger than " + std::to_string(MaxReadBytes >> 20) + " MiB");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes)
+        return tooLarge();
+
+    // One buffer of the file's size; a file that grows meanwhile is read on up to the limit.
+    std::string out;
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == out.size()) {
+            if (out.size() > MaxReadBytes)
+                return tooLarge();
+            out.resize(std::min<std::size_t>(out.size() * 2, MaxReadBytes + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            return fail(std::strerror(error));
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(filled);
+    bytes = std::move(out);
+    return true;
+}
+
+} // namespace qor

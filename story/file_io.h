@@ -1,0 +1,67 @@
+#pragma once
+// Reading and writing whole files: story files, game pages and the desktop
+// files, with the failure texts the user sees.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qor {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+
+    // "ファイル <path> を作成できません"
+    static FileError CannotCreate(const std::string& path);
+    // "ストリームへの書き込みエラー"
+    static FileError WriteFailed();
+};
+
+// No file larger than this is read: a story file is a few megabytes at most,
+// and a larger one is a mistake (a disk image, a link to a device).
+inline constexpr std::uint64_t MaxReadBytes = std::uint64_t{256} << 20;
+
+// Creates or truncates `path` and writes `bytes` in one piece.
+// Throws FileError::CannotCreate or FileError::WriteFailed.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Creates `path` as a new file holding `bytes`. Whatever is at `path` already
+// (a file, a link, also a dangling one) stays untouched: false. Throws
+// FileError when the file cannot be created or written; a part written is removed.
+bool WriteNewFile(const std::string& path, std::string_view bytes);
+
+struct AtomicWriteOptions {
+    // Write to the file a symbolic link at `path` names, and keep the old
+    // file's permissions and owner (a story the user saves again). Without it
+    // a link at `path` is replaced by the new file and never written through.
+    bool followLink = false;
+    // fsync the new file before the rename: it survives a power cut whole.
+    bool durable = true;
+};
+
+// Writes `bytes` into a new file beside `path` and renames it over `path` only
+// once it is complete, so a failed write leaves the old file as it was. An old
+// file whose permissions do not allow writing is not replaced (CannotCreate),
+// also for the super-user. A device or pipe at `path` is written into, never
+// replaced; a pipe nobody reads fails at once rather than waiting.
+// SIGTERM or SIGINT during the write removes the new file before the process
+// ends. Throws FileError::CannotCreate or FileError::WriteFailed.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options);
+
+// The story file and other files the user names: WriteFileAtomically that
+// follows a symbolic link, keeps mode and owner, and flushes to disk. Also
+// removes new files that earlier saves into the same folder left behind when
+// their process was killed.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the new files of WriteFileAtomically in `folder` whose process no
+// longer runs (a save killed with SIGKILL or by a power cut).
+void RemoveStaleSaveFiles(const std::string& folder);
+
+// Reads a whole regular file of at most MaxReadBytes; false when it cannot be
+// opened or read, is no regular file (a folder, a pipe, a device) or is too
+// large, with the reason in English.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
+
+} // namespace qor
