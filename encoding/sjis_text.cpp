@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "story/sjis.h"
+
 namespace qor {
 
 namespace {
@@ -30,6 +32,31 @@ QString DecodeSjis(std::string_view bytes)
 std::string DecodeSjisToUtf8(std::string_view bytes)
 {
     return DecodeSjis(bytes).toStdString();
+}
+
+QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStarts)
+{
+    unitStarts.clear();
+    unitStarts.reserve(bytes.size() + 1);
+    for (std::size_t pos = 0; pos < bytes.size(); pos += SjisCharLength(bytes, pos))
+        unitStarts.push_back(static_cast<std::uint32_t>(pos));
+    QString text = DecodeSjis(bytes);
+    if (static_cast<std::size_t>(text.size()) != unitStarts.size()) {
+        // Rare path: bytes that are no Shift_JIS character; decode one character at a time.
+        std::vector<std::uint32_t> charStarts;
+        charStarts.swap(unitStarts);
+        charStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+        text.clear();
+        for (std::size_t c = 0; c + 1 < charStarts.size(); ++c) {
+            QStringDecoder single(Encoding);
+            const QString one = single.decode(
+                    QByteArrayView(bytes.data() + charStarts[c], static_cast<qsizetype>(charStarts[c + 1] - charStarts[c])));
+            text += one;
+            unitStarts.insert(unitStarts.end(), static_cast<std::size_t>(one.size()), charStarts[c]);
+        }
+    }
+    unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    return text;
 }
 
 std::string EncodeSjis(const QString& text)

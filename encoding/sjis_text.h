@@ -2,8 +2,10 @@
 // Shift_JIS bytes of the story at the edge of a widget. A character that
 // Shift_JIS cannot hold is written as an HTML numeric character reference
 // ("&#128512;"), so it survives in the file and the game pages still show it.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -13,6 +15,11 @@ QString DecodeSjis(std::string_view bytes);
 
 // The same as UTF-8 bytes: file names the story names, for the core's lookups.
 std::string DecodeSjisToUtf8(std::string_view bytes);
+
+// DecodeSjis, and where in `bytes` the character of each UTF-16 unit of the
+// result starts, with bytes.size() after the last: what a search needs to put
+// a replacement in place of exactly the bytes of a match.
+QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStarts);
 
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 std::string EncodeSjis(const QString& text);

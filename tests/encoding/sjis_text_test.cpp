@@ -44,5 +44,26 @@ TEST(DecodeSjis, NecAndIbmTwinsDecodeAlikeAndEncodeToTheIbmForm)
     EXPECT_EQ(EncodeSjis(DecodeSjis("\xED\x40")), "\xFA\x5C");
 }
 
+TEST(DecodeSjis, TellsWhereEachCharacterStartsAlsoInBrokenBytes)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::uint32_t> starts;
+    } cases[] = {
+            {"a\x95\x5C|", {0, 1, 3, 4}},
+            {"\x83\x5C\x83\x7C", {0, 2, 4}},
+            {"", {0}},
+            // A byte that starts no character, and a lead byte without its trail
+            // byte, which shows as nothing.
+            {"\xFF\x8C\xAE\x81", {0, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> starts;
+        const QString text = DecodeSjis(c.bytes, starts);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(text, DecodeSjis(c.bytes));
+    }
+}
+
 } // namespace
 } // namespace qor

@@ -1,0 +1,105 @@
+#pragma once
+// Find across the whole story: the title, every message as the message box
+// shows it (each stored "::" a line break) and every link text. Matching is on
+// the characters of the decoded text, never on Shift_JIS bytes, so "\" or "|"
+// never matches the trail byte of a double-byte character.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringMatcher>
+
+#include "story/story.h"
+
+namespace qor {
+
+enum class FieldKind { Title, Message, LinkText };
+
+struct FieldId {
+    FieldKind kind = FieldKind::Title;
+    int page = 0;  // 1..99; 0 for the title
+    int link = 0;  // 1..5 for a link text, else 0
+    bool operator==(const FieldId&) const = default;
+};
+
+// Every searched field in story order: the title, then for each page its
+// message and its five link texts.
+std::vector<FieldId> SearchedFields();
+
+const std::string& FieldBytes(const Story& story, FieldId field);
+std::string& FieldBytes(Story& story, FieldId field);
+
+// The field's text as the author sees it: in a message every stored "::" and
+// every CR LF, CR or LF is one "\n", as in the message box.
+QString ShownText(const Story& story, FieldId field);
+// The same, and where the bytes of each unit of the text start in the field's
+// stored bytes, with the end of the bytes after the last.
+QString ShownText(const Story& story, FieldId field, std::vector<std::uint32_t>& byteStarts);
+
+struct SearchOptions {
+    bool regex = false;        // a QRegularExpression with Unicode properties; ^ and $ at every line
+    bool ignoreCase = false;   // ASCII and full-width Latin alike
+    bool ignoreWidth = false;  // full-width and half-width forms alike ("ＡＢＣ" finds "ABC")
+};
+
+struct TextMatch {
+    FieldId field;
+    qsizetype start = 0;  // in the field's shown text, in UTF-16 units
+    qsizetype length = 0;
+    int line = 1;  // line of the start within a message; 1 in the other fields
+    bool operator==(const TextMatch&) const = default;
+};
+
+// One compiled search text with its options.
+class TextSearch {
+public:
+    enum class Problem { None, EmptyPattern, BadRegex };
+
+    TextSearch(const QString& pattern, SearchOptions options);
+
+    bool isValid() const { return problem_ == Problem::None; }
+    Problem problem() const { return problem_; }
+    // English reason when not valid: "the search text is empty", or the
+    // regular expression's fault and where it is.
+    QString errorText() const;
+    const SearchOptions& options() const { return options_; }
+
+    // Start and end of each capturing group in the searched text, group 0
+    // the whole match; -1, -1 for a group that took no part.
+    using Groups = std::vector<qsizetype>;
+    using Found = std::function<void(qsizetype start, qsizetype length, const Groups& groups)>;
+    // Calls `found` for each match in `text`, from the left, without overlaps.
+    void forEachMatch(const QString& text, const Found& found) const;
+
+private:
+    void forEachIn(const QString& text, const Found& found) const;
+
+    SearchOptions options_;
+    Problem problem_ = Problem::None;
+    QStringMatcher plain_;
+    QRegularExpression regex_;
+};
+
+// Calls `found` for each match in one field's shown text, with its groups.
+void ForEachMatchInText(const QString& shown, FieldId field, const TextSearch& search,
+                        const std::function<void(const TextMatch& match, const TextSearch::Groups& groups)>& found);
+// The matches in one field's shown text.
+std::vector<TextMatch> FindInText(const QString& shown, FieldId field, const TextSearch& search);
+// The matches in the whole story, in story order.
+std::vector<TextMatch> FindInStory(const Story& story, const TextSearch& search);
+
+// A match within its line, for a list of results: up to `width` characters
+// on each side, cut at the line's ends; line breaks inside the match show as "↵".
+struct MatchContext {
+    QString before;
+    QString match;
+    QString after;
+    bool cutBefore = false;  // the line goes on before `before`
+    bool cutAfter = false;
+};
+MatchContext ContextOf(const QString& shown, const TextMatch& match, qsizetype width = 30);
+
+} // namespace qor
