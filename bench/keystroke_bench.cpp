@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     seams.arguments = {QString::fromStdString(file)};
     qor::MainWindow window(seams);
     window.show();
-    window.Memo1->setFocus();
-    window.Memo1->moveCursor(QTextCursor::End);
+    auto* messageEdit = window.findChild<QPlainTextEdit*>(QStringLiteral("messageEdit"));
+    messageEdit->setFocus();
+    messageEdit->moveCursor(QTextCursor::End);
     QApplication::processEvents();
 
     using Clock = std::chrono::steady_clock;
@@ -82,16 +83,16 @@ int main(int argc, char** argv)
         const Clock::time_point start = Clock::now();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(window.Memo1, &press);
-        QApplication::sendEvent(window.Memo1, &release);
+        QApplication::sendEvent(messageEdit, &press);
+        QApplication::sendEvent(messageEdit, &release);
         QApplication::processEvents();  // the repaint of the box and the page list
         millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(millis.begin(), millis.end());
-    const std::size_t bytes = window.StorySnapshot().pages[0].message.size();
+    const std::size_t bytes = window.document().story().pages[0].message.size();
     std::printf("message %zu bytes, %d keystrokes: median %.2f ms, p90 %.2f ms, max %.2f ms (bar: 5 ms) -> %s\n",
                 bytes, keys, millis[millis.size() / 2], millis[millis.size() * 9 / 10], millis.back(),
                 millis[millis.size() / 2] < 5.0 ? "met" : "NOT met");
-    window.Modified = false;  // nothing to save on the way out
+    window.document().reset();  // nothing to save on the way out
     return 0;
 }
