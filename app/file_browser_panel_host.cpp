@@ -7,7 +7,7 @@
 #include <QListView>
 
 #include "editor/file_browser_panel.h"
-#include "generate/preview.h"
+#include "shell/document_opener.h"
 
 namespace qor {
 

@@ -6,19 +6,9 @@
 
 #include "app/interaction.h"
 #include "generate/preview.h"
+#include "shell/document_opener.h"
 
 namespace qor {
-
-namespace {
-
-// WritePreview writes the pages; the window opens them itself, so that it can
-// say when the desktop cannot.
-class NoOpener : public DocumentOpener {
-public:
-    void Open(const std::string&) override {}
-};
-
-} // namespace
 
 void MainWindow::openPreviewPage(const std::string& folder, const std::string& page)
 {
@@ -36,8 +26,7 @@ void MainWindow::onPreview()
 {
     const std::string folder = previewFolder();
     try {
-        NoOpener noOpener;
-        WritePreview(document_->story(), linkStyle(), folder, noOpener);
+        WritePreview(document_->story(), linkStyle(), folder, storyImages());
     } catch (const std::exception& error) {
         showErrorBox(error.what());
         return;
@@ -54,8 +43,7 @@ void MainWindow::onPreviewFromPage()
     }
     const std::string folder = previewFolder();
     try {
-        NoOpener noOpener;
-        WritePreview(document_->story(), linkStyle(), folder, noOpener);
+        WritePreview(document_->story(), linkStyle(), folder, storyImages());
     } catch (const std::exception& error) {
         showErrorBox(error.what());
         return;

@@ -10,7 +10,7 @@
 #include <QUndoStack>
 
 #include "editor/story_document.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor {
