@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command under an X server of its own. Xvfb picks a free display number
 # itself and reports it (-displayfd), so tests started together never race for
-# one, and the server is stopped when the command ends.
+# one, and the server is stopped when the command ends. -noreset: the server
+# does not reset (and refuse clients meanwhile) each time its last client leaves.
 # Usage: run_in_xvfb.sh [-s "SERVER ARGS"] COMMAND [ARGS...]
 set -euo pipefail
 server_args=(-screen 0 1280x1024x24)
@@ -21,7 +22,7 @@ trap cleanup EXIT
 
 # The server writes its display number into the pipe once it accepts clients.
 mkfifo "$xvfb_tmp/display"
-Xvfb -displayfd 3 -nolisten tcp "${server_args[@]}" 3>"$xvfb_tmp/display" >"$xvfb_tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset "${server_args[@]}" 3>"$xvfb_tmp/display" >"$xvfb_tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 xvfb_display=
 read -r -t 60 xvfb_display <"$xvfb_tmp/display" || true
