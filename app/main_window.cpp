@@ -21,6 +21,7 @@
 #include <QRadioButton>
 
 #include "app/app_icon.h"
+#include "app/message_box_layout.h"
 #include "app/up_down.h"
 
 namespace qor {
@@ -167,6 +168,7 @@ void MainWindow::buildControls()
     ListBox1->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
 
     Memo1 = Place(new QPlainTextEdit(client), "Memo1", 350, 40, 313, 212);
+    UseMessageBoxLayout(Memo1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);

@@ -21,6 +21,17 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def memory_mib(pid):
+    """Resident and peak resident memory."""
+    figures = {}
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            key = line.split(":")[0]
+            if key in ("VmRSS", "VmHWM"):
+                figures[key] = int(line.split()[1]) / 1024
+    return figures["VmRSS"], figures["VmHWM"]
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -54,6 +65,7 @@ def main(argv):
         time.sleep(seconds)
         used = cpu_seconds(maker.pid) - before
         percent = 100 * used / seconds
+        print("memory: resident %.0f MiB, peak %.0f MiB" % memory_mib(maker.pid))
         print("idle with the cursor in a %.1f MB one-paragraph message: %.2f s CPU in %.0f s = %.1f %% "
               "(bar: 0 %%, under 1 %%) -> %s" % (megabytes, used, seconds, percent, "met" if percent < 1 else "NOT met"))
         return 0 if percent < 1 else 1

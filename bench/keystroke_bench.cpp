@@ -3,7 +3,8 @@
 // short lines, and 6 MB of pasted text without a single line break (one
 // paragraph), typed into at its end and in its middle.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench [CASE]
-// (or under an X server); CASE 1, 2 or 3 runs that case alone, for a profiler.
+// [KEYS] (or under an X server); CASE 1, 2 or 3 runs that case alone (for a
+// profiler), KEYS keystrokes instead of its own number.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -71,8 +74,16 @@ double MillisSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of the process: on a busy shared machine the wall time also counts other programs' turns.
+double CpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Opens a story whose first page holds the message, types into it and prints the figures.
-bool Measure(const Case& bench)
+bool Measure(const Case& bench, int keysOverride)
 {
     QTemporaryDir dir;
     qor::Story story;
@@ -100,25 +111,30 @@ bool Measure(const Case& bench)
     QApplication::processEvents();
     const double openMillis = MillisSince(opening);
 
-    const int keys = bench.keys;
+    const int keys = keysOverride > 0 ? keysOverride : bench.keys;
     std::vector<double> millis;
+    std::vector<double> cpuMillis;
     for (int i = 0; i < keys; ++i) {
         const Qt::Key key = bench.withReturns && i % 20 == 19 ? Qt::Key_Return : Qt::Key_A;
         const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("a");
         const Clock::time_point start = Clock::now();
+        const double cpuStart = CpuMillis();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(window.Memo1, &press);
         QApplication::sendEvent(window.Memo1, &release);
         QApplication::processEvents();  // the repaint of the box and the page list
         millis.push_back(MillisSince(start));
+        cpuMillis.push_back(CpuMillis() - cpuStart);
     }
     std::sort(millis.begin(), millis.end());
+    std::sort(cpuMillis.begin(), cpuMillis.end());
     const std::size_t bytes = window.StorySnapshot().pages[0].message.size();
     const double p90 = millis[millis.size() * 9 / 10];
     std::printf("%s: %zu bytes, opened in %.0f ms, %d keystrokes: median %.2f ms, p90 %.2f ms, max %.2f ms "
-                "(bar: p90 under %.0f ms) -> %s\n",
-                bench.what, bytes, openMillis, keys, millis[millis.size() / 2], p90, millis.back(), bench.barMillis,
+                "(CPU median %.2f ms, p90 %.2f ms) (bar: p90 under %.0f ms) -> %s\n",
+                bench.what, bytes, openMillis, keys, millis[millis.size() / 2], p90, millis.back(),
+                cpuMillis[cpuMillis.size() / 2], cpuMillis[cpuMillis.size() * 9 / 10], bench.barMillis,
                 p90 < bench.barMillis ? "met" : "NOT met");
     std::fflush(stdout);
     window.Modified = false;  // nothing to save on the way out
@@ -136,9 +152,10 @@ int main(int argc, char** argv)
         {"one paragraph, typing in its middle", 6 * 1024 * 1024, "", 40, false, true, 50},
     };
     const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int keys = argc > 2 ? std::atoi(argv[2]) : 0;
     bool met = true;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
         if (only == 0 || only == i + 1)
-            met = Measure(cases[i]) && met;
+            met = Measure(cases[i], keys) && met;
     return met ? 0 : 1;
 }
