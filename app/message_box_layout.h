@@ -1,9 +1,9 @@
 #pragma once
 // The message box's text layout. A pasted message without a line break is a
-// single paragraph for Qt, laid out as one piece; the plain layout keeps only
-// its lines and throws the shaped glyphs away after every layout, so each
-// cursor blink and each repaint itemized and allocated for the whole
-// paragraph again. This layout keeps them until the paragraph changes.
+// single paragraph for Qt, laid out as one piece. The plain layout keeps only
+// its lines and throws the shaped text away after every layout, so every
+// repaint and cursor blink would itemize and allocate for the whole paragraph
+// again. This layout keeps the shaped text until the paragraph changes.
 #include <QPlainTextDocumentLayout>
 
 class QPlainTextEdit;
