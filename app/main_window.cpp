@@ -25,6 +25,7 @@
 #include <QDir>
 
 #include "app/app_icon.h"
+#include "app/message_box_layout.h"
 #include "app/up_down.h"
 #include "editor/file_browser_panel.h"
 #include "story/stored_form.h"
@@ -210,6 +211,7 @@ void MainWindow::buildControls()
     pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
 
     messageEdit = Place(new QPlainTextEdit(client), "messageEdit", 350, 40, 313, 212);
+    UseMessageBoxLayout(messageEdit);
     messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     messageEdit->setTabChangesFocus(true);
