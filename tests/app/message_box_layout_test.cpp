@@ -63,7 +63,7 @@ TEST_F(MessageBoxLayoutTest, TypingInsideTheParagraphLaysOutTheNewTextAndUndoRes
     QTextCursor cursor = messageEdit()->textCursor();
     cursor.setPosition(LongParagraph().size() / 2);
     messageEdit()->setTextCursor(cursor);
-    QTest::keyClicks(window->Memo1, QStringLiteral("and a long hall lies beyond it ").repeated(10));
+    QTest::keyClicks(messageEdit(), QStringLiteral("and a long hall lies beyond it ").repeated(10));
     QApplication::processEvents();
 
     const QTextBlock block = messageEdit()->document()->firstBlock();
