@@ -10,14 +10,23 @@
 
 namespace qor {
 
-FileError FileError::CannotCreate(const std::string& path)
+FileError FileError::CannotCreate(const std::string& path, int errorNumber)
 {
-    return FileError("ファイル " + path + " を作成できません");
+    return FileError("ファイル " + path + " を作成できません", Step::Create, path, errorNumber);
 }
 
-FileError FileError::WriteFailed()
+FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 {
-    return FileError("ストリームへの書き込みエラー");
+    return FileError("ストリームへの書き込みエラー", Step::Write, path, errorNumber);
+}
+
+std::string FileError::Describe() const
+{
+    std::string text = step_ == Step::Create ? "cannot create " : "cannot write ";
+    text += path_.empty() ? "the file" : path_;
+    if (errorNumber_ != 0)
+        text += std::string(": ") + std::strerror(errorNumber_);
+    return text;
 }
 
 namespace {
@@ -45,11 +54,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, errno);
     const bool ok = WriteAll(fd, bytes);
+    const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed)
-        throw FileError::WriteFailed();
+        throw FileError::WriteFailed(path, ok ? errno : writeErrno);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
@@ -60,7 +70,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (fs::is_symlink(fs::symlink_status(target, ec)))
         target = fs::weakly_canonical(target, ec);
     if (fs::is_directory(target, ec))
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, EISDIR);
 
     struct stat st{};
     const bool existed = ::stat(target.c_str(), &st) == 0;
@@ -84,21 +94,24 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
             break;
     }
     if (fd < 0)
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, errno);
     if (existed) {
         ::fchmod(fd, st.st_mode & 07777);
         // Keeping the owner is best effort: only the super-user may give a file away.
         [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
     }
     const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed) {
+        const int reason = ok ? errno : writeErrno;
         ::unlink(tmpl.c_str());
-        throw FileError::WriteFailed();
+        throw FileError::WriteFailed(path, reason);
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
         ::unlink(tmpl.c_str());
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, reason);
     }
 }
 
