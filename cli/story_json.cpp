@@ -1,8 +1,5 @@
 #include "cli/story_json.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
 #include "encoding/sjis_text.h"
 
 #include <algorithm>
@@ -35,14 +32,6 @@ struct FieldError : std::runtime_error {
     {
     }
 };
-
-QByteArray EncodeSjisStrict(const QString& text, bool* failed)
-{
-    QStringEncoder encoder("windows-31j");
-    QByteArray bytes = encoder.encode(text);
-    *failed = encoder.hasError();
-    return bytes;
-}
 
 std::string ToHex(std::string_view bytes)
 {
@@ -395,21 +384,17 @@ void AppendNumberField(std::string& out, int depth, std::string_view key, long l
 void AppendTextField(std::string& out, int depth, std::string_view key, const std::string& sjis)
 {
     AppendKey(out, depth, key);
-    const bool ascii = std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        // Shift_JIS keeps ASCII as it is.
-        AppendJsonString(out, sjis);
+    // One buffer for every text: a fresh one for each long message costs more than its conversion.
+    thread_local std::string exact;
+    exact.clear();
+    if (AppendSjisAsUtf8Exact(sjis, exact)) {
+        AppendJsonString(out, exact);
         out += ",\n";
         return;
     }
-    const QString text = DecodeSjis(sjis);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = DecodeSjis(sjis).toUtf8();
     AppendJsonString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     out += ",\n";
-    bool failed = false;
-    const QByteArray back = EncodeSjisStrict(text, &failed);
-    if (!failed && std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == sjis)
-        return;
     AppendKey(out, depth, std::string(key) + std::string(HexSuffix));
     out += '"';
     out += ToHex(sjis);
@@ -417,20 +402,6 @@ void AppendTextField(std::string& out, int depth, std::string_view key, const st
 }
 
 } // namespace
-
-std::optional<std::string> SjisToUtf8Exact(std::string_view sjis)
-{
-    QStringDecoder decoder("windows-31j");
-    const QString text = decoder.decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
-    if (decoder.hasError())
-        return std::nullopt;
-    bool failed = false;
-    // cp932 has duplicate codes (NEC and IBM extensions) that come back as the other code.
-    const QByteArray back = EncodeSjisStrict(text, &failed);
-    if (failed || std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != sjis)
-        return std::nullopt;
-    return text.toStdString();
-}
 
 std::string Utf8ToSjisWithReferences(std::string_view utf8)
 {
@@ -441,9 +412,10 @@ std::string StoryToJson(const Story& story)
 {
     std::size_t size = 1024 + story.title.size();
     for (const Page& page : story.pages) {
-        size += 400 + page.message.size() * 3 / 2;
+        // Japanese takes 3 bytes of UTF-8 for 2 of Shift_JIS, and quotes get a backslash.
+        size += 400 + page.message.size() * 2;
         for (const Link& link : page.links)
-            size += link.text.size() * 3 / 2;
+            size += link.text.size() * 2;
     }
     std::string out;
     out.reserve(size);
