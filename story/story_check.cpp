@@ -216,8 +216,7 @@ private:
             LinkTextForScript(link.text, &mended);
             if (mended)
                 Add(number, Severity::Warning, FindingType::LinkTextMended, k + 1,
-                    Format("リンク%dの文字 (\\ や </script など) は、以前に書き出したページではリンクを"
-                           "表示できなくします。書き出し直してください",
+                    Format("リンク%dの \\ や </script で、以前に書き出したページはリンクが出ません (書き出し直してください)",
                            k + 1));
             const std::string image = LinkImageName(link.text);
             if (!image.empty())

@@ -136,7 +136,7 @@ const CheckCase checkCases[] = {
          s.pages[1].links[0].text = "back\\";
          s.pages[1].links[1] = {"<FONT color=\"red\">ok</FONT>", 1};  // the quote rule alone was enough
      },
-     {{2, W, FindingType::LinkTextMended, 1}}, "リンク1の文字"},
+     {{2, W, FindingType::LinkTextMended, 1}}, "リンク1の \\ や </script"},
     {"OneSecondTimer", [](Story& s) { s.pages[0].timerSeconds = 1; },
      {{1, W, FindingType::OneSecondTimer, 0}}, "1 秒"},
     {"FirstPageEmpty",
