@@ -67,7 +67,7 @@ bool StartsScriptEndTag(std::string_view text, std::size_t pos)
 std::string LinkTextForScript(std::string_view linkText, bool* mendedBeyondQuotes)
 {
     bool beyondQuotes = false;
-    // Most link texts hold nothing to mend; "<" alone is no work either, but is rare enough to scan.
+    // Most link texts hold none of these and go in as they are.
     if (linkText.find_first_of("\"\\<\r\n") == std::string_view::npos) {
         if (mendedBeyondQuotes)
             *mendedBeyondQuotes = false;
@@ -80,7 +80,7 @@ std::string LinkTextForScript(std::string_view linkText, bool* mendedBeyondQuote
     while (pos < linkText.size()) {
         const char c = linkText[pos];
         const std::size_t len = SjisCharLength(linkText, pos);
-        const bool quoteAfterBackslash = afterBackslash;
+        const bool followsBackslashes = afterBackslash;
         afterBackslash = false;
         if (len == 2) {
             out.append(linkText.substr(pos, 2));
@@ -119,7 +119,7 @@ std::string LinkTextForScript(std::string_view linkText, bool* mendedBeyondQuote
         }
         if (c == '"') {
             // Only an even run of backslashes comes here; a quote straight after one was left bare before.
-            beyondQuotes = beyondQuotes || quoteAfterBackslash;
+            beyondQuotes = beyondQuotes || followsBackslashes;
             out += "\\\"";
             ++pos;
             continue;
