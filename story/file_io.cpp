@@ -26,6 +26,8 @@ FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 
 std::string FileError::Describe() const
 {
+    if (step_ == Step::Other)
+        return what();
     std::string text = step_ == Step::Create ? "cannot create " : "cannot write ";
     text += path_.empty() ? "the file" : path_;
     if (errorNumber_ != 0)

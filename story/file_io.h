@@ -12,7 +12,10 @@ namespace qor {
 // with the system's reason, for the command-line tool.
 class FileError : public std::runtime_error {
 public:
-    enum class Step { Create, Write };
+    enum class Step { Create, Write, Other };
+
+    // A failure that is no system call's: the text says all (Describe() gives it as it is).
+    explicit FileError(const std::string& text) : FileError(text, Step::Other, std::string(), 0) {}
 
     // "ファイル <path> を作成できません"; errorNumber is the errno of the failure, 0 when none.
     static FileError CannotCreate(const std::string& path, int errorNumber = 0);
