@@ -325,6 +325,33 @@ void WriteFileAtomically(const std::string& path, std::span<const std::string_vi
     }
 }
 
+void WriteFileNoFollow(const std::string& path, std::string_view bytes)
+{
+    const AtomicWriteOptions replace{.followLink = false, .durable = false};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP)  // a link at the name
+            return WriteFileAtomically(path, bytes, replace);
+        throw FileError::CannotCreate(path);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !ModeAllowsWriting(st))) {
+        ::close(fd);
+        throw FileError::CannotCreate(path);
+    }
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        // Another name shares the file: that name keeps the old bytes.
+        ::close(fd);
+        return WriteFileAtomically(path, bytes, replace);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        throw FileError::WriteFailed();
+    }
+    WriteAndClose(fd, {&bytes, 1});
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
     ReplaceFileAtomically(path, std::span<const std::string_view>(&bytes, 1));

@@ -55,6 +55,14 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
 void WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
                          const AtomicWriteOptions& options);
 
+// Writes `bytes` as the file at `path`, never through a symbolic link there:
+// a file that has no other name is truncated and written in place (cheap for
+// pages written again and again), a link (also a dangling one) or a file
+// with other names is replaced by a new file. Read-only files, devices and
+// pipes as in WriteFileAtomically. Throws FileError::CannotCreate or
+// FileError::WriteFailed.
+void WriteFileNoFollow(const std::string& path, std::string_view bytes);
+
 // The story file and other files the user names: WriteFileAtomically that
 // follows a symbolic link, keeps mode and owner, and flushes to disk. Also
 // removes new files that earlier saves into the same folder left behind when
