@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   chromium nodejs
+  python3 clang  # the whole-process benchmark; the fuzz targets (libFuzzer)
 )
 
 missing=()
