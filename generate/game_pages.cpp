@@ -289,9 +289,8 @@ void WritePageFile(const std::string& path, std::string_view text)
         bytes.append(text.substr(lineStart));
         bytes += Crlf;
     }
-    // A new file renamed into place: a link at the page's name is replaced,
-    // never written through. Pages are made again at will, so no fsync.
-    WriteFileAtomically(path, bytes, AtomicWriteOptions{.followLink = false, .durable = false});
+    // A link at the page's name is replaced, never written through.
+    WriteFileNoFollow(path, bytes);
 }
 
 void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style,

@@ -363,5 +363,27 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
     EXPECT_EQ(interaction.kinds().back(), "error");
 }
 
+TEST_F(DocumentCommandsTest, PreviewAndExportTakeTheStorysImagesAlong)
+{
+    Story story;
+    story.pages[0].message = "<IMG SRC=here.jpg><IMG SRC=gone.gif>";
+    QDir(dir.path()).mkdir(QStringLiteral("story"));
+    const std::string file = writeStory(QStringLiteral("story/s.qor"), story);
+    writeBytes(QStringLiteral("story/here.jpg"), "jpeg");
+    open({QString::fromStdString(file)});
+
+    window->Make->click();
+    EXPECT_EQ(readBytes(path(QStringLiteral("Temp/here.jpg"))), "jpeg");
+    EXPECT_TRUE(interaction.calls.empty()) << "the preview reports nothing";
+
+    QDir(dir.path()).mkdir(QStringLiteral("site"));
+    interaction.fileAnswers.push_back(dir.path() + QStringLiteral("/site/index.htm"));
+    window->HTML1->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("site/here.jpg"))), "jpeg");
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "message"}));
+    EXPECT_EQ(interaction.calls[1].text.toStdString(),
+              "ストーリーのフォルダにない画像はコピーできませんでした:\ngone.gif");
+}
+
 } // namespace
 } // namespace qor::testing
