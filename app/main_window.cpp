@@ -243,10 +243,11 @@ void MainWindow::buildMenus()
     StoryCheck = MakeAction(this, "StoryCheck", QStringLiteral("ストーリーの検査"));
     PreviewFromPage = MakeAction(this, "PreviewFromPage", QStringLiteral("このページからプレビュー"));
     StoryMap = MakeAction(this, "StoryMap", QStringLiteral("ストーリーマップ"));
-    ToolsMenu->addActions({StoryCheck, PreviewFromPage, StoryMap});
+    FindReplace = MakeAction(this, "FindReplace", QStringLiteral("検索と置換..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    ToolsMenu->addActions({StoryCheck, PreviewFromPage, StoryMap, FindReplace});
 
     // Menu shortcuts work while the menu bar is closed.
-    addActions({New1, Open1, Save2, Save1, HTML1, Exit1, Undo1, Cut1, Copy1, Paste1});
+    addActions({New1, Open1, Save2, Save1, HTML1, Exit1, Undo1, Cut1, Copy1, Paste1, FindReplace});
 }
 
 void MainWindow::buildEditActions()
@@ -385,6 +386,7 @@ void MainWindow::connectHandlers()
     connect(StoryCheck, &QAction::triggered, this, &MainWindow::StoryCheckClick);
     connect(PreviewFromPage, &QAction::triggered, this, &MainWindow::PreviewFromPageClick);
     connect(StoryMap, &QAction::triggered, this, &MainWindow::StoryMapClick);
+    connect(FindReplace, &QAction::triggered, this, &MainWindow::FindReplaceClick);
     connect(Make, &QPushButton::clicked, this, &MainWindow::MakeClick);
     connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
 

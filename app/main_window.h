@@ -28,6 +28,7 @@ class QGroupBox;
 namespace qor {
 
 class DocumentOpener;
+struct TextMatch;
 class FileTypeRegistrar;
 class Interaction;
 class UpDown;
@@ -91,6 +92,7 @@ public slots:
     void StoryCheckClick();
     void PreviewFromPageClick();
     void StoryMapClick();
+    void FindReplaceClick();
     // Buttons
     void MakeClick();
     void Button1Click();
@@ -180,6 +182,7 @@ public:
     QAction* StoryCheck = nullptr;
     QAction* PreviewFromPage = nullptr;
     QAction* StoryMap = nullptr;
+    QAction* FindReplace = nullptr;
     // The four standard edit actions behind Undo1, Cut1, Copy1 and Paste1.
     QAction* EditUndo1 = nullptr;
     QAction* EditCut1 = nullptr;
@@ -247,6 +250,10 @@ private:
     // The message box's text in stored message form.
     std::string MemoStoredMessage() const;
     QString PageEntryText(int pageIndex) const;
+
+    // Find and replace (find_commands.cpp)
+    void ShowMatch(const TextMatch& match);
+    void ApplyStory(const Story& story);
 
     // Edit menu: the standard edit actions
     QWidget* editTarget() const;

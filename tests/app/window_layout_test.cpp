@@ -153,6 +153,7 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         {"StoryCheck", "ストーリーの検査", {}, true},
         {"PreviewFromPage", "このページからプレビュー", {}, true},
         {"StoryMap", "ストーリーマップ", {}, true},
+        {"FindReplace", "検索と置換...", QKeySequence(Qt::CTRL | Qt::Key_F), true},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.name);
