@@ -40,7 +40,7 @@ public:
         return table;
     }
 
-    char16_t operator[](std::size_t index) const { return units_[index]; }
+    const char16_t* units() const { return units_.data(); }
 
 private:
     DecodeTable()
@@ -83,9 +83,10 @@ private:
 };
 
 // Decodes through the table; false (and `text` unfinished) at anything irregular.
+template <bool WithStarts>
 bool DecodeRegular(std::string_view bytes, QString& text, std::vector<std::uint32_t>* unitStarts)
 {
-    const DecodeTable& table = DecodeTable::instance();
+    const char16_t* table = DecodeTable::instance().units();
     text.resize(static_cast<qsizetype>(bytes.size()));
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -95,7 +96,7 @@ bool DecodeRegular(std::string_view bytes, QString& text, std::vector<std::uint3
         const unsigned char c = in[pos];
         std::size_t index = c;
         std::size_t length = 1;
-        if (c >= 0x80 && IsSjisLeadByte(c)) {
+        if (IsSjisLeadByte(c)) {
             if (pos + 1 == size || !IsSjisTrailByte(in[pos + 1]))
                 return false;
             index = c * 256u + in[pos + 1];
@@ -104,7 +105,7 @@ bool DecodeRegular(std::string_view bytes, QString& text, std::vector<std::uint3
         const char16_t unit = table[index];
         if (unit == DecodeTable::Irregular)
             return false;
-        if (unitStarts)
+        if constexpr (WithStarts)
             unitStarts->push_back(static_cast<std::uint32_t>(pos));
         out[units++] = unit;
         pos += length;
@@ -120,7 +121,7 @@ QString DecodeSjis(std::string_view bytes)
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
-    if (DecodeRegular(bytes, text, nullptr))
+    if (DecodeRegular<false>(bytes, text, nullptr))
         return text;
     return DecodeWithConverter(bytes);
 }
@@ -130,7 +131,7 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
     unitStarts.clear();
     unitStarts.reserve(bytes.size() + 1);
     QString text;
-    if (DecodeRegular(bytes, text, &unitStarts)) {
+    if (DecodeRegular<true>(bytes, text, &unitStarts)) {
         unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
         return text;
     }
