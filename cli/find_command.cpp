@@ -46,35 +46,25 @@ int WrongCall(const std::string& why)
 
 int RunFind(const Args& args)
 {
-    SearchOptions options;
     bool json = false;
-    bool operandsOnly = false;
-    Args operands;
-    for (const std::string& arg : args) {
-        if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--help" || arg == "-h") {
-                PrintFindUsage(std::cout);
-                return 0;
-            }
-            if (arg == "--")
-                operandsOnly = true;
-            else if (arg == "--json")
-                json = true;
-            else if (!TakeSearchOption(arg, options))
-                return WrongCall("unknown option '" + arg + "'");
-            continue;
-        }
-        operands.push_back(arg);
+    const SearchCall call = ParseSearchCall(args, [&](const Args& all, std::size_t& i, std::string&) {
+        if (all[i] != "--json")
+            return false;
+        json = true;
+        return true;
+    });
+    if (call.help) {
+        PrintFindUsage(std::cout);
+        return 0;
     }
-    if (operands.size() != 2)
+    if (!call.error.empty())
+        return WrongCall(call.error);
+    if (call.operands.size() != 2)
         return WrongCall("needs a story file and a pattern");
-
-    const TextSearch search(QString::fromStdString(operands[1]), options);
-    if (!search.isValid()) {
-        std::cerr << "qor find: " << search.errorText().toStdString() << "\n";
+    const std::optional<TextSearch> search = SearchOrReport("find", call);
+    if (!search)
         return UsageExit;
-    }
-    const std::optional<Story> story = LoadStoryOrReport("find", operands[0]);
+    const std::optional<Story> story = LoadStoryOrReport("find", call.operands[0]);
     if (!story)
         return UsageExit;
 
@@ -84,7 +74,7 @@ int RunFind(const Args& args)
         if (FieldBytes(*story, field).empty())
             continue;
         const QString shown = ShownText(*story, field);
-        for (const TextMatch& match : FindInText(shown, field, search)) {
+        for (const TextMatch& match : FindInText(shown, field, *search)) {
             ++count;
             const MatchContext context = ContextOf(shown, match);
             if (!json) {

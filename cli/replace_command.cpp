@@ -86,46 +86,36 @@ void PrintCounts(const std::vector<Replacement>& replaced)
 
 int RunReplace(const Args& args)
 {
-    SearchOptions options;
     bool dryRun = false;
-    bool operandsOnly = false;
     std::optional<std::string> outPath;
-    Args operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
-            if (arg == "--help" || arg == "-h") {
-                PrintReplaceUsage(std::cout);
-                return 0;
-            }
-            if (arg == "--")
-                operandsOnly = true;
-            else if (arg == "--dry-run")
-                dryRun = true;
-            else if (arg == "-o") {
-                if (i + 1 == args.size())
-                    return WrongCall("-o needs an output file");
-                outPath = args[++i];
-            } else if (!TakeSearchOption(arg, options))
-                return WrongCall("unknown option '" + arg + "'");
-            continue;
-        }
-        operands.push_back(arg);
+    const SearchCall call = ParseSearchCall(args, [&](const Args& all, std::size_t& i, std::string& error) {
+        if (all[i] == "--dry-run")
+            dryRun = true;
+        else if (all[i] != "-o")
+            return false;
+        else if (i + 1 == all.size())
+            error = "-o needs an output file";
+        else
+            outPath = all[++i];
+        return true;
+    });
+    if (call.help) {
+        PrintReplaceUsage(std::cout);
+        return 0;
     }
-    if (operands.size() != 3)
+    if (!call.error.empty())
+        return WrongCall(call.error);
+    if (call.operands.size() != 3)
         return WrongCall("needs a story file, a pattern and a replacement");
-
-    const TextSearch search(QString::fromStdString(operands[1]), options);
-    if (!search.isValid()) {
-        std::cerr << "qor replace: " << search.errorText().toStdString() << "\n";
+    const std::optional<TextSearch> search = SearchOrReport("replace", call);
+    if (!search)
         return UsageExit;
-    }
-    const std::string& storyPath = operands[0];
+    const std::string& storyPath = call.operands[0];
     const std::optional<Story> story = LoadStoryOrReport("replace", storyPath);
     if (!story)
         return 1;
 
-    const ReplaceResult result = ReplaceAll(*story, search, QString::fromStdString(operands[2]));
+    const ReplaceResult result = ReplaceAll(*story, *search, QString::fromStdString(call.operands[2]));
     if (!result.ok()) {
         std::cerr << "qor replace: " << RefusalText(*result.refusedField) << "\n";
         return 1;

@@ -6,6 +6,8 @@
 
 namespace qor::cli {
 
+namespace {
+
 bool TakeSearchOption(std::string_view arg, SearchOptions& options)
 {
     if (arg == "--regex")
@@ -17,6 +19,36 @@ bool TakeSearchOption(std::string_view arg, SearchOptions& options)
     else
         return false;
     return true;
+}
+
+} // namespace
+
+SearchCall ParseSearchCall(const std::vector<std::string>& args, const OptionTaker& takeOption)
+{
+    SearchCall call;
+    bool operandsOnly = false;
+    for (std::size_t i = 0; i < args.size() && call.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-')
+            call.operands.push_back(arg);
+        else if (arg == "--help" || arg == "-h")
+            call.help = true;
+        else if (arg == "--")
+            operandsOnly = true;
+        else if (!TakeSearchOption(arg, call.options) && !takeOption(args, i, call.error))
+            call.error = "unknown option '" + arg + "'";
+    }
+    return call;
+}
+
+std::optional<TextSearch> SearchOrReport(const std::string& command, const SearchCall& call)
+{
+    TextSearch search(QString::fromStdString(call.operands.at(1)), call.options);
+    if (!search.isValid()) {
+        std::cerr << "qor " << command << ": " << search.errorText().toStdString() << "\n";
+        return std::nullopt;
+    }
+    return search;
 }
 
 std::string FieldKey(FieldId field)

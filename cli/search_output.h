@@ -1,9 +1,11 @@
 #pragma once
 // What `qor find` and `qor replace` share: the search options on the command
 // line and the grep-like line of a match, "12:message:3: ...context...".
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -12,8 +14,24 @@
 
 namespace qor::cli {
 
-// Takes --regex, --ignore-case or --ignore-width into `options`; false for any other argument.
-bool TakeSearchOption(std::string_view arg, SearchOptions& options);
+// The arguments of `qor find` and `qor replace` taken apart: the operands,
+// the search options, --help, and "--" after which all are operands.
+struct SearchCall {
+    std::vector<std::string> operands;
+    SearchOptions options;
+    bool help = false;
+    std::string error;  // a wrong call, when not empty
+};
+
+// A command's own options: takes args[i] (and may step i over a value),
+// setting `error` for a wrong use; false for an option it does not know.
+using OptionTaker = std::function<bool(const std::vector<std::string>& args, std::size_t& i, std::string& error)>;
+
+SearchCall ParseSearchCall(const std::vector<std::string>& args, const OptionTaker& takeOption);
+
+// The search of the call's pattern (its second operand), or nullopt after
+// "qor COMMAND: <why the pattern is bad>" on standard error.
+std::optional<TextSearch> SearchOrReport(const std::string& command, const SearchCall& call);
 
 // "title", "message", "link1".."link5".
 std::string FieldKey(FieldId field);
