@@ -51,19 +51,6 @@ std::optional<TextSearch> SearchOrReport(const std::string& command, const Searc
     return search;
 }
 
-std::string FieldKey(FieldId field)
-{
-    switch (field.kind) {
-    case FieldKind::Title:
-        return "title";
-    case FieldKind::Message:
-        return "message";
-    case FieldKind::LinkText:
-        break;
-    }
-    return "link" + std::to_string(field.link);
-}
-
 std::string MatchPlace(const TextMatch& match)
 {
     return std::to_string(match.field.page) + ":" + FieldKey(match.field) + ":" + std::to_string(match.line);

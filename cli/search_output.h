@@ -33,9 +33,6 @@ SearchCall ParseSearchCall(const std::vector<std::string>& args, const OptionTak
 // "qor COMMAND: <why the pattern is bad>" on standard error.
 std::optional<TextSearch> SearchOrReport(const std::string& command, const SearchCall& call);
 
-// "title", "message", "link1".."link5".
-std::string FieldKey(FieldId field);
-
 // "12:message:3": page (0 for the title), field and line within the message.
 std::string MatchPlace(const TextMatch& match);
 

@@ -75,6 +75,19 @@ constexpr std::size_t LinkFieldCount = LinkCount;
 
 } // namespace
 
+std::string FieldKey(FieldId field)
+{
+    switch (field.kind) {
+    case FieldKind::Title:
+        return "title";
+    case FieldKind::Message:
+        return "message";
+    case FieldKind::LinkText:
+        break;
+    }
+    return "link" + std::to_string(field.link);
+}
+
 std::vector<FieldId> SearchedFields()
 {
     std::vector<FieldId> fields;
