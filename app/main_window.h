@@ -35,6 +35,7 @@ namespace qor {
 
 class DocumentOpener;
 class FileBrowserPanel;
+struct TextMatch;
 class FileTypeRegistrar;
 class Interaction;
 class UpDown;
@@ -91,6 +92,7 @@ private slots:
     void onPreviewFromPage();
     void onStoryMap();
     void onHistory();
+    void onFindReplace();
     // Buttons
     void onPreview();
     void onPanelToggle();
@@ -158,6 +160,9 @@ private:
     void enablePageCommands();
     // The selected entry's page index, or -1 with no entry selected.
     int selectedPage() const;
+
+    // Find and replace (find_commands.cpp)
+    void showMatch(const TextMatch& match);
 
     // Edit menu: the standard edit actions of the focused edit box
     QWidget* editTarget() const;
@@ -229,6 +234,7 @@ private:
     QAction* storyCheckAction = nullptr;
     QAction* previewFromPageAction = nullptr;
     QAction* storyMapAction = nullptr;
+    QAction* findReplaceAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
