@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/search_output.h"
 #include "search/story_replace.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

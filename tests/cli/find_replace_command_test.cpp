@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "story/file_error.h"
+#include "story/file_io.h"
 #include "story/story_file.h"
 #include "tests/cli/qor_run_fixture.h"
 #include "tests/search/search_fixture.h"

@@ -8,9 +8,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-}
-
-#include <QStringDecoder>
 
 namespace qor {
 namespace {
