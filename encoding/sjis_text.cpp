@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "story/sjis.h"
+
 namespace qor {
 
 namespace {
@@ -25,6 +27,42 @@ QString DecodeSjis(std::string_view bytes)
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder decoder(Encoding);
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
+{
+    if (IsAscii(bytes)) {
+        if (undecodable)
+            *undecodable = false;
+        return std::string(bytes);
+    }
+    // The converter turns a lead byte without its second byte into U+001A or
+    // keeps it for a next call, without an error: such a byte is replaced here.
+    QString text;
+    bool failed = false;
+    std::size_t runStart = 0;
+    const auto decodeRun = [&](std::size_t end) {
+        if (end == runStart)
+            return;
+        QStringDecoder decoder(Encoding);
+        text += decoder.decode(QByteArrayView(bytes.data() + runStart, static_cast<qsizetype>(end - runStart)));
+        failed = failed || decoder.hasError();
+    };
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t length = SjisCharLength(bytes, pos);
+        if (length == 1 && IsSjisLeadByte(static_cast<unsigned char>(bytes[pos]))) {
+            decodeRun(pos);
+            text += QChar(QChar::ReplacementCharacter);
+            failed = true;
+            runStart = pos + 1;
+        }
+        pos += length;
+    }
+    decodeRun(pos);
+    if (undecodable)
+        *undecodable = failed;
+    return text.toStdString();
 }
 
 std::string EncodeSjis(const QString& text)

@@ -65,12 +65,12 @@ std::string LinkWriteLine(LinkStyle style)
     return line;
 }
 
+} // namespace
+
 bool IsImageLinkText(std::string_view text)
 {
     return SjisContains(text, ".jpg") || SjisContains(text, ".gif");
 }
-
-} // namespace
 
 bool PageHasContent(const Story& story, int pageNumber)
 {

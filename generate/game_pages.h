@@ -18,6 +18,9 @@ inline constexpr std::string_view GeneratorNotice = "gamebook page builder 1.0";
 // Page n (1..PageCount) has content when its message or any link text is not empty.
 bool PageHasContent(const Story& story, int pageNumber);
 
+// A link text holding ".jpg" or ".gif" (case-sensitive) shows as an image.
+bool IsImageLinkText(std::string_view text);
+
 // "::" becomes "<BR>"; line breaks become CR LF; nothing else changes.
 std::string StoredMessageToHtml(std::string_view storedMessage);
 

@@ -26,8 +26,11 @@ bool HasContent(const Page& page)
 
 bool IsPageNumber(std::int32_t n) { return n >= 1 && n <= PageCount; }
 
-// The game counts down only from 2 seconds; below that the page has no timer.
+} // namespace
+
 bool HasCountdown(const Page& page) { return page.timerSeconds >= 2; }
+
+namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -86,8 +89,8 @@ int PercentEscapedByte(std::string_view text, std::size_t pos)
     return static_cast<int>(value);
 }
 
-// A URL with a scheme (http:, https:, data:, file:, ...) or a network path is
-// not a file beside the pages.
+} // namespace
+
 bool IsUrlWithScheme(std::string_view name)
 {
     if (name.starts_with("//"))
@@ -104,9 +107,6 @@ bool IsUrlWithScheme(std::string_view name)
     return i > 0 && i < name.size() && name[i] == ':';
 }
 
-// The path the browser reads for a relative image address of a page in folder:
-// backslashes as slashes, no query or fragment, %XX decoded. A name still in
-// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
 std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
 {
     std::string path;
@@ -131,6 +131,8 @@ std::string ImagePath(const std::string& folder, std::string_view name, bool sti
         return path;
     return folder.ends_with('/') ? folder + path : folder + "/" + path;
 }
+
+namespace {
 
 bool IsRegularFile(const std::string& path)
 {

@@ -65,4 +65,16 @@ std::vector<std::string> MessageImageNames(std::string_view message);
 // (it holds neither ".jpg" nor ".gif", case-sensitive).
 std::string LinkImageName(std::string_view linkText);
 
+// The game counts down only from 2 seconds; below that the page has no timer.
+bool HasCountdown(const Page& page);
+
+// A URL with a scheme (http:, https:, data:, file:, ...) or a network path,
+// which names no file beside the pages.
+bool IsUrlWithScheme(std::string_view name);
+
+// The path the browser reads for a relative image address of a page in folder:
+// backslashes as slashes, no query or fragment, %XX decoded. A name still in
+// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
+std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis);
+
 } // namespace qor
