@@ -42,15 +42,6 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-// Images are looked for beside the story file, as the pages' folder.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string SjisNameToUtf8(std::string_view sjis)
 {
     return DecodeSjis(sjis).toStdString();
@@ -116,7 +107,7 @@ int RunCheck(const Args& args)
         return UsageExit;
     }
 
-    const std::vector<Finding> findings = CheckStory(*read.story, FolderOf(storyPath), SjisNameToUtf8);
+    const std::vector<Finding> findings = CheckStory(*read.story, StoryFolderOf(storyPath), SjisNameToUtf8);
     const FindingCounts counts = CountFindings(findings);
     if (json)
         PrintJson(findings, counts);

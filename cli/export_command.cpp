@@ -30,19 +30,6 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-bool ParseStyle(const std::string& value, LinkStyle& style)
-{
-    if (value == "0")
-        style = LinkStyle::Vertical;
-    else if (value == "1")
-        style = LinkStyle::Horizontal;
-    else if (value == "2")
-        style = LinkStyle::HorizontalBar;
-    else
-        return false;
-    return true;
-}
-
 } // namespace
 
 int RunExport(const Args& args)
@@ -64,7 +51,7 @@ int RunExport(const Args& args)
             } else {
                 value = arg.substr(8);
             }
-            if (!ParseStyle(value, style))
+            if (!ParseLinkStyle(value, style))
                 return WrongCall("unknown style '" + value + "'");
             continue;
         }

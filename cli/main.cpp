@@ -19,6 +19,7 @@ const Command commands[] = {
     {"export", "write the game pages of a story file beside an index page", qor::cli::RunExport},
     {"check", "list broken links, unreachable pages and other findings of a story", qor::cli::RunCheck},
     {"map", "write the map of a story as Graphviz DOT or SVG", qor::cli::RunMap},
+    {"publish", "write the game as one HTML5 file, or as a ZIP for web game hosts", qor::cli::RunPublish},
 };
 
 void PrintUsage(std::ostream& out)
