@@ -14,6 +14,11 @@
     return has(story.pages, String(number)) ? story.pages[String(number)] : null;
   }
 
+  // "door" for "pics/door.jpg": a name for an image the author gave no text.
+  function imageName(source) {
+    return source.replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '');
+  }
+
   // The author's HTML, parsed inert so that no image loads before it points
   // at the copy embedded in this file.
   function authorHtml(html) {
@@ -21,7 +26,9 @@
     template.innerHTML = html;
     for (const image of template.content.querySelectorAll('img')) {
       const source = image.getAttribute('src');
-      if (source !== null && has(story.images, source)) image.setAttribute('src', story.images[source]);
+      if (source === null) continue;
+      if (has(story.images, source)) image.setAttribute('src', story.images[source]);
+      if (!image.hasAttribute('alt')) image.setAttribute('alt', imageName(source));
     }
     return template.content;
   }
