@@ -244,6 +244,10 @@ void MainWindow::buildMenus()
     PreviewFromPage = MakeAction(this, "PreviewFromPage", QStringLiteral("このページからプレビュー"));
     StoryMap = MakeAction(this, "StoryMap", QStringLiteral("ストーリーマップ"));
     ToolsMenu->addActions({StoryCheck, PreviewFromPage, StoryMap});
+    PublishPlayerFile = MakeAction(this, "PublishPlayerFile", QStringLiteral("1ファイルのゲームとして書き出し..."));
+    PublishZip = MakeAction(this, "PublishZip", QStringLiteral("ZIPで書き出し..."));
+    ToolsMenu->addSeparator();
+    ToolsMenu->addActions({PublishPlayerFile, PublishZip});
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({New1, Open1, Save2, Save1, HTML1, Exit1, Undo1, Cut1, Copy1, Paste1});
@@ -385,6 +389,8 @@ void MainWindow::connectHandlers()
     connect(StoryCheck, &QAction::triggered, this, &MainWindow::StoryCheckClick);
     connect(PreviewFromPage, &QAction::triggered, this, &MainWindow::PreviewFromPageClick);
     connect(StoryMap, &QAction::triggered, this, &MainWindow::StoryMapClick);
+    connect(PublishPlayerFile, &QAction::triggered, this, &MainWindow::PublishPlayerFileClick);
+    connect(PublishZip, &QAction::triggered, this, &MainWindow::PublishZipClick);
     connect(Make, &QPushButton::clicked, this, &MainWindow::MakeClick);
     connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
 

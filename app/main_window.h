@@ -91,6 +91,8 @@ public slots:
     void StoryCheckClick();
     void PreviewFromPageClick();
     void StoryMapClick();
+    void PublishPlayerFileClick();
+    void PublishZipClick();
     // Buttons
     void MakeClick();
     void Button1Click();
@@ -180,6 +182,8 @@ public:
     QAction* StoryCheck = nullptr;
     QAction* PreviewFromPage = nullptr;
     QAction* StoryMap = nullptr;
+    QAction* PublishPlayerFile = nullptr;
+    QAction* PublishZip = nullptr;
     // The four standard edit actions behind Undo1, Cut1, Copy1 and Paste1.
     QAction* EditUndo1 = nullptr;
     QAction* EditCut1 = nullptr;

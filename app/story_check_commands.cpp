@@ -5,20 +5,20 @@
 
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
+#include "app/story_folder.h"
 #include "encoding/sjis_text.h"
 #include "generate/preview.h"
 #include "story/story_check.h"
 
 namespace qor {
 
-namespace {
-
-// Images belong beside the story file; a story never saved has no folder yet.
-std::string StoryFolder(const std::string& fileName)
+std::string StoryFolderOfFile(const std::string& fileName)
 {
     const QFileInfo file(QString::fromStdString(fileName));
     return file.isFile() ? file.absolutePath().toStdString() : std::string();
 }
+
+namespace {
 
 // The preview writes its pages but leaves the opening to the caller.
 class NoOpener : public DocumentOpener {
@@ -35,7 +35,7 @@ void MainWindow::StoryCheckClick()
     if (!dialog) {
         dialog = new StoryCheckDialog(
                 [this] {
-                    return CheckStory(StorySnapshot(), StoryFolder(FileName),
+                    return CheckStory(StorySnapshot(), StoryFolderOfFile(FileName),
                                       [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
                 },
                 this);
