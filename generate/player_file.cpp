@@ -8,7 +8,6 @@
 
 #include "generate/player_assets.h"
 #include "story/story_check.h"
-#include "story/story_file.h"
 
 namespace qor {
 
@@ -32,14 +31,31 @@ bool LooksLikeSvg(std::string_view bytes)
     return head.find("<svg") != std::string_view::npos;
 }
 
+// FNV-1a of everything the story holds: progress belongs to this story, not
+// to every player file opened from the same disk.
 std::string StoryId(const Story& story)
 {
-    // FNV-1a of the story file text: progress belongs to this story, not to every
-    // player file opened from the same disk.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : WriteStory(story)) {
-        hash ^= static_cast<unsigned char>(c);
+    const auto add = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001b3ULL;
+        }
+        hash ^= 0xFF;  // a separator no Shift_JIS text holds
         hash *= 0x100000001b3ULL;
+    };
+    const auto addNumber = [&add](std::int32_t n) { add(std::to_string(n)); };
+    add(story.title);
+    addNumber(story.width);
+    addNumber(story.height);
+    for (const Page& page : story.pages) {
+        add(page.message);
+        for (const Link& link : page.links) {
+            add(link.text);
+            addNumber(link.target);
+        }
+        addNumber(page.timerSeconds);
+        addNumber(page.timerTarget);
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
@@ -72,6 +88,12 @@ std::string TitleElementText(std::string_view utf8)
 
 enum class ImageState { Embedded, Missing, NotAnImage, External, Inline };
 
+struct EmbeddedImage {
+    std::string name;  // UTF-8, as the page's HTML names it
+    std::string_view type;
+    std::string bytes;
+};
+
 class PlayerFileBuilder {
 public:
     PlayerFileBuilder(const Story& story, LinkStyle style, const std::string& folder, const SjisDecoder& decode)
@@ -93,24 +115,8 @@ public:
             AppendPage(pages, n);
         }
 
-        std::string json;
-        json.reserve(pages.size() + imagesJson_.size() + 256);
-        json += "{\"id\":\"";
-        json += StoryId(story_);
-        json += "\",\"width\":";
-        json += std::to_string(story_.width);
-        json += ",\"height\":";
-        json += std::to_string(story_.height);
-        json += ",\"style\":";
-        json += std::to_string(static_cast<int>(style_));
-        json += ",\"pages\":{";
-        json += pages;
-        json += "},\"images\":{";
-        json += imagesJson_;
-        json += "}}";
-
         PlayerFile file;
-        file.html = Page(Decoded(story_.title, 0, "title"), json);
+        file.html = Html(Decoded(story_.title, 0, "title"), pages);
         file.warnings = std::move(warnings_);
         return file;
     }
@@ -126,9 +132,11 @@ private:
 
     void AppendPage(std::string& out, int number)
     {
-        const qor::Page& page = story_.pages[static_cast<std::size_t>(number - 1)];
+        const Page& page = story_.pages[static_cast<std::size_t>(number - 1)];
         out += "{\"message\":";
-        out += JsonStringForScript(Decoded(StoredMessageToHtml(page.message), number, "message"));
+        // In stored form: the player turns each "::" into "<BR>", which keeps the
+        // file smaller than carrying the escaped tags.
+        out += JsonStringForScript(Decoded(page.message, number, "message"));
         for (const std::string& name : MessageImageNames(page.message))
             Embed(name, number);
         out += ",\"links\":[";
@@ -206,25 +214,23 @@ private:
         const std::string_view type = ImageMediaType(bytes);
         if (type.empty())
             return ImageState::NotAnImage;
-        if (!imagesJson_.empty())
-            imagesJson_ += ',';
-        imagesJson_ += JsonStringForScript(name);
-        imagesJson_ += ":\"data:";
-        imagesJson_ += type;
-        imagesJson_ += ";base64,";
-        imagesJson_ += Base64(bytes);
-        imagesJson_ += '"';
+        embedded_.push_back({name, type, std::move(bytes)});
         return ImageState::Embedded;
     }
 
-    std::string Page(const std::string& title, const std::string& json) const
+    // The file is written into one buffer of its final size: the images make
+    // up most of it, and copying a megabyte or two costs more than building it.
+    std::string Html(const std::string& title, const std::string& pages) const
     {
+        std::size_t size = pages.size() + title.size() + player_assets::Script.size() + player_assets::Style.size() + 2048;
+        for (const EmbeddedImage& image : embedded_)
+            size += image.name.size() * 2 + image.bytes.size() / 3 * 4 + 64;
         std::string out;
-        out.reserve(json.size() + player_assets::Script.size() + player_assets::Style.size() + 1024);
+        out.reserve(size);
         out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-";
-        out += Base64(HexToBytes(player_assets::ScriptSha256Hex));
+        AppendBase64(out, HexToBytes(player_assets::ScriptSha256Hex));
         out += "'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
                "<meta name=\"color-scheme\" content=\"light dark\">\n"
                "<meta name=\"generator\" content=\"QOR Maker ";
@@ -236,8 +242,28 @@ private:
         out += "</style>\n</head>\n<body>\n<main id=\"game\">\n"
                "<noscript>このゲームを遊ぶには JavaScript を有効にしてください。</noscript>\n"
                "</main>\n<script type=\"application/json\" id=\"story\">";
-        out += json;
-        out += "</script>\n<script>";
+        out += "{\"id\":\"";
+        out += StoryId(story_);
+        out += "\",\"width\":";
+        out += std::to_string(story_.width);
+        out += ",\"height\":";
+        out += std::to_string(story_.height);
+        out += ",\"style\":";
+        out += std::to_string(static_cast<int>(style_));
+        out += ",\"pages\":{";
+        out += pages;
+        out += "},\"images\":{";
+        for (const EmbeddedImage& image : embedded_) {
+            if (&image != &embedded_.front())
+                out += ',';
+            out += JsonStringForScript(image.name);
+            out += ":\"data:";
+            out += image.type;
+            out += ";base64,";
+            AppendBase64(out, image.bytes);
+            out += '"';
+        }
+        out += "}}</script>\n<script>";
         out += player_assets::Script;
         out += "</script>\n</body>\n</html>\n";
         return out;
@@ -248,7 +274,7 @@ private:
     const std::string& folder_;
     const SjisDecoder& decode_;
     std::unordered_map<std::string, ImageState> images_;
-    std::string imagesJson_;
+    std::vector<EmbeddedImage> embedded_;
     std::vector<PlayerWarning> warnings_;
 };
 
@@ -311,30 +337,35 @@ std::string JsonStringForScript(std::string_view utf8)
     return out;
 }
 
-std::string Base64(std::string_view bytes)
+void AppendBase64(std::string& out, std::string_view bytes)
 {
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    const std::size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* p = out.data() + start;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16
-                                    | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8
-                                    | static_cast<unsigned char>(bytes[i + 2]);
-        out += digits[group >> 18];
-        out += digits[(group >> 12) & 63];
-        out += digits[(group >> 6) & 63];
-        out += digits[group & 63];
+        const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        *p++ = digits[group >> 18];
+        *p++ = digits[(group >> 12) & 63];
+        *p++ = digits[(group >> 6) & 63];
+        *p++ = digits[group & 63];
     }
     if (i < bytes.size()) {
-        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        out += digits[group >> 18];
-        out += digits[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(group >> 6) & 63] : '=';
-        out += '=';
+        const bool two = i + 1 < bytes.size();
+        const std::uint32_t group = byte(i) << 16 | (two ? byte(i + 1) << 8 : 0);
+        *p++ = digits[group >> 18];
+        *p++ = digits[(group >> 12) & 63];
+        *p++ = two ? digits[(group >> 6) & 63] : '=';
+        *p++ = '=';
     }
+}
+
+std::string Base64(std::string_view bytes)
+{
+    std::string out;
+    AppendBase64(out, bytes);
     return out;
 }
 

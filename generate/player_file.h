@@ -54,5 +54,6 @@ std::string_view ImageMediaType(std::string_view bytes);
 std::string JsonStringForScript(std::string_view utf8);
 
 std::string Base64(std::string_view bytes);
+void AppendBase64(std::string& out, std::string_view bytes);
 
 } // namespace qor

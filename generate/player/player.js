@@ -169,7 +169,8 @@
     const page = pageOf(number);
     savePage(number);
     const message = element('div', 'message');
-    message.append(authorHtml(page.message));
+    // The message comes in stored form, where "::" stands for a line break.
+    message.append(authorHtml(page.message.split('::').join('<BR>')));
     const status = element('p', 'countdown');
     status.setAttribute('aria-live', 'polite');
     const footer = element('p', 'actions');

@@ -63,7 +63,7 @@ TEST(PlayerFile, CarriesPagesWithContentLinksAndCountdowns)
     const std::string json = StoryJson(file);
     EXPECT_THAT(json, HasSubstr(R"("width":480,"height":320,"style":2,)"));
     EXPECT_THAT(json, HasSubstr(
-        R"("1":{"message":"Hello\u003cBR\u003eworld","links":[["Go on",2],["",1],)"
+        R"("1":{"message":"Hello::world","links":[["Go on",2],["",1],)"
         R"(["\u003cIMG SRC=door.jpg border=0\u003e",3],["",1],["",1]],"timer":30,"timerTarget":100})"));
     EXPECT_THAT(json, HasSubstr(R"("2":{"message":"","links":[["",1],["",1],["",1],["",1],["戻る",1]],"timer":0,)"));
     EXPECT_THAT(json, Not(HasSubstr(R"("3":)")));
