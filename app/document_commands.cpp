@@ -49,7 +49,7 @@ QString MissingImagesText(const std::vector<std::string>& names)
 ImageSource MainWindow::storyImages() const
 {
     return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
-                       DecodeSjisToUtf8};
+                       [](std::string_view name) { return DecodeSjisToUtf8(name); }};
 }
 
 void MainWindow::registerFileType()
@@ -199,7 +199,7 @@ void MainWindow::onExport()
     try {
         const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
         const std::vector<std::string> missing =
-                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), DecodeSjisToUtf8);
+                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages().toUtf8);
         if (!missing.empty())
             seams_.interaction->ShowMessage(MissingImagesText(missing));
     } catch (const std::exception& error) {

@@ -295,6 +295,11 @@ void MainWindow::buildMenus()
     findReplaceAction = MakeAction(this, "findReplaceAction", QStringLiteral("検索と置換..."),
                                    QKeySequence(Qt::CTRL | Qt::Key_F));
     toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
+    publishPlayerFileAction =
+            MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."));
+    publishZipAction = MakeAction(this, "publishZipAction", QStringLiteral("ZIPで書き出し..."));
+    toolsMenu->addSeparator();
+    toolsMenu->addActions({publishPlayerFileAction, publishZipAction});
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoTypingAction,
@@ -503,6 +508,8 @@ void MainWindow::connectHandlers()
     connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
     connect(storyMapAction, &QAction::triggered, this, &MainWindow::onStoryMap);
     connect(findReplaceAction, &QAction::triggered, this, &MainWindow::onFindReplace);
+    connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
+    connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 

@@ -36,6 +36,7 @@ namespace qor {
 class DocumentOpener;
 class FileBrowserPanel;
 struct TextMatch;
+enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
 class UpDown;
@@ -93,6 +94,8 @@ private slots:
     void onStoryMap();
     void onHistory();
     void onFindReplace();
+    void onPublishPlayerFile();
+    void onPublishZip();
     // Buttons
     void onPreview();
     void onPanelToggle();
@@ -163,6 +166,9 @@ private:
 
     // Find and replace (find_commands.cpp)
     void showMatch(const TextMatch& match);
+    // Publishing (publish_commands.cpp)
+    void publish(PublishFormat format);
+    void openPublished(const std::string& path);
 
     // Edit menu: the standard edit actions of the focused edit box
     QWidget* editTarget() const;
@@ -235,6 +241,8 @@ private:
     QAction* previewFromPageAction = nullptr;
     QAction* storyMapAction = nullptr;
     QAction* findReplaceAction = nullptr;
+    QAction* publishPlayerFileAction = nullptr;
+    QAction* publishZipAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;

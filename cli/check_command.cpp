@@ -44,15 +44,6 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-// Images are looked for beside the story file, as the pages' folder.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string SjisNameToUtf8(std::string_view sjis)
 {
     return DecodeSjis(sjis).toStdString();

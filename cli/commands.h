@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "generate/game_pages.h"
+
 namespace qor::cli {
 
 using Args = std::vector<std::string>;
@@ -13,6 +15,13 @@ int RunCheck(const Args& args);
 int RunMap(const Args& args);
 int RunFind(const Args& args);
 int RunReplace(const Args& args);
+int RunPublish(const Args& args);
+
+// "0", "1" or "2" of --style; false for anything else.
+bool ParseLinkStyle(const std::string& value, LinkStyle& style);
+
+// The folder of a story file, where its images are looked for: "." for a bare name.
+std::string StoryFolderOf(const std::string& storyPath);
 
 // Exit status of a wrong call.
 inline constexpr int UsageExit = 2;

@@ -38,19 +38,6 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-bool ParseStyle(const std::string& value, LinkStyle& style)
-{
-    if (value == "0")
-        style = LinkStyle::Vertical;
-    else if (value == "1")
-        style = LinkStyle::Horizontal;
-    else if (value == "2")
-        style = LinkStyle::HorizontalBar;
-    else
-        return false;
-    return true;
-}
-
 } // namespace
 
 int RunExport(const Args& args)
@@ -72,7 +59,7 @@ int RunExport(const Args& args)
             } else {
                 value = arg.substr(8);
             }
-            if (!ParseStyle(value, style))
+            if (!ParseLinkStyle(value, style))
                 return WrongCall("unknown style '" + value + "'");
             continue;
         }
@@ -93,7 +80,8 @@ int RunExport(const Args& args)
 
     try {
         const std::vector<std::string> missing =
-                ExportStory(*read.story, style, storyPath, indexPath, DecodeSjisToUtf8);
+                ExportStory(*read.story, style, storyPath, indexPath,
+                            [](std::string_view name) { return DecodeSjisToUtf8(name); });
         for (const std::string& name : missing)
             std::cerr << "qor export: warning: image " << name << " is not in the story file's folder; not copied\n";
     } catch (const FileError& e) {

@@ -24,6 +24,7 @@ const Command commands[] = {
     {"map", "write the map of a story as Graphviz DOT or SVG", qor::cli::RunMap},
     {"find", "list every match of a text or pattern in a story", qor::cli::RunFind},
     {"replace", "replace a text or pattern throughout a story", qor::cli::RunReplace},
+    {"publish", "write the game as one HTML5 file, or as a ZIP for web game hosts", qor::cli::RunPublish},
 };
 
 void PrintUsage(std::ostream& out)

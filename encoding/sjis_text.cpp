@@ -249,11 +249,6 @@ QString DecodeSjis(std::string_view bytes)
     return DecodeWithConverter(bytes);
 }
 
-std::string DecodeSjisToUtf8(std::string_view bytes)
-{
-    return DecodeSjis(bytes).toStdString();
-}
-
 QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStarts)
 {
     unitStarts.clear();
@@ -282,6 +277,42 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
     }
     unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
     return text;
+}
+
+std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
+{
+    if (IsAscii(bytes)) {
+        if (undecodable)
+            *undecodable = false;
+        return std::string(bytes);
+    }
+    // The converter turns a lead byte without its second byte into U+001A or
+    // keeps it for a next call, without an error: such a byte is replaced here.
+    QString text;
+    bool failed = false;
+    std::size_t runStart = 0;
+    const auto decodeRun = [&](std::size_t end) {
+        if (end == runStart)
+            return;
+        QStringDecoder decoder(Encoding);
+        text += decoder.decode(QByteArrayView(bytes.data() + runStart, static_cast<qsizetype>(end - runStart)));
+        failed = failed || decoder.hasError();
+    };
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t length = SjisCharLength(bytes, pos);
+        if (length == 1 && IsSjisLeadByte(static_cast<unsigned char>(bytes[pos]))) {
+            decodeRun(pos);
+            text += QChar(QChar::ReplacementCharacter);
+            failed = true;
+            runStart = pos + 1;
+        }
+        pos += length;
+    }
+    decodeRun(pos);
+    if (undecodable)
+        *undecodable = failed;
+    return text.toStdString();
 }
 
 std::string EncodeSjis(const QString& text)

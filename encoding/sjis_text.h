@@ -13,8 +13,9 @@ namespace qor {
 
 QString DecodeSjis(std::string_view bytes);
 
-// The same as UTF-8 bytes: file names the story names, for the core's lookups.
-std::string DecodeSjisToUtf8(std::string_view bytes);
+// UTF-8 of Shift_JIS bytes, for pages and files that are UTF-8. Bytes that do
+// not decode become U+FFFD and, when given, set *undecodable.
+std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable = nullptr);
 
 // DecodeSjis, and where in `bytes` the character of each UTF-16 unit of the
 // result starts, with bytes.size() after the last: what a search needs to put

@@ -19,6 +19,9 @@ namespace {
 
 bool IsPageNumber(std::int32_t n) { return n >= 1 && n <= PageCount; }
 
+} // namespace
+
+namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -77,8 +80,8 @@ int PercentEscapedByte(std::string_view text, std::size_t pos)
     return static_cast<int>(value);
 }
 
-// A URL with a scheme (http:, https:, data:, file:, ...) or a network path is
-// not a file beside the pages.
+} // namespace
+
 bool IsUrlWithScheme(std::string_view name)
 {
     if (name.starts_with("//"))
@@ -95,7 +98,6 @@ bool IsUrlWithScheme(std::string_view name)
     return i > 0 && i < name.size() && name[i] == ':';
 }
 
-// The path the browser reads for a relative image address of a page in folder.
 std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
 {
     const std::string path = ImageFileName(name, stillSjis);
@@ -103,6 +105,8 @@ std::string ImagePath(const std::string& folder, std::string_view name, bool sti
         return path;
     return folder.ends_with('/') ? folder + path : folder + "/" + path;
 }
+
+namespace {
 
 bool IsRegularFile(const std::string& path)
 {

@@ -77,4 +77,13 @@ std::vector<std::string> StoryImageNames(const Story& story);
 // A result that starts with "/" is absolute.
 std::string ImageFileName(std::string_view name, bool stillSjis);
 
+// A URL with a scheme (http:, https:, data:, file:, ...) or a network path,
+// which names no file beside the pages.
+bool IsUrlWithScheme(std::string_view name);
+
+// The path the browser reads for a relative image address of a page in folder:
+// backslashes as slashes, no query or fragment, %XX decoded. A name still in
+// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
+std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis);
+
 } // namespace qor

@@ -136,3 +136,30 @@ TEST(AppendSjisAsUtf8Exact, AgreesWithTheConverterOnEveryCharacter)
 
 } // namespace
 } // namespace qor
+
+namespace qor {
+namespace {
+
+TEST(DecodeSjisToUtf8, GivesUtf8AndMarksBytesThatDoNotDecode)
+{
+    struct Case {
+        const char* bytes;
+        const char* utf8;
+        bool undecodable;
+    };
+    const Case cases[] = {
+        {"plain <b>", "plain <b>", false},
+        {"\x95\x5C\x8E\xA6", "表示", false},
+        {"\x82\xA0\x82", "あ\xEF\xBF\xBD", true},   // a lead byte at the end
+        {"a\x85\x40z", "a\xEF\xBF\xBDz", true},     // an unassigned code
+        {"\x82\"\x95\x5C", "\xEF\xBF\xBD\"\xE8\xA1\xA8", true},  // a lead byte before a quote
+    };
+    for (const Case& c : cases) {
+        bool undecodable = !c.undecodable;
+        EXPECT_EQ(DecodeSjisToUtf8(c.bytes, &undecodable), c.utf8) << c.utf8;
+        EXPECT_EQ(undecodable, c.undecodable) << c.utf8;
+    }
+}
+
+} // namespace
+} // namespace qor

@@ -1,0 +1,127 @@
+// The Tools menu's publishing: the story as one player file, or as a ZIP for
+// web game hosts, with the link style chosen in the window.
+#include "app/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/interaction.h"
+#include "encoding/sjis_text.h"
+#include "generate/preview.h"
+#include "publish/publish_game.h"
+#include "shell/document_opener.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int ShownWarnings = 10;
+
+// The story's folder and title, as the save dialog first offers them.
+QString PresetName(const std::string& storyFileName, const std::string& folder, const Story& story,
+                   PublishFormat format)
+{
+    QString name = DecodeSjis(story.title).trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name.isEmpty())
+        name = QFileInfo(QString::fromStdString(storyFileName)).completeBaseName();
+    name += format == PublishFormat::Zip ? QStringLiteral(".zip") : QStringLiteral(".html");
+    return folder.empty() ? name : QDir(QString::fromStdString(folder)).filePath(name);
+}
+
+QString WarningText(const PlayerWarning& warning)
+{
+    const QString where = warning.page == 0 ? QStringLiteral("タイトル") : QStringLiteral("%1 ページ").arg(warning.page);
+    const QString subject = QString::fromStdString(warning.subject);
+    switch (warning.type) {
+    case PlayerWarningType::MissingImage:
+        return QStringLiteral("%1: 画像 %2 がストーリーのフォルダにないので埋め込めませんでした").arg(where, subject);
+    case PlayerWarningType::NotAnImage:
+        return QStringLiteral("%1: %2 は JPEG・GIF・PNG・WebP・SVG の画像でないか大きすぎるので埋め込めませんでした")
+                .arg(where, subject);
+    case PlayerWarningType::ExternalImage:
+        return QStringLiteral("%1: 画像 %2 はファイルの外のアドレスなので表示されません").arg(where, subject);
+    case PlayerWarningType::UndecodableText: {
+        QString field = subject;
+        if (subject == QLatin1String("title"))
+            field = QStringLiteral("タイトル");
+        else if (subject == QLatin1String("message"))
+            field = QStringLiteral("メッセージ");
+        else if (subject.startsWith(QLatin1String("link ")))
+            field = QStringLiteral("リンク") + subject.mid(5);
+        return QStringLiteral("%1: %2に文字として読めないバイトがあり、\uFFFD と表示されます").arg(where, field);
+    }
+    }
+    return where;
+}
+
+} // namespace
+
+void MainWindow::publish(PublishFormat format)
+{
+    Interaction& interaction = *seams_.interaction;
+    const Story& story = document_->story();
+    const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
+    const std::string storyFolder = storyImages().storyFolder;
+    const bool zip = format == PublishFormat::Zip;
+    const std::optional<QString> chosen = interaction.GetSaveFileName(
+            zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+            zip ? QStringLiteral("zip") : QStringLiteral("html"), PresetName(storyFile, storyFolder, story, format));
+    if (!chosen)
+        return;
+    const std::string path = chosen->toStdString();
+
+    std::vector<PlayerWarning> warnings;
+    try {
+        warnings = PublishGame(story, linkStyle(), storyFolder, path, format);
+    } catch (const std::exception& error) {
+        interaction.ShowError(ErrorBoxText(
+                QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromUtf8(error.what()))));
+        return;
+    }
+
+    QString text = QStringLiteral("ゲームを %1 に書き出しました。").arg(*chosen);
+    if (!warnings.empty()) {
+        text += QStringLiteral("\n\n注意:");
+        for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
+            text += QStringLiteral("\n・") + WarningText(warnings[i]);
+        if (warnings.size() > ShownWarnings)
+            text += QStringLiteral("\n・ほか %1 件").arg(warnings.size() - ShownWarnings);
+    }
+    const std::string folder = QFileInfo(*chosen).absolutePath().toStdString();
+    if (zip) {
+        text += QStringLiteral("\n\nファイルのあるフォルダを開きますか?");
+        if (interaction.AskYesNoCancel(text) == Interaction::Answer::Yes)
+            openPublished(folder);
+        return;
+    }
+    text += QStringLiteral("\n\nブラウザで開きますか?\n(「いいえ」でファイルのあるフォルダを開きます)");
+    switch (interaction.AskYesNoCancel(text)) {
+    case Interaction::Answer::Yes: openPublished(path); break;
+    case Interaction::Answer::No: openPublished(folder); break;
+    case Interaction::Answer::Cancel: break;
+    }
+}
+
+
+void MainWindow::openPublished(const std::string& path)
+{
+    try {
+        seams_.opener->Open(path);
+    } catch (const std::exception&) {
+        seams_.interaction->ShowMessage(QStringLiteral("デスクトップで開けませんでした:\n") + QString::fromStdString(path));
+    }
+}
+
+
+void MainWindow::onPublishPlayerFile()
+{
+    publish(PublishFormat::PlayerFile);
+}
+
+void MainWindow::onPublishZip()
+{
+    publish(PublishFormat::Zip);
+}
+
+} // namespace qor

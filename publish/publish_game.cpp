@@ -1,0 +1,74 @@
+#include "publish/publish_game.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "encoding/sjis_text.h"
+#include "publish/player_zip.h"
+#include "story/file_error.h"
+
+namespace qor {
+
+std::optional<PublishFormat> PublishFormatOf(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "html" || extension == "htm")
+        return PublishFormat::PlayerFile;
+    if (extension == "zip")
+        return PublishFormat::Zip;
+    return std::nullopt;
+}
+
+DecodedText DecodeStoryText(std::string_view sjis)
+{
+    DecodedText text;
+    text.utf8 = DecodeSjisToUtf8(sjis, &text.undecodable);
+    return text;
+}
+
+std::vector<PlayerWarning> PublishGame(const Story& story, LinkStyle style, const std::string& storyFolder,
+                                       const std::string& path, PublishFormat format)
+{
+    PlayerFile file = BuildPlayerFile(story, style, storyFolder, DecodeStoryText);
+    if (format == PublishFormat::PlayerFile) {
+        ReplaceFileAtomically(path, file.html);
+    } else {
+        std::string archive;
+        try {
+            archive = BuildPlayerZip(file.html);
+        } catch (const std::runtime_error&) {
+            throw FileError::CannotCreate(path);
+        }
+        ReplaceFileAtomically(path, archive);
+    }
+    return std::move(file.warnings);
+}
+
+std::string PlayerWarningEnglish(const PlayerWarning& warning)
+{
+    std::string text = warning.page == 0 ? std::string("title") : "page " + std::to_string(warning.page);
+    text += ": ";
+    switch (warning.type) {
+    case PlayerWarningType::MissingImage:
+        text += "image " + warning.subject + " is not in the story's folder; it stays a reference that will not show";
+        break;
+    case PlayerWarningType::NotAnImage:
+        text += "image " + warning.subject
+                + " is no JPEG, GIF, PNG, WebP or SVG image (or is over 32 MiB); it stays a reference";
+        break;
+    case PlayerWarningType::ExternalImage:
+        text += "image " + warning.subject + " is an address outside the file; the game does not load it";
+        break;
+    case PlayerWarningType::UndecodableText:
+        text += "the " + warning.subject + " has bytes that are no Shift_JIS character; they show as U+FFFD";
+        break;
+    }
+    return text;
+}
+
+} // namespace qor

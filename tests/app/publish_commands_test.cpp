@@ -1,0 +1,76 @@
+// The Tools menu's publishing on the real window: the save dialog's offer,
+// the file in the window's link style, the report and what it opens.
+#include <QAction>
+#include <QRadioButton>
+
+#include "window_fixture.h"
+
+namespace qor::testing {
+namespace {
+
+class PublishCommandTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        Story story;
+        story.title = "\x83\x65\x83\x58\x83\x67";  // テスト
+        story.pages[0].message = "<IMG SRC=door.jpg><IMG SRC=gone.jpg>";
+        story.pages[0].links[0] = {"on", 1};
+        writeBytes(QStringLiteral("door.jpg"), "\xFF\xD8\xFF\xE0jpeg");
+        open({QString::fromStdString(writeStory(QStringLiteral("story.qor"), story))});
+        window->RadioGroup1Items[2]->setChecked(true);
+    }
+};
+
+TEST_F(PublishCommandTest, PlayerFileOffersTheTitleBesideTheStoryAndOpensTheResultInTheBrowser)
+{
+    const std::string out = path(QStringLiteral("out.html"));
+    interaction.fileAnswers.push_back(QString::fromStdString(out));
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Yes);
+    window->PublishPlayerFile->trigger();
+
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "yesnocancel"}));
+    EXPECT_EQ(interaction.calls[0].text, QStringLiteral("HTMLファイル|*.html"));
+    EXPECT_EQ(interaction.calls[0].suffix, QStringLiteral("html"));
+    EXPECT_EQ(interaction.calls[0].preset, QString::fromStdString(path(QStringLiteral("テスト.html"))));
+    const QString report = interaction.calls[1].text;
+    EXPECT_TRUE(report.contains(QString::fromStdString(out))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("1 ページ: 画像 gone.jpg"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("door.jpg"))) << report.toStdString();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{out});
+
+    const std::string html = readBytes(out);
+    EXPECT_NE(html.find(R"("style":2)"), std::string::npos);
+    EXPECT_NE(html.find("data:image/jpeg;base64,"), std::string::npos);
+}
+
+TEST_F(PublishCommandTest, ZipIsWrittenAndOffersItsFolder)
+{
+    const std::string out = path(QStringLiteral("game.zip"));
+    interaction.fileAnswers.push_back(QString::fromStdString(out));
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Yes);
+    window->PublishZip->trigger();
+
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "yesnocancel"}));
+    EXPECT_EQ(interaction.calls[0].preset, QString::fromStdString(path(QStringLiteral("テスト.zip"))));
+    EXPECT_EQ(readBytes(out).substr(0, 4), std::string("PK\x03\x04"));
+    EXPECT_EQ(opener.opened, std::vector<std::string>{dir.path().toStdString()});
+}
+
+TEST_F(PublishCommandTest, AFailureNamesThePathAndACancelWritesNothing)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("taken.html"));
+    const QString taken = QString::fromStdString(path(QStringLiteral("taken.html")));
+    interaction.fileAnswers.push_back(taken);
+    interaction.fileAnswers.push_back(std::nullopt);
+    window->PublishPlayerFile->trigger();
+    window->PublishZip->trigger();
+
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
+    EXPECT_TRUE(interaction.calls[1].text.contains(taken)) << interaction.calls[1].text.toStdString();
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.zip")}), QStringList());
+}
+
+} // namespace
+} // namespace qor::testing

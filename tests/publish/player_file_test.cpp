@@ -1,0 +1,227 @@
+// The player file builder: what a story becomes in the file's embedded data.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include "generate/player_file.h"
+#include "publish/publish_game.h"
+
+namespace qor {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+Page& PageOf(Story& story, int number)
+{
+    return story.pages[static_cast<std::size_t>(number - 1)];
+}
+
+std::string Between(const std::string& text, const std::string& begin, const std::string& end)
+{
+    const std::size_t from = text.find(begin);
+    if (from == std::string::npos)
+        return "<missing>";
+    const std::size_t to = text.find(end, from + begin.size());
+    return to == std::string::npos ? "<missing>" : text.substr(from + begin.size(), to - from - begin.size());
+}
+
+// The story data: everything between the JSON script's tags, as the browser
+// would cut it out.
+std::string StoryJson(const PlayerFile& file)
+{
+    return Between(file.html, R"(<script type="application/json" id="story">)", "</script>");
+}
+
+PlayerFile Build(const Story& story, LinkStyle style = LinkStyle::Vertical, const std::string& folder = "")
+{
+    return BuildPlayerFile(story, style, folder, DecodeStoryText);
+}
+
+TEST(PlayerFile, CarriesPagesWithContentLinksAndCountdowns)
+{
+    Story story;
+    story.title = "\x83\x65\x83\x58\x83\x67";  // テスト
+    story.width = 480;
+    story.height = 320;
+    PageOf(story, 1).message = "Hello::world";
+    PageOf(story, 1).links[0] = {"Go on", 2};
+    PageOf(story, 1).links[2] = {"door.jpg", 3};
+    PageOf(story, 1).timerSeconds = 30;
+    PageOf(story, 1).timerTarget = 100;
+    PageOf(story, 2).links[4] = {"\x96\xDF\x82\xE9", 1};  // 戻る
+    PageOf(story, 2).timerSeconds = 1;
+    PageOf(story, 3).timerSeconds = 20;  // a timer alone gives no page
+
+    const PlayerFile file = Build(story, LinkStyle::HorizontalBar);
+    const std::string json = StoryJson(file);
+    EXPECT_THAT(json, HasSubstr(R"("width":480,"height":320,"style":2,)"));
+    EXPECT_THAT(json, HasSubstr(
+        R"("1":{"message":"Hello::world","links":[["Go on",2],["",1],)"
+        R"(["\u003cIMG SRC=door.jpg border=0\u003e",3],["",1],["",1]],"timer":30,"timerTarget":100})"));
+    EXPECT_THAT(json, HasSubstr(R"("2":{"message":"","links":[["",1],["",1],["",1],["",1],["戻る",1]],"timer":0,)"));
+    EXPECT_THAT(json, Not(HasSubstr(R"("3":)")));
+    EXPECT_THAT(file.html, HasSubstr("<title>テスト</title>"));
+    EXPECT_THAT(file.html, HasSubstr(R"(<html lang="ja">)"));
+    EXPECT_THAT(file.html, HasSubstr(R"(<meta name="viewport" content="width=device-width, initial-scale=1">)"));
+}
+
+TEST(PlayerFile, NoStoryTextEndsTheDataScriptEarly)
+{
+    Story story;
+    story.title = "</title><script>alert(1)</script>";
+    PageOf(story, 1).message = "a</script><script>alert(2)</script>&amp;\"\\";
+    PageOf(story, 1).links[0] = {"</SCRIPT>", 1};
+    const PlayerFile file = Build(story);
+    const std::string json = StoryJson(file);
+    EXPECT_EQ(json.back(), '}') << "the data ends where it should";
+    EXPECT_THAT(json, HasSubstr(R"("message":"a\u003c/script\u003e\u003cscript\u003ealert(2)\u003c/script\u003e\u0026amp;\"\\")"));
+    EXPECT_THAT(json, HasSubstr(R"(["\u003c/SCRIPT\u003e",1])"));
+    EXPECT_THAT(file.html, HasSubstr("<title>&lt;/title>&lt;script>alert(1)&lt;/script></title>"));
+}
+
+TEST(PlayerFile, JsonStringsEscapeWhatCouldEndAScriptOrALine)
+{
+    const struct {
+        std::string text;
+        std::string json;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"<>&", R"("\u003c\u003e\u0026")"},
+        {"\"\\", R"("\"\\")"},
+        {"a\r\nb\tc\x01", R"("a\r\nb\tc\u0001")"},
+        {"\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xA6", "\"\\u2028\\u2029\xE2\x80\xA6\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonStringForScript(c.text), c.json) << c.json;
+}
+
+TEST(PlayerFile, Base64MatchesTheStandardAlphabetAndPadding)
+{
+    const struct {
+        std::string bytes;
+        std::string base64;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+                 {std::string("\xFF\xFE\x00", 3), "//4A"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Base64(c.bytes), c.base64) << c.base64;
+}
+
+TEST(PlayerFile, ContentSecurityPolicyAllowsExactlyTheFilesOwnScript)
+{
+    const PlayerFile file = Build(Story{});
+    const std::string script = Between(file.html, "</script>\n<script>", "</script>");
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(script), QCryptographicHash::Sha256);
+    const std::string policy = Between(file.html, R"(<meta http-equiv="Content-Security-Policy" content=")", "\">");
+    EXPECT_THAT(policy, HasSubstr("default-src 'none'; script-src 'sha256-" + digest.toBase64().toStdString() + "';"));
+    EXPECT_THAT(policy, HasSubstr("img-src data:;"));
+    EXPECT_THAT(file.html, Not(HasSubstr("http:")));
+    EXPECT_THAT(file.html, Not(HasSubstr("https:")));
+}
+
+TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
+{
+    Story story;
+    story.title = "T\x85\x40";
+    PageOf(story, 4).message = "ok";
+    PageOf(story, 4).links[1] = {"bad\x82", 1};
+    const PlayerFile file = Build(story);
+    EXPECT_THAT(StoryJson(file), HasSubstr("\"bad\xEF\xBF\xBD\""));
+    ASSERT_EQ(file.warnings.size(), 2u);
+    EXPECT_EQ(file.warnings[0].page, 4);
+    EXPECT_EQ(file.warnings[0].type, PlayerWarningType::UndecodableText);
+    EXPECT_EQ(file.warnings[0].subject, "link 2");
+    EXPECT_EQ(file.warnings[1].page, 0);
+    EXPECT_EQ(file.warnings[1].subject, "title");
+}
+
+TEST(PlayerFile, ImageTypesAreToldByTheirBytes)
+{
+    const struct {
+        std::string bytes;
+        std::string_view type;
+    } cases[] = {
+        {"\xFF\xD8\xFF\xE0 JFIF", "image/jpeg"},
+        {"GIF89a....", "image/gif"},
+        {"GIF87a....", "image/gif"},
+        {"\x89PNG\r\n\x1A\n....", "image/png"},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+        {"  <svg viewBox=\"0 0 1 1\"></svg>", "image/svg+xml"},
+        {"<html><body>no</body></html>", ""},
+        {"BM....", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageMediaType(c.bytes), c.type) << c.bytes;
+}
+
+class PlayerFileImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path()
+                  / ("qor-player-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+                     + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "pics");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(PlayerFileImages, EmbedsEachImageOnceAndReportsThoseThatCannotBe)
+{
+    Write("door.jpg", "\xFF\xD8\xFF\xE0jpeg");
+    Write("pics/key.gif", "GIF89akey");
+    Write("\xE9\x8D\xB5.png", "\x89PNG\r\n\x1A\npng");  // 鍵.png
+    Write("notes.gif", "just text");
+
+    Story story;
+    PageOf(story, 1).message = "<IMG SRC=door.jpg><img src=\"pics/key.gif\" alt=k>::<img src='\x8C\xAE.png'>";
+    PageOf(story, 1).links[0] = {"door.jpg", 2};
+    PageOf(story, 2).message = "<IMG SRC=door.jpg><IMG SRC=gone.jpg><IMG SRC=gone.jpg>";
+    PageOf(story, 2).links[3] = {"notes.gif", 1};
+    PageOf(story, 3).message = "<img src=\"https://example.org/x.png\"><img src=\"data:image/gif;base64,R0lG\">";
+
+    const PlayerFile file = Build(story, LinkStyle::Vertical, folder_.string());
+    const std::string json = StoryJson(file);
+    EXPECT_THAT(json, HasSubstr(R"("images":{"door.jpg":"data:image/jpeg;base64,)" + Base64("\xFF\xD8\xFF\xE0jpeg") + "\","));
+    EXPECT_THAT(json, HasSubstr(R"("pics/key.gif":"data:image/gif;base64,)" + Base64("GIF89akey") + "\""));
+    EXPECT_THAT(json, HasSubstr("\"鍵.png\":\"data:image/png;base64,"));
+    EXPECT_EQ(json.find(Base64("\xFF\xD8\xFF\xE0jpeg")), json.rfind(Base64("\xFF\xD8\xFF\xE0jpeg")))
+        << "an image shown three times is embedded once";
+
+    std::vector<std::string> reported;
+    for (const PlayerWarning& w : file.warnings)
+        reported.push_back(std::to_string(w.page) + " " + std::to_string(static_cast<int>(w.type)) + " " + w.subject);
+    EXPECT_THAT(reported, ::testing::ElementsAre("2 0 gone.jpg", "2 1 notes.gif", "3 2 https://example.org/x.png"));
+    EXPECT_THAT(PlayerWarningEnglish(file.warnings[0]),
+                HasSubstr("page 2: image gone.jpg is not in the story's folder"));
+}
+
+TEST_F(PlayerFileImages, AStoryNeverSavedFindsNoImagesButStillBuilds)
+{
+    Write("door.jpg", "\xFF\xD8\xFF\xE0jpeg");
+    Story story;
+    PageOf(story, 1).links[0] = {"door.jpg", 1};
+    const PlayerFile file = Build(story, LinkStyle::Vertical, "");
+    EXPECT_THAT(StoryJson(file), HasSubstr(R"("images":{})"));
+    ASSERT_EQ(file.warnings.size(), 1u);
+    EXPECT_EQ(file.warnings[0].type, PlayerWarningType::MissingImage);
+}
+
+} // namespace
+} // namespace qor

@@ -1,0 +1,97 @@
+// Writing the player file and the ZIP: the archive a host unpacks, and failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "publish/publish_game.h"
+#include "story/file_error.h"
+
+namespace qor {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class PublishGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path()
+                  / ("qor-publish-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ / "door.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0jpeg";
+        story_.title = "\x83\x65\x83\x58\x83\x67";
+        story_.pages[0].message = "<IMG SRC=door.jpg>";
+        story_.pages[0].links[0] = {"on", 1};
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+    Story story_;
+};
+
+TEST(PublishFormat, ComesFromTheExtension)
+{
+    const struct {
+        const char* path;
+        std::optional<PublishFormat> format;
+    } cases[] = {
+        {"game.html", PublishFormat::PlayerFile}, {"dir/GAME.HTM", PublishFormat::PlayerFile},
+        {"game.zip", PublishFormat::Zip},         {"a.b/Game.Zip", PublishFormat::Zip},
+        {"game.qor", std::nullopt},               {"zip", std::nullopt},
+        {"dir.zip/game", std::nullopt},           {"game.html.txt", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PublishFormatOf(c.path), c.format) << c.path;
+}
+
+TEST_F(PublishGameTest, TheZipHoldsTheSamePlayerFileAsIndexHtmlForAStandardTool)
+{
+    const std::filesystem::path html = folder_ / "game.html";
+    const std::filesystem::path zip = folder_ / "game.zip";
+    EXPECT_TRUE(PublishGame(story_, LinkStyle::Horizontal, folder_.string(), html.string(), PublishFormat::PlayerFile)
+                    .empty());
+    EXPECT_TRUE(PublishGame(story_, LinkStyle::Horizontal, folder_.string(), zip.string(), PublishFormat::Zip).empty());
+
+    const std::filesystem::path unpacked = folder_ / "unpacked";
+    const std::string test = "unzip -tq '" + zip.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(test.c_str()), 0);
+    const std::string unpack = "unzip -q '" + zip.string() + "' -d '" + unpacked.string() + "'";
+    ASSERT_EQ(std::system(unpack.c_str()), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(unpacked))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"index.html"});
+    const std::string player = ReadFile(html);
+    EXPECT_EQ(ReadFile(unpacked / "index.html"), player);
+    EXPECT_NE(player.find("data:image/jpeg;base64,"), std::string::npos);
+}
+
+TEST_F(PublishGameTest, AFailedWriteThrowsAFileError)
+{
+    std::filesystem::create_directory(folder_ / "taken.html");
+    const struct {
+        std::string path;
+        PublishFormat format;
+    } cases[] = {
+        {(folder_ / "taken.html").string(), PublishFormat::PlayerFile},
+        {(folder_ / "no-such-folder" / "game.zip").string(), PublishFormat::Zip},
+        {"/dev/full", PublishFormat::PlayerFile},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(PublishGame(story_, LinkStyle::Vertical, folder_.string(), c.path, c.format), FileError) << c.path;
+
+}
+
+} // namespace
+} // namespace qor
