@@ -123,7 +123,7 @@ int RunCheck(const Args& args)
         return UsageExit;
     }
 
-    const std::vector<Finding> findings = CheckStory(*read.story, FolderOf(storyPath), SjisNameToUtf8);
+    const std::vector<Finding> findings = CheckStory(*read.story, StoryFolderOf(storyPath), SjisNameToUtf8);
     FindingCounts counts = CountFindings(findings);
     const bool byteOrderMark = read.story->title.starts_with(Utf8ByteOrderMark);
     if (byteOrderMark)

@@ -5,7 +5,7 @@
 
 #include "encoding/sjis_text.h"
 #include "publish/player_zip.h"
-#include "story/file_error.h"
+#include "story/file_io.h"
 
 namespace qor {
 

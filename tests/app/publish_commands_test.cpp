@@ -18,7 +18,7 @@ protected:
         story.pages[0].links[0] = {"on", 1};
         writeBytes(QStringLiteral("door.jpg"), "\xFF\xD8\xFF\xE0jpeg");
         open({QString::fromStdString(writeStory(QStringLiteral("story.qor"), story))});
-        window->RadioGroup1Items[2]->setChecked(true);
+        linkStyleButton(2)->setChecked(true);
     }
 };
 
@@ -27,7 +27,7 @@ TEST_F(PublishCommandTest, PlayerFileOffersTheTitleBesideTheStoryAndOpensTheResu
     const std::string out = path(QStringLiteral("out.html"));
     interaction.fileAnswers.push_back(QString::fromStdString(out));
     interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Yes);
-    window->PublishPlayerFile->trigger();
+    action("publishPlayerFileAction")->trigger();
 
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "yesnocancel"}));
     EXPECT_EQ(interaction.calls[0].text, QStringLiteral("HTMLファイル|*.html"));
@@ -49,7 +49,7 @@ TEST_F(PublishCommandTest, ZipIsWrittenAndOffersItsFolder)
     const std::string out = path(QStringLiteral("game.zip"));
     interaction.fileAnswers.push_back(QString::fromStdString(out));
     interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Yes);
-    window->PublishZip->trigger();
+    action("publishZipAction")->trigger();
 
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "yesnocancel"}));
     EXPECT_EQ(interaction.calls[0].preset, QString::fromStdString(path(QStringLiteral("テスト.zip"))));
@@ -63,8 +63,8 @@ TEST_F(PublishCommandTest, AFailureNamesThePathAndACancelWritesNothing)
     const QString taken = QString::fromStdString(path(QStringLiteral("taken.html")));
     interaction.fileAnswers.push_back(taken);
     interaction.fileAnswers.push_back(std::nullopt);
-    window->PublishPlayerFile->trigger();
-    window->PublishZip->trigger();
+    action("publishPlayerFileAction")->trigger();
+    action("publishZipAction")->trigger();
 
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
     EXPECT_TRUE(interaction.calls[1].text.contains(taken)) << interaction.calls[1].text.toStdString();
