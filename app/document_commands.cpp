@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 #include "app/interaction.h"
+#include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
@@ -64,6 +65,7 @@ void MainWindow::FormCreate()
         timerTargets.append(QString::fromStdString(PageLabel(n)));
     timerTargets.append(QStringLiteral("閉じる"));
     ComboBox6->addItems(timerTargets);
+    startRecovery();
     ResetStory();
 
     // A failed registration is shown and start-up goes on: the story named on
@@ -81,6 +83,8 @@ void MainWindow::FormCreate()
         if (argument.endsWith(QLatin1String(StoryExtension), Qt::CaseInsensitive) && !LoadStory(argument.toStdString()))
             ShowReadFailure();
     }
+    if (FileName == NewFileName)
+        takeOverRecovery();
 }
 
 void MainWindow::FormDestroy()
@@ -110,8 +114,17 @@ bool MainWindow::LoadStory(const std::string& path)
     const StoryReadResult read = LoadStoryFile(path);
     if (!read.ok())
         return false;
-    const Story& loaded = *read.story;
+    ShowStory(*read.story);
+    Modified = false;
+    FileName = path;
+    setCaptionFromFileName();
+    emit storyEdited();
+    takeOverRecovery();
+    return true;
+}
 
+void MainWindow::ShowStory(const Story& loaded)
+{
     EditorReady = false;
     CurrentPage = 0;
     listChangeByProgram_ = true;
@@ -125,11 +138,6 @@ bool MainWindow::LoadStory(const std::string& path)
     RebuildPageList();
     LoadPageIntoFields(0);
     EditorReady = true;
-    Modified = false;
-    FileName = path;
-    setCaptionFromFileName();
-    emit storyEdited();
-    return true;
 }
 
 bool MainWindow::SaveStory()
@@ -142,6 +150,8 @@ bool MainWindow::SaveStory()
     }
     setCaptionFromFileName();
     Modified = false;
+    if (recovery_)
+        recovery_->saved(QString::fromStdString(FileName));
     return true;
 }
 
@@ -166,6 +176,7 @@ void MainWindow::New1Click()
                 QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
         return;
     ResetStory();
+    takeOverRecovery();
 }
 
 void MainWindow::Open1Click()
@@ -222,6 +233,8 @@ void MainWindow::FormCloseQuery(bool& canClose)
         canClose = false;
         break;
     case Interaction::Answer::No:
+        if (recovery_)
+            recovery_->discarded();
         break;
     case Interaction::Answer::Yes:
         // A cancelled dialog or a failed save keeps the window and the changes.

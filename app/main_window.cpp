@@ -21,6 +21,7 @@
 #include <QRadioButton>
 
 #include "app/app_icon.h"
+#include "app/story_recovery.h"
 #include "app/up_down.h"
 
 namespace qor {
@@ -122,6 +123,9 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
 
 MainWindow::~MainWindow()
 {
+    // Its last write takes the story from the widgets, which must still be there.
+    delete recovery_;
+    recovery_ = nullptr;
     FormDestroy();
 }
 

@@ -31,6 +31,7 @@ namespace qor {
 class DocumentOpener;
 class FileTypeRegistrar;
 class Interaction;
+class StoryRecovery;
 class UpDown;
 
 // What the window needs from outside; the program passes the real ones,
@@ -42,6 +43,7 @@ struct WindowSeams {
     std::string programFolder;  // folder of the running program (the Temp folder goes beside it)
     std::string appDataFolder;  // fallback for the Temp folder when the program's folder is read-only
     QStringList arguments;      // command-line arguments after the program name
+    QString recoveryFolder;     // where recovery copies of unsaved stories live; empty: none are kept
 };
 
 class MainWindow : public QMainWindow {
@@ -223,6 +225,14 @@ private:
     // Save as; false when the dialog was cancelled or the save failed.
     bool SaveAs();
     void ShowReadFailure();
+    // The loaded story into the fields and the page list; file name and changed state stay.
+    void ShowStory(const Story& story);
+
+    // Recovery copies (recovery_commands.cpp)
+    void startRecovery();
+    // The story in the window is its file's (or a new one): offers a copy left
+    // for it and shows the recovered story as changed.
+    void takeOverRecovery();
     void setCaptionFromFileName();
 
     // Page fields
@@ -276,6 +286,7 @@ private:
     RememberedText& remembered(const QObject* field) const;
 
     WindowSeams seams_;
+    StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
     mutable std::array<RememberedText, 7> remembered_{};  // Edit1..Edit5, Edit7, Memo1
     // While the program sets a field, its change handler takes these bytes.
     const QObject* fieldBeingSet_ = nullptr;

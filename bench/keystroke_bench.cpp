@@ -27,6 +27,7 @@ public:
     void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool AskOkCancel(const QString&) override { return false; }
     Answer AskYesNoCancel(const QString&) override { return Answer::No; }
+    Answer AskYesNo(const QString&) override { return Answer::No; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
     {
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
     seams.opener = &opener;
     seams.programFolder = dir.path().toStdString();
     seams.arguments = {QString::fromStdString(file)};
+    // Autosave on, as in the program: each keystroke also meets the autosaver.
+    seams.recoveryFolder = dir.path() + QStringLiteral("/recovery");
     qor::MainWindow window(seams);
     window.show();
     window.Memo1->setFocus();
@@ -89,9 +92,10 @@ int main(int argc, char** argv)
     }
     std::sort(millis.begin(), millis.end());
     const std::size_t bytes = window.StorySnapshot().pages[0].message.size();
-    std::printf("message %zu bytes, %d keystrokes: median %.2f ms, p90 %.2f ms, max %.2f ms (bar: 5 ms) -> %s\n",
+    std::printf("message %zu bytes, %d keystrokes, autosave on: median %.2f ms, p90 %.2f ms, max %.2f ms "
+                "(bar: p90 under 5 ms) -> %s\n",
                 bytes, keys, millis[millis.size() / 2], millis[millis.size() * 9 / 10], millis.back(),
-                millis[millis.size() / 2] < 5.0 ? "met" : "NOT met");
+                millis[millis.size() * 9 / 10] < 5.0 ? "met" : "NOT met");
     window.Modified = false;  // nothing to save on the way out
     return 0;
 }

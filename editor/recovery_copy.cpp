@@ -112,12 +112,12 @@ void RecoveryCopy::remove()
         QFile::remove(path_);
 }
 
-QString RecoveryCopy::setAside()
+QString RecoveryCopy::setAside(const QString& label)
 {
     if (!exists())
         return {};
     for (int n = 1; n <= 1000; ++n) {
-        const QString aside = path_ + QStringLiteral(".damaged-") + QString::number(n);
+        const QString aside = path_ + QLatin1Char('.') + label + QLatin1Char('-') + QString::number(n);
         // QFile::rename never replaces an earlier damaged copy.
         if (QFile::rename(path_, aside))
             return aside;

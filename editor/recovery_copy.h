@@ -52,9 +52,9 @@ public:
     void write(std::string_view bytes);
     // Removes the copy; nothing happens when there is none.
     void remove();
-    // Renames a copy that does not load to "<name>.damaged-<n>" beside it and
-    // gives that path; empty when it could not be renamed.
-    QString setAside();
+    // Renames the copy to "<name>.<label>-<n>" beside it (a copy that does not
+    // load: "damaged") and gives that path; empty when it could not be renamed.
+    QString setAside(const QString& label);
 
 private:
     QString folder_;

@@ -87,12 +87,13 @@ TEST_F(RecoveryCopyTest, writesReadsRemovesAndSetsAsideTheClaimedCopy)
     EXPECT_EQ(bytes, std::string("second\0\x82\xA0", 9));
 
     const QString name = QFileInfo(copy.path()).fileName();
-    EXPECT_EQ(copy.setAside(), copy.path() + QStringLiteral(".damaged-1"));
+    EXPECT_EQ(copy.setAside(QStringLiteral("damaged")), copy.path() + QStringLiteral(".damaged-1"));
     EXPECT_FALSE(copy.exists());
     copy.write("third");
-    EXPECT_EQ(copy.setAside(), copy.path() + QStringLiteral(".damaged-2")) << "an earlier damaged copy is kept";
+    EXPECT_EQ(copy.setAside(QStringLiteral("damaged")), copy.path() + QStringLiteral(".damaged-2"))
+            << "an earlier damaged copy is kept";
     EXPECT_EQ(contents(copy.path() + QStringLiteral(".damaged-1")), std::string("second\0\x82\xA0", 9));
-    EXPECT_EQ(copy.setAside(), QString()) << "nothing to set aside";
+    EXPECT_EQ(copy.setAside(QStringLiteral("damaged")), QString()) << "nothing to set aside";
 
     copy.write("fourth");
     copy.remove();
@@ -167,7 +168,7 @@ TEST_F(RecoveryCopyTest, aFolderThatCannotHoldCopiesFailsWithoutHarm)
         EXPECT_THROW(copy.write("x"), qor::FileError);
         EXPECT_FALSE(copy.read(*std::make_unique<std::string>()));
         copy.remove();
-        EXPECT_EQ(copy.setAside(), QString());
+        EXPECT_EQ(copy.setAside(QStringLiteral("damaged")), QString());
         ASSERT_TRUE(blocker.remove());
     }
     // A folder where the copy must go.
