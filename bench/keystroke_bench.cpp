@@ -1,10 +1,11 @@
 // Cost of one keystroke in the message box with a 200 KB message: the key
 // event, the change handler (story, page entry) and the repaint that follows.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench [--no-autosave]
 // (or under xvfb-run -a for a real X server).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ int main(int argc, char** argv)
     seams.programFolder = dir.path().toStdString();
     seams.arguments = {QString::fromStdString(file)};
     // Autosave on, as in the program: each keystroke also meets the autosaver.
-    seams.recoveryFolder = dir.path() + QStringLiteral("/recovery");
+    const bool autosave = !(argc > 1 && std::strcmp(argv[1], "--no-autosave") == 0);
+    if (autosave)
+        seams.recoveryFolder = dir.path() + QStringLiteral("/recovery");
     qor::MainWindow window(seams);
     window.show();
     window.Memo1->setFocus();
@@ -92,9 +95,9 @@ int main(int argc, char** argv)
     }
     std::sort(millis.begin(), millis.end());
     const std::size_t bytes = window.StorySnapshot().pages[0].message.size();
-    std::printf("message %zu bytes, %d keystrokes, autosave on: median %.2f ms, p90 %.2f ms, max %.2f ms "
+    std::printf("message %zu bytes, %d keystrokes, autosave %s: median %.2f ms, p90 %.2f ms, max %.2f ms "
                 "(bar: p90 under 5 ms) -> %s\n",
-                bytes, keys, millis[millis.size() / 2], millis[millis.size() * 9 / 10], millis.back(),
+                bytes, keys, autosave ? "on" : "off", millis[millis.size() / 2], millis[millis.size() * 9 / 10], millis.back(),
                 millis[millis.size() * 9 / 10] < 5.0 ? "met" : "NOT met");
     window.Modified = false;  // nothing to save on the way out
     return 0;
