@@ -14,7 +14,6 @@
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
-#include "generate/preview.h"
 #include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
@@ -50,226 +49,173 @@ QString MissingImagesText(const std::vector<std::string>& names)
 
 ImageSource MainWindow::storyImages() const
 {
-    return ImageSource{StoryFolderOf(FileName), DecodeSjisToUtf8};
+    return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
+                       DecodeSjisToUtf8};
 }
 
-void MainWindow::FormCreate()
+void MainWindow::registerFileType()
 {
-    setAcceptDrops(true);
-    installDropHandling();
-    CopiedPage = 0;
-    LinkTextBoxes = {Edit1, Edit2, Edit3, Edit4, Edit5};
-    LinkTargetLists = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5};
-    QStringList timerTargets;
-    for (int n = 1; n <= PageCount; ++n)
-        timerTargets.append(QString::fromStdString(PageLabel(n)));
-    timerTargets.append(QStringLiteral("閉じる"));
-    ComboBox6->addItems(timerTargets);
-    startRecovery();
-    ResetStory();
-
     // A failed registration is shown and start-up goes on: the story named on
     // the command line is still what the author asked to open.
-    if (seams_.registrar) {
-        try {
-            seams_.registrar->RegisterFileType(StoryExtension);
-        } catch (const std::exception& error) {
-            ShowErrorBox(error.what());
-        }
+    if (!seams_.registrar)
+        return;
+    try {
+        seams_.registrar->RegisterFileType(StoryExtension);
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
     }
-
-    if (!seams_.arguments.isEmpty()) {
-        const QString argument = WithoutEnclosingQuotes(seams_.arguments.first());
-        if (argument.endsWith(QLatin1String(StoryExtension), Qt::CaseInsensitive) && !LoadStory(argument.toStdString()))
-            ShowReadFailure();
-    }
-    if (FileName == NewFileName)
-        takeOverRecovery();
 }
 
-void MainWindow::FormDestroy()
+void MainWindow::openCommandLineStory()
 {
-    setAcceptDrops(false);
+    if (seams_.arguments.isEmpty())
+        return;
+    const QString argument = WithoutEnclosingQuotes(seams_.arguments.first());
+    if (argument.endsWith(QLatin1String(StoryExtension), Qt::CaseInsensitive) && !loadStory(argument))
+        showReadFailure();
 }
 
-void MainWindow::setCaptionFromFileName()
+void MainWindow::onFileNameChanged()
 {
-    setWindowTitle(QString::fromStdString(WindowCaption(FileName)));
+    setWindowTitle(QString::fromStdString(WindowCaption(document_->fileName())));
 }
 
-void MainWindow::ShowErrorBox(const std::string& message)
+void MainWindow::showErrorBox(const std::string& message)
 {
     seams_.interaction->ShowError(ErrorBoxText(QString::fromStdString(message)));
 }
 
-void MainWindow::ShowReadFailure()
+void MainWindow::showReadFailure()
 {
     seams_.interaction->ShowMessage(ReadFailureText());
 }
 
-bool MainWindow::LoadStory(const std::string& path)
+bool MainWindow::loadStory(const QString& name)
 {
-    // The whole file is read and checked before anything changes, so a bad
+    // The document reads the whole file before anything changes, so a bad
     // file never leaves a mix of two stories behind.
-    const StoryReadResult read = LoadStoryFile(path);
-    if (!read.ok())
+    if (!document_->load(name.toStdString()))
         return false;
-    ShowStory(*read.story);
-    Modified = false;
-    FileName = path;
-    setCaptionFromFileName();
-    emit storyEdited();
     takeOverRecovery();
     return true;
 }
 
-void MainWindow::ShowStory(const Story& loaded)
-{
-    EditorReady = false;
-    CurrentPage = 0;
-    listChangeByProgram_ = true;
-    ListBox1->clear();
-    listChangeByProgram_ = false;
-    SetMemoBytes({});
-    SetEditBytes(Edit7, loaded.title);
-    UpDown2->setPosition(loaded.width);
-    UpDown3->setPosition(loaded.height);
-    story_.pages = loaded.pages;
-    RebuildPageList();
-    LoadPageIntoFields(0);
-    EditorReady = true;
-}
-
-bool MainWindow::SaveStory()
+bool MainWindow::saveStory()
 {
     try {
-        SaveStoryFile(FileName, StorySnapshot());
+        document_->save();
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        showErrorBox(error.what());
         return false;
     }
-    setCaptionFromFileName();
-    Modified = false;
     if (recovery_)
-        recovery_->saved(QString::fromStdString(FileName));
+        recovery_->saved(QString::fromStdString(document_->fileName()));
     return true;
 }
 
-bool MainWindow::SaveAs()
+bool MainWindow::saveAs()
 {
-    // A never-saved story is offered its title as the name; FileName changes
-    // only when the author confirms a file.
-    const QString preset = FileName == NewFileName ? Edit7->text() + QLatin1String(StoryExtension) : lastSaveName_;
-    const std::optional<QString> chosen =
-            seams_.interaction->GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), preset);
+    // A never-saved story is offered its title as the name; the file name
+    // changes only when the author confirms a file and it is written.
+    const QString preset =
+            document_->hasFileName() ? lastSaveName_ : titleEdit->text() + QLatin1String(StoryExtension);
+    const std::optional<QString> chosen = seams_.interaction->GetSaveFileName(
+            QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), preset);
     if (!chosen)
         return false;
     lastSaveName_ = *chosen;
-    FileName = chosen->toStdString();
-    return SaveStory();
+    try {
+        document_->saveAs(chosen->toStdString());
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+        return false;
+    }
+    if (recovery_)
+        recovery_->saved(QString::fromStdString(document_->fileName()));
+    return true;
 }
 
-void MainWindow::New1Click()
+bool MainWindow::mayDiscard(const QString& question)
 {
-    if (Modified
-        && !seams_.interaction->AskOkCancel(
-                QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
+    return !document_->isModified() || seams_.interaction->AskOkCancel(question);
+}
+
+void MainWindow::onNew()
+{
+    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
         return;
-    ResetStory();
+    document_->reset();
     takeOverRecovery();
 }
 
-void MainWindow::Open1Click()
+void MainWindow::onOpen()
 {
-    if (Modified
-        && !seams_.interaction->AskOkCancel(
-                QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？")))
+    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？")))
         return;
     const std::optional<QString> chosen =
             seams_.interaction->GetOpenFileName(QStringLiteral("データファイル|*.qor"), lastOpenName_);
     if (!chosen)
         return;
     lastOpenName_ = *chosen;
-    if (!LoadStory(chosen->toStdString()))
-        ShowReadFailure();
+    if (!loadStory(*chosen))
+        showReadFailure();
 }
 
-void MainWindow::Save2Click()
+void MainWindow::onSave()
 {
-    if (!Modified)
+    if (!document_->isModified())
         return;
-    if (FileName != NewFileName)
-        SaveStory();
+    if (document_->hasFileName())
+        saveStory();
     else
-        SaveAs();
+        saveAs();
 }
 
-void MainWindow::Save1Click()
+void MainWindow::onSaveAs()
 {
-    SaveAs();
-}
-
-void MainWindow::Exit1Click()
-{
-    close();
+    saveAs();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (canClose)
+    if (closeQuery())
         event->accept();
     else
         event->ignore();
 }
 
-void MainWindow::FormCloseQuery(bool& canClose)
+bool MainWindow::closeQuery()
 {
-    if (!Modified)
-        return;
+    if (!document_->isModified())
+        return true;
     switch (seams_.interaction->AskYesNoCancel(QStringLiteral("ファイルが保存されていません\n保存しますか？"))) {
     case Interaction::Answer::Cancel:
-        canClose = false;
-        break;
+        return false;
     case Interaction::Answer::No:
         if (recovery_)
             recovery_->discarded();
-        break;
+        return true;
     case Interaction::Answer::Yes:
         // A cancelled dialog or a failed save keeps the window and the changes.
-        canClose = SaveAs();
-        break;
+        return saveAs();
     }
+    return false;
 }
 
-std::string MainWindow::previewFolder() const
-{
-    return PreviewFolder(seams_.programFolder, seams_.appDataFolder);
-}
-
-void MainWindow::MakeClick()
-{
-    try {
-        seams_.opener->Open(WritePreview(StorySnapshot(), linkStyle(), previewFolder(), storyImages()));
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
-    }
-}
-
-void MainWindow::HTML1Click()
+void MainWindow::onExport()
 {
     const std::optional<QString> chosen = seams_.interaction->GetSaveFileName(
             QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"));
     if (!chosen)
         return;
     try {
+        const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
         const std::vector<std::string> missing =
-                ExportStory(StorySnapshot(), linkStyle(), FileName, chosen->toStdString(), DecodeSjisToUtf8);
+                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), DecodeSjisToUtf8);
         if (!missing.empty())
             seams_.interaction->ShowMessage(MissingImagesText(missing));
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        showErrorBox(error.what());
     }
 }
 

@@ -1,22 +1,32 @@
-// The file-browser panel inside the frame Bevel7: a folder drop-down and a file list.
+// The file-browser panel inside the panel frame: a folder drop-down and a file list.
 #include "app/main_window.h"
+
+#include <exception>
 
 #include <QComboBox>
 #include <QListView>
 
 #include "editor/file_browser_panel.h"
+#include "shell/document_opener.h"
 
 namespace qor {
 
 void MainWindow::createFileBrowserPanel()
 {
-    // Lives as long as the window; the desktop's opener and folder dialog are its defaults.
-    auto* panel = new FileBrowserPanel(centralWidget());
-    panel->setObjectName(QStringLiteral("FileBrowserPanel"));
-    panel->ShellComboBox1->setGeometry(686, 16, 311, 24);
-    panel->ShellListView1->setGeometry(685, 48, 313, 481);
-    ShellComboBox1 = panel->ShellComboBox1;
-    ShellListView1 = panel->ShellListView1;
+    // Lives as long as the window; it opens files and asks for folders through the window's seams.
+    FileBrowserPanel::FileOpener open;
+    if (seams_.opener)
+        open = [this](const QString& path) {
+            try {
+                seams_.opener->Open(path.toStdString());
+            } catch (const std::exception& error) {
+                showErrorBox(error.what());
+            }
+        };
+    fileBrowserPanel = new FileBrowserPanel(centralWidget(), std::move(open), seams_.folderChooser);
+    fileBrowserPanel->setObjectName(QStringLiteral("fileBrowserPanel"));
+    fileBrowserPanel->folderBox->setGeometry(686, 16, 311, 24);
+    fileBrowserPanel->fileList->setGeometry(685, 48, 313, 481);
 }
 
 } // namespace qor

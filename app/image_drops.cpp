@@ -42,12 +42,15 @@ void AcceptAsCopy(QDropEvent* event)
 
 void MainWindow::installDropHandling()
 {
+    dropTargets_.add(messageEdit, {DropTarget::Message, 0});
+    for (int k = 0; k < LinkCount; ++k)
+        dropTargets_.add(linkTextEdits[static_cast<std::size_t>(k)], {DropTarget::LinkText, k + 1});
     // Every control that would take a drop itself (the edit boxes, the
     // message box's viewport) hands file drops on to the window.
     for (QWidget* child : findChildren<QWidget*>())
         if (child->acceptDrops())
             child->installEventFilter(this);
-    Memo1->viewport()->installEventFilter(this);
+    messageEdit->viewport()->installEventFilter(this);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -76,19 +79,18 @@ void MainWindow::dropEvent(QDropEvent* event)
     const std::optional<QString> path = FirstDroppedFile(event->mimeData());
     if (!event->isAccepted() || !path)
         return;
-    QWidget* target = DropTargetWidgetAt(this, event->position().toPoint());
-    const DropTarget kind = DropTargetOf(target);
+    const DropTarget kind = dropTargets_.of(dropTargets_.widgetAt(this, event->position().toPoint()));
     if (kind.kind == DropTarget::None)
         return;
     // The name is cut and tested on the bytes the story holds.
     const std::string bareName = BareFileName(EncodeSjis(*path));
     if (!IsImageName(bareName))
         return;
-    // The setters run the field's change handler when the text differs.
+    // One step of the history each; the fields follow the document.
     if (kind.kind == DropTarget::LinkText)
-        SetEditBytes(LinkTextBoxes[static_cast<std::size_t>(kind.slot - 1)], bareName);
+        document_->insertImageLink(currentPage_, kind.slot - 1, bareName);
     else
-        SetMemoBytes(MemoBytes() + ImageTag(bareName));
+        document_->insertImageIntoMessage(currentPage_, bareName);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -4,20 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "qor_version.h"
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
 #include "editor/recovery_copy.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
+#include "version.h"
 
 int main(int argc, char** argv)
 {
     // Answered before any window system is needed.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("qor-maker %s\n", QOR_VERSION);
+        std::printf("qor-maker %s\n", std::string(qor::ProgramVersion).c_str());
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

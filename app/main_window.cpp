@@ -19,10 +19,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUndoStack>
+#include <QUndoView>
+#include <QValidator>
+#include <QDir>
 
 #include "app/app_icon.h"
+#include "app/message_box_layout.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
+#include "editor/file_browser_panel.h"
+#include "story/stored_form.h"
 
 namespace qor {
 
@@ -101,156 +108,242 @@ QAction* MakeAction(QObject* parent, const char* name, const QString& caption,
     return action;
 }
 
+// "ページ操作を元に戻す(&U): 3ページの削除", or the caption alone with no step.
+QString StepCaption(const QString& caption, const QString& step)
+{
+    return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
+}
+
+// One-line fields take no line break: a pasted one becomes a blank, as the story keeps it.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n')))
+            input = QString::fromStdU16String(OneLineField(input.toStdU16String()));
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(parent), seams_(seams)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("QOR Maker"));
     setWindowIcon(AppIcon());
     setFont(LayoutFont(12));
+    // Fixed now: the panel moves the process's current folder later.
+    if (seams_.startFolder.empty())
+        seams_.startFolder = QDir::currentPath().toStdString();
+    document_ = new StoryDocument(seams_.startFolder, this);
+    document_->setObjectName(QStringLiteral("storyDocument"));
     buildControls();
     buildMenus();
     buildEditActions();
+    buildHistoryActions();
     createFileBrowserPanel();
     setFocusOrder();
     connectHandlers();
+    connectDocument();
     move(WindowLeft, WindowTop);
     resize(NarrowWidth, WindowHeight);
-    FormCreate();
-    ListBox1->setFocus();
+    setAcceptDrops(true);
+    installDropHandling();
+    QStringList timerTargets;
+    for (int n = 1; n <= PageCount; ++n)
+        timerTargets.append(QString::fromStdString(PageLabel(n)));
+    QStringList linkTargets = timerTargets;
+    timerTargets.append(QStringLiteral("閉じる"));
+    timerTargetBox->addItems(timerTargets);
+    for (QComboBox* box : linkTargetBoxes)
+        box->addItems(linkTargets);
+    document_->reset();
+    startRecovery();
+    registerFileType();
+    openCommandLineStory();
+    if (!document_->hasFileName())
+        takeOverRecovery();
+    pageList->setFocus();
 }
 
 MainWindow::~MainWindow()
 {
-    // Its last write takes the story from the widgets, which must still be there.
+    // Its last write takes the story's bytes, which must still be there.
     delete recovery_;
     recovery_ = nullptr;
-    FormDestroy();
+    setAcceptDrops(false);
 }
 
 void MainWindow::buildControls()
 {
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
     const QFont heading = LayoutFont(16, true);
 
     // Frames first, so the controls lie above them.
-    Bevel4 = MakeBevel(client, "Bevel4", 6, 8, 329, 65);
-    Bevel6 = MakeBevel(client, "Bevel6", 6, 80, 329, 41);
-    Bevel3 = MakeBevel(client, "Bevel3", 6, 128, 329, 369);
-    Bevel1 = MakeBevel(client, "Bevel1", 342, 8, 329, 253);
-    Bevel2 = MakeBevel(client, "Bevel2", 342, 267, 329, 185);
-    Bevel5 = MakeBevel(client, "Bevel5", 342, 459, 329, 37);
-    Bevel7 = MakeBevel(client, "Bevel7", 678, 8, 329, 529);
+    MakeBevel(client, "titleFrame", 6, 8, 329, 65);
+    MakeBevel(client, "sizeFrame", 6, 80, 329, 41);
+    MakeBevel(client, "pagesFrame", 6, 128, 329, 369);
+    MakeBevel(client, "messageFrame", 342, 8, 329, 253);
+    MakeBevel(client, "linksFrame", 342, 267, 329, 185);
+    MakeBevel(client, "timerFrame", 342, 459, 329, 37);
+    MakeBevel(client, "panelFrame", 678, 8, 329, 529);
 
-    Label7 = MakeLabel(client, "Label7", QStringLiteral("タイトル"), 15, 19, heading, &Navy);
-    Label9 = MakeLabel(client, "Label9", QStringLiteral("ウインドウ"), 15, 94, heading, &Navy);
-    Label10 = MakeLabel(client, "Label10", QStringLiteral("横"), 119, 94, heading, &Navy);
-    Label11 = MakeLabel(client, "Label11", QStringLiteral("縦"), 231, 94, heading, &Navy);
-    Label2 = MakeLabel(client, "Label2", QStringLiteral("ページ"), 16, 137, heading, &Navy);
-    Label1 = MakeLabel(client, "Label1", QStringLiteral("メッセージ"), 350, 16, heading, &Navy);
-    Label3 = MakeLabel(client, "Label3", QStringLiteral("リンク"), 352, 282, heading, &Navy);
-    Label8 = MakeLabel(client, "Label8", QStringLiteral("タイマー"), 349, 470, heading, &Navy);
-    Label4 = MakeLabel(client, "Label4", QStringLiteral("QOR Maker"), 59, 502, LayoutFont(19, true), &Navy);
-    Label6 = MakeLabel(client, "Label6", QStringLiteral("Quandrel"), 177, 506, LayoutFont(12), nullptr);
-    Label5 = MakeLabel(client, "Label5", QStringLiteral("Linux 版 QOR Maker 開発チーム"), 105, 524,
-                       LayoutFont(12), &Teal);
+    MakeLabel(client, "titleLabel", QStringLiteral("タイトル"), 15, 19, heading, &Navy);
+    MakeLabel(client, "windowSizeLabel", QStringLiteral("ウインドウ"), 15, 94, heading, &Navy);
+    MakeLabel(client, "widthLabel", QStringLiteral("横"), 119, 94, heading, &Navy);
+    MakeLabel(client, "heightLabel", QStringLiteral("縦"), 231, 94, heading, &Navy);
+    MakeLabel(client, "pagesLabel", QStringLiteral("ページ"), 16, 137, heading, &Navy);
+    MakeLabel(client, "messageLabel", QStringLiteral("メッセージ"), 350, 16, heading, &Navy);
+    MakeLabel(client, "linksLabel", QStringLiteral("リンク"), 352, 282, heading, &Navy);
+    MakeLabel(client, "timerLabel", QStringLiteral("タイマー"), 349, 470, heading, &Navy);
+    MakeLabel(client, "productLabel", QStringLiteral("QOR Maker"), 59, 502, LayoutFont(19, true), &Navy);
+    MakeLabel(client, "makerLabel", QStringLiteral("Quandrel"), 177, 506, LayoutFont(12), nullptr);
+    MakeLabel(client, "teamLabel", QStringLiteral("Linux 版 QOR Maker 開発チーム"), 105, 524, LayoutFont(12),
+              &Teal);
 
-    Edit7 = MakeEdit(client, "Edit7", 14, 42, 315, 20);
-    Edit9 = MakeEdit(client, "Edit9", 137, 92, 51, 20);
-    UpDown2 = Place(new UpDown(Edit9, MinWindowSize, MaxWindowSize, DefaultWindowSize, client), "UpDown2", 188,
-                    92, 15, 20);
-    Edit10 = MakeEdit(client, "Edit10", 250, 92, 51, 20);
-    UpDown3 = Place(new UpDown(Edit10, MinWindowSize, MaxWindowSize, DefaultWindowSize, client), "UpDown3",
-                    301, 92, 15, 20);
+    titleEdit = MakeEdit(client, "titleEdit", 14, 42, 315, 20);
+    widthEdit = MakeEdit(client, "widthEdit", 137, 92, 51, 20);
+    widthSpinner = Place(new UpDown(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
+                         "widthSpinner", 188, 92, 15, 20);
+    heightEdit = MakeEdit(client, "heightEdit", 250, 92, 51, 20);
+    heightSpinner = Place(new UpDown(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
+                          "heightSpinner", 301, 92, 15, 20);
 
-    ListBox1 = Place(new QListWidget(client), "ListBox1", 14, 160, 313, 329);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
+    pageList = Place(new QListWidget(client), "pageList", 14, 160, 313, 329);
+    pageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
 
-    Memo1 = Place(new QPlainTextEdit(client), "Memo1", 350, 40, 313, 212);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setTabChangesFocus(true);
+    messageEdit = Place(new QPlainTextEdit(client), "messageEdit", 350, 40, 313, 212);
+    UseMessageBoxLayout(messageEdit);
+    messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    messageEdit->setTabChangesFocus(true);
 
-    RadioGroup1 = Place(new QGroupBox(client), "RadioGroup1", 480, 273, 182, 33);
+    linkStyleGroup = Place(new QGroupBox(client), "linkStyleGroup", 480, 273, 182, 33);
     const QString styles[3] = {QStringLiteral("縦"), QStringLiteral("横"), QStringLiteral("横( | )")};
     for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(styles[i], RadioGroup1);
-        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        auto* item = new QRadioButton(styles[i], linkStyleGroup);
+        item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
         item->setGeometry(4 + i * 58, 8, 58, 18);  // three columns
-        RadioGroup1Items[static_cast<std::size_t>(i)] = item;
+        linkStyleButtons[static_cast<std::size_t>(i)] = item;
     }
-    RadioGroup1Items[0]->setChecked(true);
+    linkStyleButtons[0]->setChecked(true);
 
     const int linkTops[LinkCount] = {314, 341, 368, 395, 422};
     const int listTops[LinkCount] = {314, 340, 368, 394, 422};
-    QLineEdit** linkEdits[LinkCount] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
-    QComboBox** linkLists[LinkCount] = {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5};
     for (int k = 0; k < LinkCount; ++k) {
-        const QByteArray editName = "Edit" + QByteArray::number(k + 1);
-        const QByteArray listName = "ComboBox" + QByteArray::number(k + 1);
-        *linkEdits[k] = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
-        *linkLists[k] = MakeList(client, listName.constData(), 598, listTops[k], 65, 20);
+        const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
+        const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
+        QLineEdit* edit = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
+        linkTextEdits[static_cast<std::size_t>(k)] = edit;
+        linkTargetBoxes[static_cast<std::size_t>(k)] = MakeList(client, listName.constData(), 598, listTops[k], 65, 20);
     }
+    for (QLineEdit* edit : linkTextEdits)
+        edit->setValidator(new OneLineValidator(edit));
+    titleEdit->setValidator(new OneLineValidator(titleEdit));
 
-    Edit8 = MakeEdit(client, "Edit8", 487, 467, 88, 20);
-    UpDown1 = Place(new UpDown(Edit8, 0, MaxTimerSeconds, 0, client), "UpDown1", 575, 467, 15, 20);
-    ComboBox6 = MakeList(client, "ComboBox6", 596, 467, 65, 20);
+    timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
+    timerSecondsSpinner = Place(new UpDown(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
+                                575, 467, 15, 20);
+    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20);
 
-    Make = Place(new QPushButton(QStringLiteral("プレビュー"), client), "Make", 342, 504, 65, 33);
-    Button1 = Place(new QPushButton(QStringLiteral(">>"), client), "Button1", 631, 504, 38, 33);
+    previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
+    panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
 }
 
 void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
 
-    F1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    New1 = MakeAction(this, "New1", QStringLiteral("新規作成(&N)"));
-    Open1 = MakeAction(this, "Open1", QStringLiteral("開く(&O)"));
-    Save2 = MakeAction(this, "Save2", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    Save1 = MakeAction(this, "Save1", QStringLiteral("名前を付けて保存"));
-    HTML1 = MakeAction(this, "HTML1", QStringLiteral("HTML書き出し"));
-    Exit1 = MakeAction(this, "Exit1", QStringLiteral("終了(&X)"));
-    F1->addActions({New1, Open1, Save2, Save1, HTML1});
-    F1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    F1->addAction(Exit1);
+    fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    newAction = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"));
+    openAction = MakeAction(this, "openAction", QStringLiteral("開く(&O)"));
+    saveAction = MakeAction(this, "saveAction", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction = MakeAction(this, "saveAsAction", QStringLiteral("名前を付けて保存"));
+    exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
+    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
+    fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
+    fileMenu->addSeparator();
+    fileMenu->addAction(exitAction);
 
-    Edit6 = bar->addMenu(QStringLiteral("編集(&E)"));
-    Edit6->setObjectName(QStringLiteral("Edit6"));
-    Undo1 = MakeAction(this, "Undo1", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Cut1 = MakeAction(this, "Cut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    Copy1 = MakeAction(this, "Copy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste1 = MakeAction(this, "Paste1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    PageClr = MakeAction(this, "PageClr", QStringLiteral("ページ消去"));
-    PageIns = MakeAction(this, "PageIns", QStringLiteral("ページ挿入"));
-    PageDel = MakeAction(this, "PageDel", QStringLiteral("ページ削除"));
-    PageCopy = MakeAction(this, "PageCopy", QStringLiteral("ページコピー"));
-    PagePaste = MakeAction(this, "PagePaste", QStringLiteral("ページ貼り付け"));
-    Edit6->addAction(Undo1);
-    Edit6->addSeparator()->setObjectName(QStringLiteral("N2"));
-    Edit6->addActions({Cut1, Copy1, Paste1});
-    Edit6->addSeparator()->setObjectName(QStringLiteral("N3"));
-    Edit6->addActions({PageClr, PageIns, PageDel});
-    Edit6->addSeparator()->setObjectName(QStringLiteral("N4"));
-    Edit6->addActions({PageCopy, PagePaste});
-    for (QAction* command : {PageClr, PageIns, PageDel, PageCopy, PagePaste})
+    editMenu = bar->addMenu(QStringLiteral("編集(&E)"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    undoTypingAction = MakeAction(this, "undoTypingAction", QStringLiteral("元に戻す(&U)"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Z));
+    cutAction = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    clearPageAction = MakeAction(this, "clearPageAction", QStringLiteral("ページ消去"));
+    insertPageAction = MakeAction(this, "insertPageAction", QStringLiteral("ページ挿入"));
+    deletePageAction = MakeAction(this, "deletePageAction", QStringLiteral("ページ削除"));
+    copyPageAction = MakeAction(this, "copyPageAction", QStringLiteral("ページコピー"));
+    pastePageAction = MakeAction(this, "pastePageAction", QStringLiteral("ページ貼り付け"));
+    editMenu->addAction(undoTypingAction);
+    editMenu->addSeparator();
+    editMenu->addActions({cutAction, copyAction, pasteAction});
+    editMenu->addSeparator();
+    editMenu->addActions({clearPageAction, insertPageAction, deletePageAction});
+    editMenu->addSeparator();
+    editMenu->addActions({copyPageAction, pastePageAction});
+    for (QAction* command : {clearPageAction, insertPageAction, deletePageAction, copyPageAction, pastePageAction})
         command->setEnabled(false);  // until the first page choice
 
-    ToolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
-    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
-    StoryCheck = MakeAction(this, "StoryCheck", QStringLiteral("ストーリーの検査"));
-    PreviewFromPage = MakeAction(this, "PreviewFromPage", QStringLiteral("このページからプレビュー"));
-    StoryMap = MakeAction(this, "StoryMap", QStringLiteral("ストーリーマップ"));
-    ToolsMenu->addActions({StoryCheck, PreviewFromPage, StoryMap});
+    toolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"));
+    previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
+    storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"));
+    toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction});
 
     // Menu shortcuts work while the menu bar is closed.
-    addActions({New1, Open1, Save2, Save1, HTML1, Exit1, Undo1, Cut1, Copy1, Paste1});
+    addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoTypingAction,
+                cutAction, copyAction, pasteAction});
+}
+
+void MainWindow::buildHistoryActions()
+{
+    // The history of page operations. Its keys leave Ctrl+Z, Ctrl+Y,
+    // Ctrl+Shift+Z and Alt+BkSp to the edit boxes' own undo.
+    undoStepAction = MakeAction(this, "undoStepAction", QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    redoStepAction = MakeAction(this, "redoStepAction", QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+    historyAction = MakeAction(this, "historyAction", QStringLiteral("操作の履歴"));
+    QUndoStack* history = document_->undoStack();
+    auto refresh = [this, history] {
+        undoStepAction->setText(StepCaption(QStringLiteral("ページ操作を元に戻す(&U)"), history->undoText()));
+        redoStepAction->setText(StepCaption(QStringLiteral("ページ操作をやり直す(&R)"), history->redoText()));
+        undoStepAction->setEnabled(history->canUndo());
+        redoStepAction->setEnabled(history->canRedo());
+    };
+    connect(history, &QUndoStack::indexChanged, this, refresh);
+    connect(history, &QUndoStack::cleanChanged, this, refresh);
+    refresh();
+    connect(undoStepAction, &QAction::triggered, history, &QUndoStack::undo);
+    connect(redoStepAction, &QAction::triggered, history, &QUndoStack::redo);
+    connect(historyAction, &QAction::triggered, this, &MainWindow::onHistory);
+    toolsMenu->addSeparator();
+    toolsMenu->addActions({undoStepAction, redoStepAction, historyAction});
+    addActions({undoStepAction, redoStepAction});
+}
+
+void MainWindow::onHistory()
+{
+    if (!historyView) {
+        historyView = new QUndoView(document_->undoStack(), this);
+        historyView->setObjectName(QStringLiteral("historyView"));
+        historyView->setWindowFlag(Qt::Window);
+        historyView->setWindowTitle(QStringLiteral("操作の履歴"));
+        historyView->setEmptyLabel(QStringLiteral("<読み込んだ時点>"));
+        historyView->resize(320, 360);
+    }
+    historyView->show();
+    historyView->raise();
+    historyView->activateWindow();
 }
 
 void MainWindow::buildEditActions()
@@ -258,36 +351,36 @@ void MainWindow::buildEditActions()
     // The standard edit actions of category "編集". Only the undo action's own
     // Alt+BkSp is live as a key; Ctrl+X/C/V belong to the menu items, which
     // show them, so no key is claimed twice.
-    EditUndo1 = MakeAction(this, "EditUndo1", QStringLiteral("元に戻す(&U)"),
+    boxUndoAction = MakeAction(this, "boxUndoAction", QStringLiteral("元に戻す(&U)"),
                            QKeySequence(Qt::ALT | Qt::Key_Backspace));
-    EditCut1 = MakeAction(this, "EditCut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy1 = MakeAction(this, "EditCopy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste1 = MakeAction(this, "EditPaste1", QStringLiteral("貼り付け(&P)"),
+    boxCutAction = MakeAction(this, "boxCutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    boxCopyAction = MakeAction(this, "boxCopyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    boxPasteAction = MakeAction(this, "boxPasteAction", QStringLiteral("貼り付け(&P)"),
                             QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditCut1->setToolTip(QStringLiteral("切り取り"));
-    EditCopy1->setToolTip(QStringLiteral("コピー"));
-    EditPaste1->setToolTip(QStringLiteral("貼り付け"));
-    addAction(EditUndo1);
+    boxCutAction->setToolTip(QStringLiteral("切り取り"));
+    boxCopyAction->setToolTip(QStringLiteral("コピー"));
+    boxPasteAction->setToolTip(QStringLiteral("貼り付け"));
+    addAction(boxUndoAction);
 
     const std::pair<QAction*, QAction*> bound[] = {
-        {Undo1, EditUndo1}, {Cut1, EditCut1}, {Copy1, EditCopy1}, {Paste1, EditPaste1}};
+        {undoTypingAction, boxUndoAction}, {cutAction, boxCutAction}, {copyAction, boxCopyAction}, {pasteAction, boxPasteAction}};
     for (const auto& [item, action] : bound) {
         connect(item, &QAction::triggered, this, [this, action = action] { runEditAction(action); });
         connect(action, &QAction::changed, item, [item = item, action = action] {
             item->setEnabled(action->isEnabled());
         });
     }
-    connect(EditUndo1, &QAction::triggered, this, [this] { runEditAction(EditUndo1); });
-    connect(Edit6, &QMenu::aboutToShow, this, [this] { updateEditActions(true); });
+    connect(boxUndoAction, &QAction::triggered, this, [this] { runEditAction(boxUndoAction); });
+    connect(editMenu, &QMenu::aboutToShow, this, [this] { updateEditActions(true); });
 
     // Kept current as the focus, the selection and the undo history move, so
     // that the keys find the actions in the state the menu would show.
     auto refresh = [this] { updateEditActions(false); };
     connect(qApp, &QApplication::focusChanged, this, refresh);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateEditActions(true); });
-    connect(Memo1, &QPlainTextEdit::undoAvailable, this, refresh);
-    connect(Memo1, &QPlainTextEdit::selectionChanged, this, refresh);
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7, Edit8, Edit9, Edit10}) {
+    connect(messageEdit, &QPlainTextEdit::undoAvailable, this, refresh);
+    connect(messageEdit, &QPlainTextEdit::selectionChanged, this, refresh);
+    for (QLineEdit* edit : allLineEdits()) {
         connect(edit, &QLineEdit::textChanged, this, refresh);
         connect(edit, &QLineEdit::selectionChanged, this, refresh);
     }
@@ -297,9 +390,9 @@ void MainWindow::buildEditActions()
 QWidget* MainWindow::editTarget() const
 {
     QWidget* focused = focusWidget();
-    if (focused == Memo1)
-        return Memo1;
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7, Edit8, Edit9, Edit10})
+    if (focused == messageEdit)
+        return messageEdit;
+    for (QLineEdit* edit : allLineEdits())
         if (focused == edit)
             return edit;
     return nullptr;
@@ -310,9 +403,9 @@ void MainWindow::updateEditActions(bool askClipboard)
     QWidget* target = editTarget();
     bool canUndo = false;
     bool hasSelection = false;
-    if (target == Memo1) {
-        canUndo = Memo1->document()->isUndoAvailable();
-        hasSelection = Memo1->textCursor().hasSelection();
+    if (target == messageEdit) {
+        canUndo = messageEdit->document()->isUndoAvailable();
+        hasSelection = messageEdit->textCursor().hasSelection();
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         canUndo = edit->isUndoAvailable();
         hasSelection = edit->hasSelectedText();
@@ -323,10 +416,10 @@ void MainWindow::updateEditActions(bool askClipboard)
         const QMimeData* mime = QApplication::clipboard()->mimeData();
         clipboardHasText_ = mime && mime->hasText();
     }
-    EditUndo1->setEnabled(canUndo);
-    EditCut1->setEnabled(hasSelection);
-    EditCopy1->setEnabled(hasSelection);
-    EditPaste1->setEnabled(target && clipboardHasText_);
+    boxUndoAction->setEnabled(canUndo);
+    boxCutAction->setEnabled(hasSelection);
+    boxCopyAction->setEnabled(hasSelection);
+    boxPasteAction->setEnabled(target && clipboardHasText_);
 }
 
 void MainWindow::runEditAction(QAction* action)
@@ -335,21 +428,21 @@ void MainWindow::runEditAction(QAction* action)
     if (!action->isEnabled())
         return;
     QWidget* target = editTarget();
-    if (target == Memo1) {
-        if (action == EditUndo1)
-            Memo1->undo();
-        else if (action == EditCut1)
-            Memo1->cut();
-        else if (action == EditCopy1)
-            Memo1->copy();
+    if (target == messageEdit) {
+        if (action == boxUndoAction)
+            messageEdit->undo();
+        else if (action == boxCutAction)
+            messageEdit->cut();
+        else if (action == boxCopyAction)
+            messageEdit->copy();
         else
-            Memo1->paste();
+            messageEdit->paste();
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-        if (action == EditUndo1)
+        if (action == boxUndoAction)
             edit->undo();
-        else if (action == EditCut1)
+        else if (action == boxCutAction)
             edit->cut();
-        else if (action == EditCopy1)
+        else if (action == boxCopyAction)
             edit->copy();
         else
             edit->paste();
@@ -357,12 +450,37 @@ void MainWindow::runEditAction(QAction* action)
     updateEditActions(false);
 }
 
+std::array<QLineEdit*, 9> MainWindow::allLineEdits() const
+{
+    return {linkTextEdits[0], linkTextEdits[1], linkTextEdits[2], linkTextEdits[3], linkTextEdits[4],
+            titleEdit,        timerSecondsEdit, widthEdit,        heightEdit};
+}
+
 void MainWindow::setFocusOrder()
 {
     // The layout's tab order; the spinners take no focus.
-    QWidget* order[] = {ListBox1, Memo1, Edit1, ComboBox1, Edit2, ComboBox2, Edit3, ComboBox3, Edit4,
-                        ComboBox4, Edit5, ComboBox5, Edit8, ComboBox6, Make, Edit7, Edit9, Edit10,
-                        RadioGroup1Items[0], ShellComboBox1, ShellListView1, Button1};
+    QWidget* order[] = {pageList,
+                        messageEdit,
+                        linkTextEdits[0],
+                        linkTargetBoxes[0],
+                        linkTextEdits[1],
+                        linkTargetBoxes[1],
+                        linkTextEdits[2],
+                        linkTargetBoxes[2],
+                        linkTextEdits[3],
+                        linkTargetBoxes[3],
+                        linkTextEdits[4],
+                        linkTargetBoxes[4],
+                        timerSecondsEdit,
+                        timerTargetBox,
+                        previewButton,
+                        titleEdit,
+                        widthEdit,
+                        heightEdit,
+                        linkStyleButtons[0],
+                        fileBrowserPanel->folderBox,
+                        fileBrowserPanel->fileList,
+                        panelToggle};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (!widget)
@@ -375,55 +493,50 @@ void MainWindow::setFocusOrder()
 
 void MainWindow::connectHandlers()
 {
-    connect(New1, &QAction::triggered, this, &MainWindow::New1Click);
-    connect(Open1, &QAction::triggered, this, &MainWindow::Open1Click);
-    connect(Save2, &QAction::triggered, this, &MainWindow::Save2Click);
-    connect(Save1, &QAction::triggered, this, &MainWindow::Save1Click);
-    connect(HTML1, &QAction::triggered, this, &MainWindow::HTML1Click);
-    connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
-    connect(PageClr, &QAction::triggered, this, &MainWindow::PageClrClick);
-    connect(PageIns, &QAction::triggered, this, &MainWindow::PageInsClick);
-    connect(PageDel, &QAction::triggered, this, &MainWindow::PageDelClick);
-    connect(PageCopy, &QAction::triggered, this, &MainWindow::PageCopyClick);
-    connect(PagePaste, &QAction::triggered, this, &MainWindow::PagePasteClick);
-    connect(StoryCheck, &QAction::triggered, this, &MainWindow::StoryCheckClick);
-    connect(PreviewFromPage, &QAction::triggered, this, &MainWindow::PreviewFromPageClick);
-    connect(StoryMap, &QAction::triggered, this, &MainWindow::StoryMapClick);
-    connect(Make, &QPushButton::clicked, this, &MainWindow::MakeClick);
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(newAction, &QAction::triggered, this, &MainWindow::onNew);
+    connect(openAction, &QAction::triggered, this, &MainWindow::onOpen);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::onSave);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::onSaveAs);
+    connect(exportAction, &QAction::triggered, this, &MainWindow::onExport);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::close);
+    connect(clearPageAction, &QAction::triggered, this, &MainWindow::onClearPage);
+    connect(insertPageAction, &QAction::triggered, this, &MainWindow::onInsertPage);
+    connect(deletePageAction, &QAction::triggered, this, &MainWindow::onDeletePage);
+    connect(copyPageAction, &QAction::triggered, this, &MainWindow::onCopyPage);
+    connect(pastePageAction, &QAction::triggered, this, &MainWindow::onPastePage);
+    connect(storyCheckAction, &QAction::triggered, this, &MainWindow::onStoryCheck);
+    connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
+    connect(storyMapAction, &QAction::triggered, this, &MainWindow::onStoryMap);
+    connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
+    connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 
-    // Only the author's choice switches pages: the list's own changes pass the guard.
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!listChangeByProgram_)
-            ListBox1Click();
+    // Only the author's choice switches pages: the window's own selections pass the guard.
+    connect(pageList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!showingDocument_)
+            onPageSelected();
     });
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &MainWindow::Memo1Change);
-    connect(Edit1, &QLineEdit::textChanged, this, &MainWindow::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &MainWindow::Edit2Change);
-    connect(Edit3, &QLineEdit::textChanged, this, &MainWindow::Edit3Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &MainWindow::Edit4Change);
-    connect(Edit5, &QLineEdit::textChanged, this, &MainWindow::Edit5Change);
-    connect(Edit8, &QLineEdit::textChanged, this, &MainWindow::Edit8Change);
-    connect(Edit7, &QLineEdit::textChanged, this, &MainWindow::Edit7Change);
-    connect(Edit9, &QLineEdit::textChanged, this, &MainWindow::Edit7Change);
-    connect(Edit10, &QLineEdit::textChanged, this, &MainWindow::Edit7Change);
-    // activated: the author's choice only; a selection by program runs nothing.
-    connect(ComboBox1, &QComboBox::activated, this, &MainWindow::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &MainWindow::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::activated, this, &MainWindow::ComboBox3Change);
-    connect(ComboBox4, &QComboBox::activated, this, &MainWindow::ComboBox4Change);
-    connect(ComboBox5, &QComboBox::activated, this, &MainWindow::ComboBox5Change);
-    connect(ComboBox6, &QComboBox::activated, this, &MainWindow::ComboBox6Change);
+    connect(messageEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onMessageEdited);
+    for (int k = 0; k < LinkCount; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        connect(linkTextEdits[slot], &QLineEdit::textChanged, this, [this, k] { onLinkTextEdited(k); });
+        // activated: the author's choice only; a selection by program runs nothing.
+        connect(linkTargetBoxes[slot], &QComboBox::activated, this, [this, k] { onLinkTargetChosen(k); });
+    }
+    connect(timerSecondsEdit, &QLineEdit::textChanged, this, &MainWindow::onTimerSecondsEdited);
+    connect(timerTargetBox, &QComboBox::activated, this, &MainWindow::onTimerTargetChosen);
+    connect(titleEdit, &QLineEdit::textChanged, this, &MainWindow::onTitleEdited);
+    connect(widthEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
+    connect(heightEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
 }
 
-void MainWindow::Button1Click()
+void MainWindow::onPanelToggle()
 {
     // The caption alone decides, whatever the width is now.
-    if (Button1->text() == QLatin1String(">>")) {
-        Button1->setText(QStringLiteral("<<"));
+    if (panelToggle->text() == QLatin1String(">>")) {
+        panelToggle->setText(QStringLiteral("<<"));
         resize(WideWidth, height());
     } else {
-        Button1->setText(QStringLiteral(">>"));
+        panelToggle->setText(QStringLiteral(">>"));
         resize(NarrowWidth, height());
     }
 }
@@ -431,7 +544,7 @@ void MainWindow::Button1Click()
 LinkStyle MainWindow::linkStyle() const
 {
     for (int i = 0; i < 3; ++i)
-        if (RadioGroup1Items[static_cast<std::size_t>(i)]->isChecked())
+        if (linkStyleButtons[static_cast<std::size_t>(i)]->isChecked())
             return static_cast<LinkStyle>(i);
     return LinkStyle::Vertical;
 }

@@ -1,15 +1,19 @@
 #pragma once
-// The main window: every control of the editor, the menus, the document
-// commands and the page switch with the change handlers of the page fields.
-// The pages live here as a qor::Story; the title and the game-window size live
-// only in their fields and join the pages in StorySnapshot().
+// The main window: the editor's controls bound to the story document, the
+// menus and the commands. The story, its file name and its changed state live
+// in the StoryDocument; the window keeps only what it shows (the page whose
+// fields are shown) and the remembered bytes of its text fields.
 #include <array>
+#include <functional>
 #include <string>
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include "editor/field_binding.h"
+#include "editor/image_drop.h"
+#include "editor/story_document.h"
 #include "generate/game_pages.h"
 #include "generate/story_images.h"
 #include "story/story.h"
@@ -17,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,11 +29,12 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QGroupBox;
+class QUndoView;
 
 namespace qor {
 
 class DocumentOpener;
+class FileBrowserPanel;
 class FileTypeRegistrar;
 class Interaction;
 class StoryRecovery;
@@ -38,12 +44,17 @@ class UpDown;
 // tests scripted ones.
 struct WindowSeams {
     Interaction* interaction = nullptr;
-    DocumentOpener* opener = nullptr;
+    DocumentOpener* opener = nullptr;  // the browser for previews, the desktop's program for the panel's files
     FileTypeRegistrar* registrar = nullptr;
     std::string programFolder;  // folder of the running program (the Temp folder goes beside it)
     std::string appDataFolder;  // fallback for the Temp folder when the program's folder is read-only
     QStringList arguments;      // command-line arguments after the program name
-    QString recoveryFolder;     // where recovery copies of unsaved stories live; empty: none are kept
+    // The folder relative story names resolve against; empty for the current
+    // folder when the window is made (the panel moves the current folder later).
+    std::string startFolder;
+    // The panel's "その他のフォルダ..." dialog; empty for the desktop's folder dialog.
+    std::function<QString(QWidget* parent, const QString& startFolder)> folderChooser;
+    QString recoveryFolder;  // where recovery copies of unsaved stories live; empty: none are kept
 };
 
 class MainWindow : public QMainWindow {
@@ -53,143 +64,51 @@ public:
     explicit MainWindow(const WindowSeams& seams, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The whole story as the file and the game pages see it: the pages, the
-    // title's bytes and the spinners' positions.
-    Story StorySnapshot() const;
-    // Selects the page's entry and runs the page switch, as the author's choice does.
-    void ShowPage(int pageIndex);
-    const std::string& fileName() const { return FileName; }
+    StoryDocument& document() const { return *document_; }
+    // Selects the page's entry and shows the page, as the author's choice does.
+    void showPage(int pageIndex);
+    // The page whose fields are shown.
+    int currentPage() const { return currentPage_; }
     LinkStyle linkStyle() const;
-    Interaction& interaction() const { return *seams_.interaction; }
-    DocumentOpener& documentOpener() const { return *seams_.opener; }
     // The Temp folder of the preview.
     std::string previewFolder() const;
     // The story file's folder, where the pages' images are found.
     ImageSource storyImages() const;
-    int currentPage() const { return CurrentPage; }
-    bool isModified() const { return Modified; }
-    bool isEditorReady() const { return EditorReady; }
 
-    // The general error box for a failure's message.
-    void ShowErrorBox(const std::string& message);
-
-signals:
-    // The story changed (a field, a reset, a load, a page command); a map
-    // window redraws on it.
-    void storyEdited();
-
-public slots:
+private slots:
     // File menu
-    void New1Click();
-    void Open1Click();
-    void Save2Click();
-    void Save1Click();
-    void HTML1Click();
-    void Exit1Click();
+    void onNew();
+    void onOpen();
+    void onSave();
+    void onSaveAs();
+    void onExport();
     // Edit menu: the page commands
-    void PageClrClick();
-    void PageInsClick();
-    void PageDelClick();
-    void PageCopyClick();
-    void PagePasteClick();
+    void onClearPage();
+    void onInsertPage();
+    void onDeletePage();
+    void onCopyPage();
+    void onPastePage();
     // Tools menu
-    void StoryCheckClick();
-    void PreviewFromPageClick();
-    void StoryMapClick();
+    void onStoryCheck();
+    void onPreviewFromPage();
+    void onStoryMap();
+    void onHistory();
     // Buttons
-    void MakeClick();
-    void Button1Click();
-    // Page list and page fields
-    void ListBox1Click();
-    void Memo1Change();
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
-    void Edit5Change();
-    void Edit8Change();
-    void Edit7Change();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ComboBox3Change();
-    void ComboBox4Change();
-    void ComboBox5Change();
-    void ComboBox6Change();
-
-public:
-    // Controls, named as the window's layout names them.
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    QLineEdit* Edit10 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QComboBox* ComboBox5 = nullptr;
-    QComboBox* ComboBox6 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    std::array<QRadioButton*, 3> RadioGroup1Items{};
-    QPushButton* Make = nullptr;
-    QPushButton* Button1 = nullptr;
-    UpDown* UpDown1 = nullptr;
-    UpDown* UpDown2 = nullptr;
-    UpDown* UpDown3 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QFrame* Bevel2 = nullptr;
-    QFrame* Bevel3 = nullptr;
-    QFrame* Bevel4 = nullptr;
-    QFrame* Bevel5 = nullptr;
-    QFrame* Bevel6 = nullptr;
-    QFrame* Bevel7 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    // The file-browser panel's two controls, made by createFileBrowserPanel().
-    QWidget* ShellComboBox1 = nullptr;
-    QWidget* ShellListView1 = nullptr;
-
-    QMenu* F1 = nullptr;
-    QMenu* Edit6 = nullptr;
-    QMenu* ToolsMenu = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Save2 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* HTML1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Cut1 = nullptr;
-    QAction* Copy1 = nullptr;
-    QAction* Paste1 = nullptr;
-    QAction* PageClr = nullptr;
-    QAction* PageIns = nullptr;
-    QAction* PageDel = nullptr;
-    QAction* PageCopy = nullptr;
-    QAction* PagePaste = nullptr;
-    QAction* StoryCheck = nullptr;
-    QAction* PreviewFromPage = nullptr;
-    QAction* StoryMap = nullptr;
-    // The four standard edit actions behind Undo1, Cut1, Copy1 and Paste1.
-    QAction* EditUndo1 = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditPaste1 = nullptr;
+    void onPreview();
+    void onPanelToggle();
+    // The page list and the author's edits of the fields
+    void onPageSelected();
+    void onMessageEdited();
+    void onLinkTextEdited(int slot);
+    void onLinkTargetChosen(int slot);
+    void onTimerSecondsEdited();
+    void onTimerTargetChosen();
+    void onTitleEdited();
+    void onSizeEdited();
+    // The document's changes
+    void onFieldChanged(int pageIndex, qor::StoryField field, int slot);
+    void onRowsChanged(int pageIndex, bool selectEntry);
+    void onFileNameChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -204,99 +123,124 @@ private:
     void buildControls();
     void buildMenus();
     void buildEditActions();
+    void buildHistoryActions();
     void setFocusOrder();
     void connectHandlers();
+    void connectDocument();
     void createFileBrowserPanel();
-    // Lets drops over the child controls reach the window (image drops).
+    // Registers the drop targets and lets drops over the child controls reach the window.
     void installDropHandling();
+    void registerFileType();
+    void openCommandLineStory();
+    std::array<QLineEdit*, 9> allLineEdits() const;
 
-    // Start-up and end
-    void FormCreate();
-    void FormDestroy();
-    void FormCloseQuery(bool& canClose);
-
-    // Document
-    void ResetStory();
-    // Reads the whole file first; on success the story, the fields, FileName
-    // and the caption follow it. On failure nothing changes; false.
-    bool LoadStory(const std::string& path);
-    // Writes FileName; false (after the error box) when the write failed.
-    bool SaveStory();
+    // Document commands
+    // true when nothing is lost or the author agreed to lose it.
+    bool mayDiscard(const QString& question);
+    bool loadStory(const QString& name);
+    // Writes the story to its file; false (after the error box) when it failed.
+    bool saveStory();
     // Save as; false when the dialog was cancelled or the save failed.
-    bool SaveAs();
-    void ShowReadFailure();
-    // The loaded story into the fields and the page list; file name and changed state stay.
-    void ShowStory(const Story& story);
+    bool saveAs();
+    bool closeQuery();
+    void showReadFailure();
 
     // Recovery copies (recovery_commands.cpp)
     void startRecovery();
     // The story in the window is its file's (or a new one): offers a copy left
     // for it and shows the recovered story as changed.
     void takeOverRecovery();
-    void setCaptionFromFileName();
+    void showErrorBox(const std::string& message);
+    // Opens a written preview page; says so, naming the folder, when the desktop cannot.
+    void openPreviewPage(const std::string& folder, const std::string& page);
 
-    // Page fields
-    // The page's fields from the story: step 4 of the page switch.
-    void LoadPageIntoFields(int pageIndex);
-    // The page's fields into the story: step 1 of the page switch.
-    void WritePageFromFields(int pageIndex);
-    void ReplacePageEntry(int pageIndex);
-    void RebuildPageList();
-    void LinkTextChange(int slot);
-    void LinkTargetChange(int slot);
-    void markModified();
-    // Program setters: set the text only when it differs, so a change handler
-    // runs only then. The bytes are remembered so that an unchanged field
-    // gives back exactly what it was given.
-    void SetEditBytes(QLineEdit* edit, const std::string& bytes);
-    void SetEditText(QLineEdit* edit, const QString& text);
-    template <typename SetText>
-    void SetWithBytes(const QObject* field, const std::string& bytes, SetText setText);
-    void SetMemoBytes(const std::string& bytes);
-    // The Shift_JIS bytes of a text field: its remembered bytes while the
-    // author has not changed it.
-    std::string FieldBytes(const QLineEdit* edit) const;
-    std::string MemoBytes() const;
-    // The message box's text in stored message form.
-    std::string MemoStoredMessage() const;
-    QString PageEntryText(int pageIndex) const;
+    // Showing the document
+    void loadPageIntoFields(int pageIndex);
+    void loadHeaderIntoFields();
+    void showLineBytes(QLineEdit* edit, FieldBinding& binding, const std::string& bytes);
+    void showMessageBytes(const std::string& storedMessage);
+    void showTimerSeconds(std::int32_t seconds);
+    void rebuildPageList();
+    void replacePageEntry(int pageIndex);
+    QString pageEntryText(int pageIndex) const;
+    void enablePageCommands();
+    // The selected entry's page index, or -1 with no entry selected.
+    int selectedPage() const;
 
-    // Edit menu: the standard edit actions
+    // Edit menu: the standard edit actions of the focused edit box
     QWidget* editTarget() const;
     void updateEditActions(bool askClipboard);
     void runEditAction(QAction* action);
 
-public:
-    // Editor state
-    Story story_;  // the pages; title and sizes are refreshed only in snapshots
-    int CurrentPage = 0;
-    bool EditorReady = false;
-    bool Modified = false;
-    std::string FileName;  // UTF-8 path; may be relative
-    int CopiedPage = 0;
-    // Slot tables: link slot k (0..4) to its link text box and target list.
-    std::array<QLineEdit*, LinkCount> LinkTextBoxes{};
-    std::array<QComboBox*, LinkCount> LinkTargetLists{};
-
-private:
-    struct RememberedText {
-        std::string bytes;
-        QString shown;
-    };
-    RememberedText& remembered(const QObject* field) const;
-
     WindowSeams seams_;
+    StoryDocument* document_ = nullptr;
     StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
-    mutable std::array<RememberedText, 7> remembered_{};  // Edit1..Edit5, Edit7, Memo1
-    // While the program sets a field, its change handler takes these bytes.
-    const QObject* fieldBeingSet_ = nullptr;
-    const std::string* bytesBeingSet_ = nullptr;
-    mutable std::string memoStored_;  // stored form of the message box's remembered text
-    mutable bool memoBytesStale_ = false;
-    bool listChangeByProgram_ = false;
+    int currentPage_ = 0;
+    // While the window itself puts values into the fields, their change handlers write nothing back.
+    bool showingDocument_ = false;
+    // While an author's edit goes into the document, its echo leaves the field alone.
+    bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
     QString lastOpenName_;
     QString lastSaveName_;
+
+    FieldBinding messageBinding_ = FieldBinding::Message();
+    FieldBinding titleBinding_ = FieldBinding::Line();
+    std::array<FieldBinding, LinkCount> linkTextBindings_{FieldBinding::Line(), FieldBinding::Line(),
+                                                          FieldBinding::Line(), FieldBinding::Line(),
+                                                          FieldBinding::Line()};
+    DropTargets dropTargets_;
+
+    // Controls
+    QLineEdit* titleEdit = nullptr;
+    QLineEdit* widthEdit = nullptr;
+    QLineEdit* heightEdit = nullptr;
+    UpDown* widthSpinner = nullptr;
+    UpDown* heightSpinner = nullptr;
+    QListWidget* pageList = nullptr;
+    QPlainTextEdit* messageEdit = nullptr;
+    QGroupBox* linkStyleGroup = nullptr;
+    std::array<QRadioButton*, 3> linkStyleButtons{};
+    std::array<QLineEdit*, LinkCount> linkTextEdits{};
+    std::array<QComboBox*, LinkCount> linkTargetBoxes{};
+    QLineEdit* timerSecondsEdit = nullptr;
+    UpDown* timerSecondsSpinner = nullptr;
+    QComboBox* timerTargetBox = nullptr;
+    QPushButton* previewButton = nullptr;
+    QPushButton* panelToggle = nullptr;
+    FileBrowserPanel* fileBrowserPanel = nullptr;
+    QUndoView* historyView = nullptr;
+
+    // Menus and actions
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* toolsMenu = nullptr;
+    QAction* newAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* exportAction = nullptr;
+    QAction* exitAction = nullptr;
+    // The Edit menu's items for the focused box, and the standard actions behind them.
+    QAction* undoTypingAction = nullptr;
+    QAction* cutAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* boxUndoAction = nullptr;
+    QAction* boxCutAction = nullptr;
+    QAction* boxCopyAction = nullptr;
+    QAction* boxPasteAction = nullptr;
+    QAction* clearPageAction = nullptr;
+    QAction* insertPageAction = nullptr;
+    QAction* deletePageAction = nullptr;
+    QAction* copyPageAction = nullptr;
+    QAction* pastePageAction = nullptr;
+    QAction* storyCheckAction = nullptr;
+    QAction* previewFromPageAction = nullptr;
+    QAction* storyMapAction = nullptr;
+    QAction* undoStepAction = nullptr;
+    QAction* redoStepAction = nullptr;
+    QAction* historyAction = nullptr;
 };
 
 } // namespace qor

@@ -1,13 +1,9 @@
-// The page commands of the Edit menu: clear, insert, delete, copy and paste.
-// They change the story's rows directly, then show the page through the
-// page fields, whose change handlers write the shown values back.
+// The page commands of the Edit menu: clear, insert, delete, copy and paste
+// of the page whose entry is selected. Each asks first where it destroys, then
+// leaves the work to the document, whose history can take it back.
 #include "app/main_window.h"
 
-#include <QComboBox>
-#include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 
 #include "app/interaction.h"
 #include "editor/page_operations.h"
@@ -16,95 +12,54 @@ namespace qor {
 
 namespace {
 
-// The selected page index, or -1 with no entry selected.
-int SelectedPage(const QListWidget* list)
-{
-    const QModelIndexList selected = list->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
 bool Confirmed(Interaction& interaction, int pageIndex, const char* what)
 {
     const QString text = QString::number(pageIndex + 1) + QString::fromUtf8(what);
     return interaction.AskYesNoCancel(text) == Interaction::Answer::Yes;
 }
 
-// Empties the page fields; each field that changes runs its change handler,
-// which writes the emptied value into the shown page.
-void ShowBlankPage(MainWindow& window)
-{
-    if (!window.Memo1->toPlainText().isEmpty())
-        window.Memo1->clear();
-    for (std::size_t k = 0; k < window.LinkTextBoxes.size(); ++k) {
-        if (!window.LinkTextBoxes[k]->text().isEmpty())
-            window.LinkTextBoxes[k]->clear();
-        window.LinkTargetLists[k]->setCurrentIndex(0);
-    }
-    if (!window.Edit8->text().isEmpty())
-        window.Edit8->clear();
-    window.ComboBox6->setCurrentIndex(0);
-}
-
 } // namespace
 
-void MainWindow::PageClrClick()
+void MainWindow::onClearPage()
 {
-    const int s = SelectedPage(ListBox1);
-    if (s < 0 || !Confirmed(interaction(), s, "ページのデータを消去します"))
+    const int s = selectedPage();
+    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページのデータを消去します"))
         return;
-    ShowBlankPage(*this);
-    // The message is left to the message box's handler, which stores nothing while the editor is not ready.
-    BlankPageExceptMessage(story_.pages[static_cast<std::size_t>(s)]);
-    if (QListWidgetItem* entry = ListBox1->item(s))
-        entry->setText(QString::fromStdString(PageLabel(s + 1)) + QLatin1Char('>'));
-    emit storyEdited();
+    document_->clearPage(s);
 }
 
-void MainWindow::PageInsClick()
+void MainWindow::onInsertPage()
 {
-    const int s = SelectedPage(ListBox1);
-    if (InsertRefused(story_, s)) {
-        interaction().ShowMessage(QStringLiteral("最終ページにデータがあるのでページ挿入できません"));
+    const int s = selectedPage();
+    if (InsertRefused(document_->story(), s)) {
+        seams_.interaction->ShowMessage(QStringLiteral("最終ページにデータがあるのでページ挿入できません"));
         return;
     }
-    if (s < 0 || !Confirmed(interaction(), s, "ページに空ページを挿入します"))
+    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページに空ページを挿入します"))
         return;
-    RenumberForInsert(story_, s + 1);
-    MoveRowsForInsert(story_, s);
-    ShowBlankPage(*this);
-    BlankPageExceptMessage(story_.pages[static_cast<std::size_t>(s)]);
-    RebuildPageList();
-    emit storyEdited();
+    document_->insertPage(s);
 }
 
-void MainWindow::PageDelClick()
+void MainWindow::onDeletePage()
 {
-    const int s = SelectedPage(ListBox1);
-    if (s < 0 || !Confirmed(interaction(), s, "ページのデータを削除します"))
+    const int s = selectedPage();
+    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページのデータを削除します"))
         return;
-    RenumberForDelete(story_, s + 1);
-    MoveRowsForDelete(story_, s);
-    LoadPageIntoFields(s);
-    RebuildPageList();
-    emit storyEdited();
+    document_->deletePage(s);
 }
 
-void MainWindow::PageCopyClick()
+void MainWindow::onCopyPage()
 {
-    const int s = SelectedPage(ListBox1);
+    const int s = selectedPage();
     if (s >= 0)
-        CopiedPage = s;
+        document_->copyPage(s);
 }
 
-void MainWindow::PagePasteClick()
+void MainWindow::onPastePage()
 {
-    const int s = SelectedPage(ListBox1);
-    if (s < 0)
-        return;
-    PasteRow(story_, s, CopiedPage);
-    LoadPageIntoFields(s);
-    RebuildPageList();
-    emit storyEdited();
+    const int s = selectedPage();
+    if (s >= 0)
+        document_->pastePage(s);
 }
 
 } // namespace qor

@@ -3,7 +3,6 @@
 #include "app/main_window.h"
 
 #include "app/story_recovery.h"
-#include "story/story_file.h"
 
 namespace qor {
 
@@ -12,10 +11,13 @@ void MainWindow::startRecovery()
     if (seams_.recoveryFolder.isEmpty())
         return;
     recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
-                                  [this] { return WriteStory(StorySnapshot()); }, this);
-    connect(this, &MainWindow::storyEdited, recovery_, [this] {
-        if (Modified)
+                                  [this] { return document_->fileBytes(); }, this);
+    // Undoing back to the saved story leaves nothing to recover.
+    connect(document_, &StoryDocument::contentChanged, recovery_, [this] {
+        if (document_->isModified())
             recovery_->changed();
+        else
+            recovery_->discarded();
     });
 }
 
@@ -23,14 +25,10 @@ void MainWindow::takeOverRecovery()
 {
     if (!recovery_)
         return;
-    const QString path = FileName == NewFileName ? QString() : QString::fromStdString(FileName);
-    const std::optional<Story> recovered = recovery_->takeOver(path);
-    if (!recovered)
-        return;
-    // The file stays as it is until the author saves.
-    ShowStory(*recovered);
-    Modified = true;
-    emit storyEdited();
+    const QString path = document_->hasFileName() ? QString::fromStdString(document_->fileName()) : QString();
+    // The file stays as it is until the author saves; undoing the step gives back the file's story.
+    if (const std::optional<Story> recovered = recovery_->takeOver(path))
+        document_->replaceStory(*recovered, QStringLiteral("復元"));
 }
 
 } // namespace qor

@@ -1,4 +1,4 @@
-// The Tools menu's story check and the preview from the shown page.
+// The Tools menu's story check.
 #include "app/main_window.h"
 
 #include <QFileInfo>
@@ -6,8 +6,6 @@
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
 #include "encoding/sjis_text.h"
-#include "generate/preview.h"
-#include "shell/document_opener.h"
 #include "story/story_check.h"
 
 namespace qor {
@@ -23,40 +21,23 @@ std::string StoryFolder(const std::string& fileName)
 
 } // namespace
 
-void MainWindow::StoryCheckClick()
+void MainWindow::onStoryCheck()
 {
     // One findings window for the whole run, shown again and refreshed on every check.
     auto* dialog = findChild<StoryCheckDialog*>(QStringLiteral("StoryCheckDialog"), Qt::FindDirectChildrenOnly);
     if (!dialog) {
         dialog = new StoryCheckDialog(
                 [this] {
-                    return CheckStory(StorySnapshot(), StoryFolder(FileName),
+                    return CheckStory(document_->story(), StoryFolder(document_->fileName()),
                                       [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
                 },
                 this);
-        connect(dialog, &StoryCheckDialog::pageChosen, this, &MainWindow::ShowPage);
+        connect(dialog, &StoryCheckDialog::pageChosen, this, &MainWindow::showPage);
     }
     dialog->Refresh();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
-}
-
-void MainWindow::PreviewFromPageClick()
-{
-    const Story story = StorySnapshot();
-    const int pageNumber = CurrentPage + 1;
-    if (!PageHasContent(story, pageNumber)) {
-        seams_.interaction->ShowMessage(QStringLiteral("このページには内容がないのでプレビューできません"));
-        return;
-    }
-    try {
-        const std::string folder = previewFolder();
-        WritePreview(story, linkStyle(), folder, storyImages());
-        seams_.opener->Open(PathInFolder(folder, StoryPageFileName(pageNumber)));
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
-    }
 }
 
 } // namespace qor

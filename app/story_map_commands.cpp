@@ -8,20 +8,20 @@
 
 namespace qor {
 
-void MainWindow::StoryMapClick()
+void MainWindow::onStoryMap()
 {
     auto* map = findChild<StoryMapWindow*>(QStringLiteral("StoryMapWindow"), Qt::FindDirectChildrenOnly);
     if (!map) {
         map = new StoryMapWindow(
-                [this] { return StorySnapshot(); },
+                [this] { return document_->story(); },
                 // The map shows no images, so the check need not look for their files.
                 [](const Story& story) {
                     return CheckStory(story, std::string(),
                                       [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
                 },
                 this);
-        connect(map, &StoryMapWindow::pageChosen, this, &MainWindow::ShowPage);
-        connect(this, &MainWindow::storyEdited, map, &StoryMapWindow::ScheduleRefresh);
+        connect(map, &StoryMapWindow::pageChosen, this, &MainWindow::showPage);
+        connect(document_, &StoryDocument::contentChanged, map, &StoryMapWindow::ScheduleRefresh);
     }
     // A hidden window draws when shown; a shown one is redrawn at once.
     const bool wasVisible = map->isVisible();

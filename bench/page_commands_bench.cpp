@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUndoStack>
 
 #include "app/interaction.h"
 #include "app/main_window.h"
@@ -66,25 +68,37 @@ void BenchPageCommands(int rounds, const QTemporaryDir& dir)
     seams.programFolder = dir.path().toStdString();
     seams.arguments = {QString::fromStdString(path)};
     qor::MainWindow window(seams);
+    auto command = [&window](const char* name) { window.findChild<QAction*>(QLatin1String(name))->trigger(); };
+    QUndoStack& history = *window.document().undoStack();
 
-    double insertMs = 0, deleteMs = 0, pasteMs = 0, clearMs = 0;
+    double insertMs = 0, deleteMs = 0, pasteMs = 0, clearMs = 0, undoDeleteMs = 0, redoDeleteMs = 0;
     for (int r = 0; r < rounds; ++r) {
-        window.ShowPage(0);
+        window.showPage(0);
         auto t0 = std::chrono::steady_clock::now();
-        window.PageInsClick();
+        command("insertPageAction");
         auto t1 = std::chrono::steady_clock::now();
-        window.ShowPage(0);
+        window.showPage(0);
         auto t2 = std::chrono::steady_clock::now();
-        window.PageDelClick();
+        command("deletePageAction");
         auto t3 = std::chrono::steady_clock::now();
-        window.ShowPage(50);
+        window.showPage(50);
         auto t4 = std::chrono::steady_clock::now();
-        window.PagePasteClick();
+        command("pastePageAction");
         auto t5 = std::chrono::steady_clock::now();
-        window.ShowPage(50);
+        window.showPage(50);
         auto t6 = std::chrono::steady_clock::now();
-        window.PageClrClick();
+        command("clearPageAction");
         auto t7 = std::chrono::steady_clock::now();
+        // Back to before the paste and the clear, then the delete taken back and done again.
+        history.undo();
+        history.undo();
+        auto t8 = std::chrono::steady_clock::now();
+        history.undo();
+        auto t9 = std::chrono::steady_clock::now();
+        history.redo();
+        auto t10 = std::chrono::steady_clock::now();
+        undoDeleteMs += Millis(t9 - t8);
+        redoDeleteMs += Millis(t10 - t9);
         insertMs += Millis(t1 - t0);
         deleteMs += Millis(t3 - t2);
         pasteMs += Millis(t5 - t4);
@@ -94,6 +108,8 @@ void BenchPageCommands(int rounds, const QTemporaryDir& dir)
     std::printf("  (%d inserts refused)\n", yes.refusals);
     std::printf("  insert %.2f  delete %.2f  paste %.2f  clear %.2f\n", insertMs / rounds, deleteMs / rounds,
                 pasteMs / rounds, clearMs / rounds);
+    std::printf("  undo of a delete %.2f  redo %.2f (bar: 5 ms) -> %s\n", undoDeleteMs / rounds,
+                redoDeleteMs / rounds, undoDeleteMs / rounds < 5.0 ? "met" : "NOT met");
 }
 
 void BenchPanelListing(int files, const QTemporaryDir& dir)
@@ -110,7 +126,7 @@ void BenchPanelListing(int files, const QTemporaryDir& dir)
     QElapsedTimer clock;
     clock.start();
     panel.ShowFolder(folder);
-    QListView* list = panel.ShellListView1;
+    QListView* list = panel.fileList;
     while (list->model()->rowCount(list->rootIndex()) < expected && clock.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(200);

@@ -27,8 +27,10 @@ void PrintCheckUsage(std::ostream& out)
            "\n"
            "Lists what would go wrong when the story is played: links and timers that\n"
            "lead to pages without content or outside 1..99, pages that page 1 never leads\n"
-           "to, one-second timers, images missing from the story file's folder, and the\n"
-           "endings (pages without a way out). One finding a line, then the counts.\n"
+           "to, one-second timers, images missing from the story file's folder, link\n"
+           "texts that pages exported before broke, a UTF-8 byte-order mark before the\n"
+           "title, and the endings (pages without a way out). One finding a line, then\n"
+           "the counts.\n"
            "--json prints the findings and counts as a JSON object instead.\n"
            "\n"
            "Exit status: 0 without errors, 1 with errors, 2 when the story file does not\n"
@@ -61,17 +63,31 @@ std::string Counted(int n, const char* what)
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-void PrintLines(const std::vector<Finding>& findings, const FindingCounts& counts)
+// A story file saved by a UTF-8 editor may start with a byte-order mark. The
+// reader keeps the file's bytes, so the title then starts with them (and shows
+// them in every page's title bar): the author should hear of it.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* ByteOrderMarkKey = "byte-order-mark";
+constexpr const char* ByteOrderMarkText =
+    "ファイルの先頭に UTF-8 の BOM (EF BB BF) があり、タイトルの先頭の 3 バイトとして読まれています";
+
+void PrintLines(const std::vector<Finding>& findings, const FindingCounts& counts, bool byteOrderMark)
 {
+    if (byteOrderMark)
+        std::cout << "title: warning: " << ByteOrderMarkText << "\n";
     for (const Finding& f : findings)
         std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << f.text << "\n";
     std::cout << Counted(counts.errors, "error") << ", " << Counted(counts.warnings, "warning") << ", "
               << Counted(counts.notes, "note") << "\n";
 }
 
-void PrintJson(const std::vector<Finding>& findings, const FindingCounts& counts)
+void PrintJson(const std::vector<Finding>& findings, const FindingCounts& counts, bool byteOrderMark)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // Page 0: the story's title, before every page.
+    if (byteOrderMark)
+        list.push_back({{"page", 0}, {"severity", "warning"}, {"type", ByteOrderMarkKey}, {"slot", 0},
+                        {"text", ByteOrderMarkText}});
     for (const Finding& f : findings) {
         list.push_back({{"page", f.page},
                         {"severity", SeverityName(f.severity)},
@@ -117,11 +133,14 @@ int RunCheck(const Args& args)
     }
 
     const std::vector<Finding> findings = CheckStory(*read.story, FolderOf(storyPath), SjisNameToUtf8);
-    const FindingCounts counts = CountFindings(findings);
+    FindingCounts counts = CountFindings(findings);
+    const bool byteOrderMark = read.story->title.starts_with(Utf8ByteOrderMark);
+    if (byteOrderMark)
+        ++counts.warnings;
     if (json)
-        PrintJson(findings, counts);
+        PrintJson(findings, counts, byteOrderMark);
     else
-        PrintLines(findings, counts);
+        PrintLines(findings, counts, byteOrderMark);
     return counts.errors > 0 ? ErrorsFoundExit : 0;
 }
 

@@ -35,7 +35,7 @@ std::optional<Story> ReadStoryFileOrReport(const std::string& path)
 {
     StoryReadResult result = LoadStoryFile(path);
     if (!result.ok()) {
-        std::cerr << FormatReadError(path, result.error) << "\n";
+        std::cerr << "qor convert: " << FormatReadError(path, result.error) << "\n";
         return std::nullopt;
     }
     return std::move(result.story);
@@ -46,12 +46,12 @@ std::optional<Story> ReadJsonFileOrReport(const std::string& path)
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, &reason)) {
-        std::cerr << path << ": " << reason << "\n";
+        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
         return std::nullopt;
     }
     StoryJsonResult result = StoryFromJson(bytes);
     if (!result.ok()) {
-        std::cerr << path << ": " << result.error << "\n";
+        std::cerr << "qor convert: " << path << ": " << result.error << "\n";
         return std::nullopt;
     }
     return std::move(result.story);
@@ -120,7 +120,7 @@ int RunConvert(const Args& args)
     try {
         out->write(args[1], *story);
     } catch (const FileError& e) {
-        std::cerr << "qor convert: " << e.what() << "\n";
+        std::cerr << "qor convert: " << e.Describe() << "\n";
         return 1;
     }
     return 0;

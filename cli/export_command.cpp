@@ -25,7 +25,10 @@ void PrintExportUsage(std::ostream& out)
            "a page stand:\n"
            "  0  one below the other (default)\n"
            "  1  in a row\n"
-           "  2  in a row, separated by bars\n";
+           "  2  in a row, separated by bars\n"
+           "\n"
+           "Exit status: 0 done, 1 STORY does not load or a page cannot be written\n"
+           "(pages written before stay), 2 wrong call.\n";
 }
 
 int WrongCall(const std::string& why)
@@ -88,18 +91,13 @@ int RunExport(const Args& args)
         return 1;
     }
 
-    std::string failedPath;
     try {
         const std::vector<std::string> missing =
-                ExportStory(*read.story, style, storyPath, indexPath, DecodeSjisToUtf8, &failedPath);
+                ExportStory(*read.story, style, storyPath, indexPath, DecodeSjisToUtf8);
         for (const std::string& name : missing)
             std::cerr << "qor export: warning: image " << name << " is not in the story file's folder; not copied\n";
     } catch (const FileError& e) {
-        const std::string message = e.what();
-        std::cerr << "qor export: " << message;
-        if (message.find(failedPath) == std::string::npos)
-            std::cerr << ": " << failedPath;
-        std::cerr << "\n";
+        std::cerr << "qor export: " << e.Describe() << "\n";
         return 1;
     }
     return 0;

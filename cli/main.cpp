@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void PrintUsage(std::ostream& out)
     out << "usage: qor COMMAND [ARGS...]\n\ncommands:\n";
     for (const Command& c : commands)
         out << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
-    out << "\n'qor COMMAND --help' tells more about a command.\n";
+    out << "\n'qor COMMAND --help' tells more about a command; 'qor --version' prints the version.\n";
 }
 
 } // namespace
@@ -36,12 +37,17 @@ void PrintUsage(std::ostream& out)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
+        std::cerr << "qor: missing command\n";
         PrintUsage(std::cerr);
         return qor::cli::UsageExit;
     }
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(std::cout);
+        return 0;
+    }
+    if (name == "--version" || name == "-V") {
+        std::cout << "qor " << qor::ProgramVersion << "\n";
         return 0;
     }
     for (const Command& c : commands) {

@@ -62,7 +62,7 @@ int RunMap(const Args& args)
 
     StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor map: " << FormatReadError(storyPath, read.error) << "\n";
         return 1;
     }
     // The map marks no images, so the check need not look for their files.
@@ -74,7 +74,7 @@ int RunMap(const Args& args)
         std::cerr << "qor map: " << e.what() << "\n";
         return 1;
     } catch (const FileError& e) {
-        std::cerr << "qor map: " << e.what() << "\n";
+        std::cerr << "qor map: " << e.Describe() << "\n";
         return 1;
     }
     return 0;

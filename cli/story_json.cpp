@@ -1,17 +1,16 @@
 #include "cli/story_json.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
 #include "encoding/sjis_text.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "story/stored_form.h"
 
@@ -19,10 +18,12 @@ namespace qor {
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
 using Json = nlohmann::json;
 
+// {"sjis_hex": "..."}: a text as its bytes alone, as files of earlier versions have it.
 constexpr const char* HexKey = "sjis_hex";
+// "title_sjis_hex" beside "title": the bytes of a text whose Unicode form would encode to others.
+constexpr std::string_view HexSuffix = "_sjis_hex";
 
 // A wrong field: its JSON pointer and what is wrong with it.
 struct FieldError : std::runtime_error {
@@ -31,14 +32,6 @@ struct FieldError : std::runtime_error {
     {
     }
 };
-
-QByteArray EncodeSjisStrict(const QString& text, bool* failed)
-{
-    QStringEncoder encoder("windows-31j");
-    QByteArray bytes = encoder.encode(text);
-    *failed = encoder.hasError();
-    return bytes;
-}
 
 std::string ToHex(std::string_view bytes)
 {
@@ -52,70 +45,86 @@ std::string ToHex(std::string_view bytes)
     return out;
 }
 
-OrderedJson TextToJson(const std::string& sjis)
-{
-    if (std::optional<std::string> utf8 = SjisToUtf8Exact(sjis))
-        return *utf8;
-    OrderedJson raw = OrderedJson::object();
-    raw[HexKey] = ToHex(sjis);
-    return raw;
-}
-
 const char* TypeName(const Json& value)
 {
     return value.type_name();
 }
 
-std::string ReadText(const Json& value, const std::string& path)
+std::string ReadHex(const Json& hex, const std::string& path)
 {
-    if (value.is_string())
-        return Utf8ToSjisWithReferences(value.get_ref<const std::string&>());
-    if (value.is_object() && value.size() == 1 && value.contains(HexKey)) {
-        const Json& hex = value[HexKey];
-        if (!hex.is_string())
-            throw FieldError(path + "/" + HexKey, std::string("expected a string, got ") + TypeName(hex));
-        const auto& digits = hex.get_ref<const std::string&>();
-        if (digits.size() % 2 != 0)
-            throw FieldError(path + "/" + HexKey, "odd number of hexadecimal digits");
-        std::string bytes;
-        for (std::size_t i = 0; i < digits.size(); i += 2) {
-            unsigned int byte = 0;
-            const char* first = digits.data() + i;
-            const auto [end, ec] = std::from_chars(first, first + 2, byte, 16);
-            if (ec != std::errc() || end != first + 2)
-                throw FieldError(path + "/" + HexKey,
-                                 "not a hexadecimal digit at position " + std::to_string(end - digits.data()));
-            bytes += static_cast<char>(byte);
-        }
+    if (!hex.is_string())
+        throw FieldError(path, std::string("expected a string, got ") + TypeName(hex));
+    const auto& digits = hex.get_ref<const std::string&>();
+    if (digits.size() % 2 != 0)
+        throw FieldError(path, "odd number of hexadecimal digits");
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        unsigned int byte = 0;
+        const char* first = digits.data() + i;
+        const auto [end, ec] = std::from_chars(first, first + 2, byte, 16);
+        if (ec != std::errc() || end != first + 2)
+            throw FieldError(path, "not a hexadecimal digit at position " + std::to_string(end - digits.data()));
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+// The text at object[key]: a string, or {"sjis_hex": ...}; or, with key +
+// "_sjis_hex" beside it, the bytes given there, as long as the string is
+// still what they show (an edited text must not be lost to stale bytes).
+std::string ReadText(const Json& object, const std::string& key, const std::string& parentPath)
+{
+    const std::string path = parentPath + "/" + key;
+    const Json& value = object[key];
+    const std::string bytesKey = key + std::string(HexSuffix);
+    if (const auto beside = object.find(bytesKey); beside != object.end()) {
+        const std::string bytesPath = parentPath + "/" + bytesKey;
+        const std::string bytes = ReadHex(*beside, bytesPath);
+        if (!value.is_string())
+            throw FieldError(path, std::string("expected a string beside ") + bytesKey + ", got " + TypeName(value));
+        if (DecodeSjis(bytes).toStdString() != value.get_ref<const std::string&>())
+            throw FieldError(bytesPath, "holds other text than " + key + "; remove it to keep the text as written");
         return bytes;
     }
+    if (value.is_string())
+        return Utf8ToSjisWithReferences(value.get_ref<const std::string&>());
+    if (value.is_object() && value.size() == 1 && value.contains(HexKey))
+        return ReadHex(value[HexKey], path + "/" + HexKey);
     throw FieldError(path, std::string("expected a string or {\"sjis_hex\": ...}, got ") + TypeName(value));
 }
 
 // A text that the story file holds on one line: a line break would split the line.
-std::string ReadOneLineText(const Json& value, const std::string& path)
+std::string ReadOneLineText(const Json& object, const std::string& key, const std::string& parentPath)
 {
-    std::string text = ReadText(value, path);
+    std::string text = ReadText(object, key, parentPath);
     if (text.find_first_of("\r\n") != std::string::npos)
-        throw FieldError(path, "a line break cannot stand in this text");
+        throw FieldError(parentPath + "/" + key, "a line break cannot stand in this text");
     return text;
 }
 
 std::int64_t ReadInteger(const Json& value, const std::string& path, std::int64_t min, std::int64_t max)
 {
+    const std::string range = std::to_string(min) + ".." + std::to_string(max);
+    if (value.is_number_float()) {
+        // A whole number too large for 64 bits arrives as a floating-point one.
+        const double number = value.get<double>();
+        if (number == std::trunc(number))
+            throw FieldError(path, value.dump() + " is out of range " + range);
+        throw FieldError(path, "expected an integer, got a fraction");
+    }
     if (!value.is_number_integer())
-        throw FieldError(path, std::string("expected an integer, got ") + (value.is_number() ? "a fraction" : TypeName(value)));
+        throw FieldError(path, std::string("expected an integer, got ") + TypeName(value));
     std::int64_t number = 0;
     if (value.is_number_unsigned()) {
         const std::uint64_t u = value.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(max))
-            throw FieldError(path, std::to_string(u) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
+            throw FieldError(path, std::to_string(u) + " is out of range " + range);
         number = static_cast<std::int64_t>(u);
     } else {
         number = value.get<std::int64_t>();
     }
     if (number < min || number > max)
-        throw FieldError(path, std::to_string(number) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
+        throw FieldError(path, std::to_string(number) + " is out of range " + range);
     return number;
 }
 
@@ -161,18 +170,18 @@ const Json& RequireArray(const Json& value, const std::string& path, std::size_t
 
 Page ReadPage(const Json& value, const std::string& path, int pageNumber)
 {
-    RequireObject(value, path, {"message", "links", "timer"}, {"page"});
+    RequireObject(value, path, {"message", "links", "timer"}, {"page", "message_sjis_hex"});
     if (value.contains("page") && ReadInt32(value["page"], path + "/page") != pageNumber)
         throw FieldError(path + "/page", "expected " + std::to_string(pageNumber) + " for entry " +
                                              std::to_string(pageNumber - 1) + " of the pages");
     Page page;
     // Line breaks in a message are what the editor writes as "::".
-    page.message = ToStoredForm(ReadText(value["message"], path + "/message"));
+    page.message = ToStoredForm(ReadText(value, "message", path));
     const Json& links = RequireArray(value["links"], path + "/links", LinkCount);
     for (int k = 0; k < LinkCount; ++k) {
         const std::string linkPath = path + "/links/" + std::to_string(k);
-        const Json& link = RequireObject(links[k], linkPath, {"text", "target"});
-        page.links[k].text = ReadOneLineText(link["text"], linkPath + "/text");
+        const Json& link = RequireObject(links[k], linkPath, {"text", "target"}, {"text_sjis_hex"});
+        page.links[k].text = ReadOneLineText(link, "text", linkPath);
         page.links[k].target = ReadInt32(link["target"], linkPath + "/target");
     }
     const Json& timer = RequireObject(value["timer"], path + "/timer", {"seconds", "target"});
@@ -181,39 +190,218 @@ Page ReadPage(const Json& value, const std::string& path, int pageNumber)
     return page;
 }
 
-// The place of a syntax error: the line and column of the last character read,
-// counted here because the parser's own count loses the column after a line break.
-std::string SyntaxErrorText(std::string_view json, const nlohmann::json::parse_error& error)
+// A JSON pointer token: "~" and "/" in a key are written "~0" and "~1".
+std::string PointerToken(std::string_view key)
 {
-    const std::size_t end = std::min<std::size_t>(error.byte, json.size());
+    std::string token;
+    for (const char c : key) {
+        if (c == '~')
+            token += "~0";
+        else if (c == '/')
+            token += "~1";
+        else
+            token += c;
+    }
+    return token;
+}
+
+// The place of a fault the parser found: the line and column of the last
+// character read, counted here because the parser's own count loses the column
+// after a line break.
+std::string PlaceOfByte(std::string_view json, std::size_t byte)
+{
+    const std::size_t end = std::min<std::size_t>(byte, json.size());
     const std::string_view before = json.substr(0, end == 0 ? 0 : end - 1);
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     const std::size_t column = end - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(column, 1));
+}
 
-    // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."
-    std::string what = error.what();
-    const std::size_t colon = what.find(": ");
-    if (colon != std::string::npos)
-        what = what.substr(colon + 2);
-    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(column, 1)) + ": " + what;
+// The library's text without its "[json.exception.parse_error.101] parse error at line 2, column 5: ".
+std::string LibraryReason(const std::string& what)
+{
+    std::string reason = what;
+    if (reason.starts_with("[json.exception.")) {
+        const std::size_t bracket = reason.find("] ");
+        if (bracket != std::string::npos)
+            reason = reason.substr(bracket + 2);
+    }
+    if (reason.starts_with("parse error")) {
+        const std::size_t colon = reason.find(": ");
+        if (colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+    }
+    return reason;
+}
+
+// Builds the document as the library does, but refuses a key that an object
+// already has (the library would keep the last one silently) and keeps the
+// place and reason of every fault instead of letting the library throw.
+class StrictDomBuilder {
+public:
+    StrictDomBuilder(Json& root, std::string_view json) : dom_(root, false), json_(json) {}
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool value) { return Value() && dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return Value() && dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value() && dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text)
+    {
+        return Value() && dom_.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return Value() && dom_.string(value); }
+    bool binary(Json::binary_t& value) { return Value() && dom_.binary(value); }
+
+    bool start_object(std::size_t size)
+    {
+        if (!Value())
+            return false;
+        containers_.push_back(Container{true, {}, {}, 0});
+        return dom_.start_object(size);
+    }
+    bool key(Json::string_t& key)
+    {
+        Container& object = containers_.back();
+        if (!object.keys.insert(key).second) {
+            error_ = Path() + "/" + PointerToken(key) + ": duplicate field";
+            return false;
+        }
+        object.key = key;
+        return dom_.key(key);
+    }
+    bool end_object()
+    {
+        containers_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size)
+    {
+        if (!Value())
+            return false;
+        containers_.push_back(Container{false, {}, {}, 0});
+        return dom_.start_array(size);
+    }
+    bool end_array()
+    {
+        containers_.pop_back();
+        return dom_.end_array();
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string& /*token*/, const Exception& error)
+    {
+        error_ = PlaceOfByte(json_, byte) + ": " + LibraryReason(error.what());
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    struct Container {
+        bool isObject;
+        std::set<std::string> keys;
+        std::string key;        // of the value being read, in an object
+        std::size_t index;      // of the next value, in an array
+    };
+
+    // Called before each value: an array counts its entries for the path.
+    bool Value()
+    {
+        if (!containers_.empty() && !containers_.back().isObject)
+            ++containers_.back().index;
+        return true;
+    }
+
+    std::string Path() const
+    {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < containers_.size(); ++i) {
+            const Container& c = containers_[i];
+            path += "/" + (c.isObject ? PointerToken(c.key) : std::to_string(c.index - 1));
+        }
+        return path;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::string_view json_;
+    std::vector<Container> containers_;
+    std::string error_;
+};
+
+// The JSON text is written directly, in the layout the JSON library's
+// dump(2) gives (two-space indent, "key": value, one value a line): building
+// the library's tree first took most of the time of a large story.
+
+// A JSON string with the library's escapes: quote, backslash, the short
+// escapes of control characters, \u00xx for the others; UTF-8 as it is.
+void AppendJsonString(std::string& out, std::string_view utf8)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.substr(plainFrom, i - plainFrom));
+        plainFrom = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    out.append(utf8.substr(plainFrom));
+    out += '"';
+}
+
+void AppendKey(std::string& out, int depth, std::string_view key)
+{
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+void AppendNumberField(std::string& out, int depth, std::string_view key, long long value, bool last)
+{
+    AppendKey(out, depth, key);
+    out += std::to_string(value);
+    out += last ? "\n" : ",\n";
+}
+
+// A text as Unicode, and beside it, as key + "_sjis_hex", the story's own bytes
+// when the Unicode text would encode to other bytes. Never the last field.
+void AppendTextField(std::string& out, int depth, std::string_view key, const std::string& sjis)
+{
+    AppendKey(out, depth, key);
+    // One buffer for every text: a fresh one for each long message costs more than its conversion.
+    thread_local std::string exact;
+    exact.clear();
+    if (AppendSjisAsUtf8Exact(sjis, exact)) {
+        AppendJsonString(out, exact);
+        out += ",\n";
+        return;
+    }
+    const QByteArray utf8 = DecodeSjis(sjis).toUtf8();
+    AppendJsonString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    out += ",\n";
+    AppendKey(out, depth, std::string(key) + std::string(HexSuffix));
+    out += '"';
+    out += ToHex(sjis);
+    out += "\",\n";
 }
 
 } // namespace
-
-std::optional<std::string> SjisToUtf8Exact(std::string_view sjis)
-{
-    QStringDecoder decoder("windows-31j");
-    const QString text = decoder.decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
-    if (decoder.hasError())
-        return std::nullopt;
-    bool failed = false;
-    // cp932 has duplicate codes (NEC and IBM extensions) that come back as the other code.
-    const QByteArray back = EncodeSjisStrict(text, &failed);
-    if (failed || std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != sjis)
-        return std::nullopt;
-    return text.toStdString();
-}
 
 std::string Utf8ToSjisWithReferences(std::string_view utf8)
 {
@@ -222,48 +410,65 @@ std::string Utf8ToSjisWithReferences(std::string_view utf8)
 
 std::string StoryToJson(const Story& story)
 {
-    OrderedJson root = OrderedJson::object();
-    root["title"] = TextToJson(story.title);
-    root["width"] = story.width;
-    root["height"] = story.height;
-    OrderedJson pages = OrderedJson::array();
+    std::size_t size = 1024 + story.title.size();
+    for (const Page& page : story.pages) {
+        // Japanese takes 3 bytes of UTF-8 for 2 of Shift_JIS, and quotes get a backslash.
+        size += 400 + page.message.size() * 2;
+        for (const Link& link : page.links)
+            size += link.text.size() * 2;
+    }
+    std::string out;
+    out.reserve(size);
+    out += "{\n";
+    AppendTextField(out, 1, "title", story.title);
+    AppendNumberField(out, 1, "width", story.width, false);
+    AppendNumberField(out, 1, "height", story.height, false);
+    AppendKey(out, 1, "pages");
+    out += "[\n";
     for (int p = 0; p < PageCount; ++p) {
         const Page& page = story.pages[p];
-        OrderedJson entry = OrderedJson::object();
-        entry["page"] = p + 1;
-        entry["message"] = TextToJson(page.message);
-        OrderedJson links = OrderedJson::array();
-        for (const Link& link : page.links) {
-            OrderedJson slot = OrderedJson::object();
-            slot["text"] = TextToJson(link.text);
-            slot["target"] = link.target;
-            links.push_back(std::move(slot));
+        out += "    {\n";
+        AppendNumberField(out, 3, "page", p + 1, false);
+        AppendTextField(out, 3, "message", page.message);
+        AppendKey(out, 3, "links");
+        out += "[\n";
+        for (int k = 0; k < LinkCount; ++k) {
+            out += "        {\n";
+            AppendTextField(out, 5, "text", page.links[k].text);
+            AppendNumberField(out, 5, "target", page.links[k].target, true);
+            out += k + 1 < LinkCount ? "        },\n" : "        }\n";
         }
-        entry["links"] = std::move(links);
-        OrderedJson timer = OrderedJson::object();
-        timer["seconds"] = page.timerSeconds;
-        timer["target"] = page.timerTarget;
-        entry["timer"] = std::move(timer);
-        pages.push_back(std::move(entry));
+        out += "      ],\n";
+        AppendKey(out, 3, "timer");
+        out += "{\n";
+        AppendNumberField(out, 4, "seconds", page.timerSeconds, false);
+        AppendNumberField(out, 4, "target", page.timerTarget, true);
+        out += "      }\n";
+        out += p + 1 < PageCount ? "    },\n" : "    }\n";
     }
-    root["pages"] = std::move(pages);
-    return root.dump(2) + "\n";
+    out += "  ]\n}\n";
+    return out;
 }
 
 StoryJsonResult StoryFromJson(std::string_view json)
 {
     StoryJsonResult result;
     Json root;
+    StrictDomBuilder builder(root, json);
     try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        result.error = SyntaxErrorText(json, error);
+        if (!Json::sax_parse(json.begin(), json.end(), &builder)) {
+            result.error = builder.error();
+            return result;
+        }
+    } catch (const nlohmann::json::exception& error) {
+        // The builder reports every fault it is told of; this is for any the library throws instead.
+        result.error = LibraryReason(error.what());
         return result;
     }
     try {
-        RequireObject(root, "", {"title", "width", "height", "pages"});
+        RequireObject(root, "", {"title", "width", "height", "pages"}, {"title_sjis_hex"});
         Story story;
-        story.title = ReadOneLineText(root["title"], "/title");
+        story.title = ReadOneLineText(root, "title", "");
         story.width = ReadInt16(root["width"], "/width");
         story.height = ReadInt16(root["height"], "/height");
         const Json& pages = RequireArray(root["pages"], "/pages", PageCount);
@@ -274,6 +479,8 @@ StoryJsonResult StoryFromJson(std::string_view json)
         std::string text = error.what();
         // The document itself has the empty pointer; say so rather than print ": ...".
         result.error = text.rfind(": ", 0) == 0 ? "top level" + text : text;
+    } catch (const nlohmann::json::exception& error) {
+        result.error = LibraryReason(error.what());
     }
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The story as UTF-8 JSON, for authors who keep stories in version control or
 // edit them with other tools. Texts are converted between Shift_JIS and UTF-8
-// here; a text whose bytes would not come back the same through Unicode is
-// written as {"sjis_hex": "..."} so that a round trip gives the same file.
+// here; a text whose bytes would not come back the same through Unicode gets
+// its bytes beside it ("title_sjis_hex") so that a round trip gives the same file.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +26,5 @@ StoryJsonResult StoryFromJson(std::string_view json);
 // Shift_JIS bytes of a Unicode text; a character that Shift_JIS cannot hold
 // becomes an HTML character reference &#NNNN; (decimal), as in the editor.
 std::string Utf8ToSjisWithReferences(std::string_view utf8);
-
-// UTF-8 of Shift_JIS bytes, or nullopt when converting back would not give the same bytes.
-std::optional<std::string> SjisToUtf8Exact(std::string_view sjis);
 
 } // namespace qor

@@ -86,7 +86,7 @@ protected:
         if (!vanishedFolder_.isEmpty() && files->filePath(parent) == vanishedFolder_)
             return false;
         const QModelIndex item = files->index(row, 0, parent);
-        return FileBrowserPanel::ShellListView1ShFilter(files->isDir(item), files->filePath(item));
+        return FileBrowserPanel::IsListed(files->isDir(item), files->filePath(item));
     }
 
 private:
@@ -119,32 +119,32 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
         }
     });
 
-    ShellComboBox1 = new QComboBox(parent);
-    ShellComboBox1->setObjectName(QStringLiteral("ShellComboBox1"));
-    ShellComboBox1->setMaxVisibleItems(8);
-    connect(ShellComboBox1, &QComboBox::activated, this, &FileBrowserPanel::onEntryPicked);
+    folderBox = new QComboBox(parent);
+    folderBox->setObjectName(QStringLiteral("folderBox"));
+    folderBox->setMaxVisibleItems(8);
+    connect(folderBox, &QComboBox::activated, this, &FileBrowserPanel::onEntryPicked);
 
-    ShellListView1 = new QListView(parent);
-    ShellListView1->setObjectName(QStringLiteral("ShellListView1"));
-    ShellListView1->setModel(filtered_);
-    ShellListView1->setViewMode(QListView::ListMode);
-    ShellListView1->setFlow(QListView::TopToBottom);
-    ShellListView1->setWrapping(true);
-    ShellListView1->setResizeMode(QListView::Adjust);
-    ShellListView1->setIconSize(QSize(16, 16));
-    ShellListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ShellListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    ShellListView1->setDragEnabled(true);
-    ShellListView1->setDragDropMode(QAbstractItemView::DragOnly);
-    ShellListView1->setDefaultDropAction(Qt::CopyAction);
-    connect(ShellListView1, &QListView::activated, this, &FileBrowserPanel::onItemActivated);
-    ShellListView1->installEventFilter(this);
+    fileList = new QListView(parent);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setModel(filtered_);
+    fileList->setViewMode(QListView::ListMode);
+    fileList->setFlow(QListView::TopToBottom);
+    fileList->setWrapping(true);
+    fileList->setResizeMode(QListView::Adjust);
+    fileList->setIconSize(QSize(16, 16));
+    fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fileList->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    fileList->setDragEnabled(true);
+    fileList->setDragDropMode(QAbstractItemView::DragOnly);
+    fileList->setDefaultDropAction(Qt::CopyAction);
+    connect(fileList, &QListView::activated, this, &FileBrowserPanel::onItemActivated);
+    fileList->installEventFilter(this);
     parent->installEventFilter(this);
 
     fillDropDown(DesktopFolder());
 }
 
-bool FileBrowserPanel::ShellListView1ShFilter(bool isFolder, const QString& path)
+bool FileBrowserPanel::IsListed(bool isFolder, const QString& path)
 {
     if (isFolder)
         return true;
@@ -180,8 +180,8 @@ void FileBrowserPanel::fillDropDown(const QString& chosen)
     QFileIconProvider icons;
     const QIcon folderIcon = icons.icon(QFileIconProvider::Folder);
 
-    ShellComboBox1->clear();
-    ShellComboBox1->addItem(folderIcon, QFileInfo(desktop).fileName().isEmpty() ? desktop
+    folderBox->clear();
+    folderBox->addItem(folderIcon, QFileInfo(desktop).fileName().isEmpty() ? desktop
                                                                                : QFileInfo(desktop).fileName(),
                             desktop);
     int chosenIndex = 0;
@@ -193,22 +193,22 @@ void FileBrowserPanel::fillDropDown(const QString& chosen)
         int depth = 1;
         for (const QString& f : chain) {
             const QString name = QFileInfo(f).fileName().isEmpty() ? f : QFileInfo(f).fileName();
-            ShellComboBox1->addItem(folderIcon, QString(depth * 2, u' ') + name, f);
+            folderBox->addItem(folderIcon, QString(depth * 2, u' ') + name, f);
             ++depth;
         }
-        chosenIndex = ShellComboBox1->count() - 1;
+        chosenIndex = folderBox->count() - 1;
     }
-    ShellComboBox1->addItem(OtherFolderLabel());
-    ShellComboBox1->setCurrentIndex(chosenIndex);
+    folderBox->addItem(OtherFolderLabel());
+    folderBox->setCurrentIndex(chosenIndex);
 }
 
 QString FileBrowserPanel::SelectedFolder() const
 {
-    const int index = ShellComboBox1->currentIndex();
-    return index < 0 ? QString() : ShellComboBox1->itemData(index, FolderRole).toString();
+    const int index = folderBox->currentIndex();
+    return index < 0 ? QString() : folderBox->itemData(index, FolderRole).toString();
 }
 
-void FileBrowserPanel::ShellComboBox1Change()
+void FileBrowserPanel::showChosenFolder()
 {
     ShowFolder(SelectedFolder());
 }
@@ -216,15 +216,15 @@ void FileBrowserPanel::ShellComboBox1Change()
 void FileBrowserPanel::ChooseFolder(const QString& folder)
 {
     fillDropDown(folder);
-    ShellComboBox1Change();
+    showChosenFolder();
 }
 
 void FileBrowserPanel::onEntryPicked(int index)
 {
-    QString folder = ShellComboBox1->itemData(index, FolderRole).toString();
+    QString folder = folderBox->itemData(index, FolderRole).toString();
     if (folder.isEmpty()) {
         // The entry that opens the folder dialog; a cancelled dialog keeps the shown folder chosen.
-        folder = chooser_(ShellComboBox1->window(), shownFolder_);
+        folder = chooser_(folderBox->window(), shownFolder_);
         if (folder.isEmpty()) {
             fillDropDown(shownFolder_.isEmpty() ? DesktopFolder() : shownFolder_);
             return;
@@ -247,7 +247,7 @@ bool FileBrowserPanel::ShowFolder(const QString& folder)
     shownWatch_->addPath(clean);
     filtered_->setVanishedFolder({});
     files_->setRootPath(clean);
-    ShellListView1->setRootIndex(filtered_->mapFromSource(files_->index(clean)));
+    fileList->setRootIndex(filtered_->mapFromSource(files_->index(clean)));
     // A relative story file name is resolved against the folder the author last looked at.
     QDir::setCurrent(clean);
     return true;
@@ -271,9 +271,9 @@ bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event)
     // out of view lists nothing. The list is shown with the window, but is in
     // view only once its parent is wide enough.
     if (!started_
-        && ((watched == ShellListView1 && event->type() == QEvent::Show)
-            || (watched == ShellListView1->parentWidget() && event->type() == QEvent::Resize))
-        && !ShellListView1->visibleRegion().isEmpty())
+        && ((watched == fileList && event->type() == QEvent::Show)
+            || (watched == fileList->parentWidget() && event->type() == QEvent::Resize))
+        && !fileList->visibleRegion().isEmpty())
         ShowFolder(SelectedFolder());
     return QObject::eventFilter(watched, event);
 }

@@ -31,19 +31,19 @@ public:
     // desktop folder once it first comes into view.
     explicit FileBrowserPanel(QWidget* parent, FileOpener opener = {}, FolderChooser chooser = {});
 
-    QComboBox* ShellComboBox1 = nullptr;
-    QListView* ShellListView1 = nullptr;
+    QComboBox* folderBox = nullptr;
+    QListView* fileList = nullptr;
 
     // Folders always; other items when the extension of their path, a..z in
     // capitals, is ".JPG" or ".GIF". The extension starts at the last full
     // stop after the last slash.
-    static bool ShellListView1ShFilter(bool isFolder, const QString& path);
+    static bool IsListed(bool isFolder, const QString& path);
 
     // The desktop folder when it exists, else the home folder.
     static QString DesktopFolder();
 
     // Shows the drop-down's chosen folder in the list.
-    void ShellComboBox1Change();
+    void showChosenFolder();
 
     // The folder of the drop-down's chosen entry; empty with none chosen.
     QString SelectedFolder() const;

@@ -1,9 +1,7 @@
 #include "editor/image_drop.h"
 
-#include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QWidget>
 #include <QUrl>
 
 #include "story/sjis.h"
@@ -42,30 +40,25 @@ std::optional<QString> FirstDroppedFile(const QMimeData* mime)
     return urls.first().toLocalFile();
 }
 
-DropTarget DropTargetOf(const QWidget* widget)
+void DropTargets::add(const QWidget* widget, DropTarget target)
 {
-    if (!widget)
-        return {};
-    const QString name = widget->objectName();
-    if (qobject_cast<const QLineEdit*>(widget)) {
-        static const QStringList linkBoxes{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
-        const int slot = linkBoxes.indexOf(name);
-        if (slot >= 0)
-            return {DropTarget::LinkText, slot + 1};
-        return {};
-    }
-    if ((qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget))
-        && name == QLatin1String("Memo1"))
-        return {DropTarget::Message, 0};
+    targets_.emplace_back(widget, target);
+}
+
+DropTarget DropTargets::of(const QWidget* widget) const
+{
+    for (const auto& [registered, target] : targets_)
+        if (widget && registered == widget)
+            return target;
     return {};
 }
 
-QWidget* DropTargetWidgetAt(QWidget* window, const QPoint& pos)
+QWidget* DropTargets::widgetAt(QWidget* window, const QPoint& pos) const
 {
     if (!window)
         return nullptr;
     for (QWidget* w = window->childAt(pos); w && w != window; w = w->parentWidget()) {
-        if (DropTargetOf(w).kind != DropTarget::None)
+        if (of(w).kind != DropTarget::None)
             return w;
     }
     return nullptr;

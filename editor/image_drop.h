@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -32,11 +34,18 @@ struct DropTarget {
     int slot = 0;  // link slot 1..5 for LinkText
 };
 
-// A single-line edit box named exactly Edit1..Edit5, or the multi-line box Memo1.
-DropTarget DropTargetOf(const QWidget* widget);
+// The controls a window takes drops on, each registered with the field it fills.
+class DropTargets {
+public:
+    void add(const QWidget* widget, DropTarget target);
+    // None for a control never registered.
+    DropTarget of(const QWidget* widget) const;
+    // The target control under a point of the window: the innermost child
+    // there, walked up to the first target (an edit box's viewport counts as the box).
+    QWidget* widgetAt(QWidget* window, const QPoint& pos) const;
 
-// The target control under a point of the window: the innermost child there,
-// walked up to the first target (an edit box's viewport counts as the box).
-QWidget* DropTargetWidgetAt(QWidget* window, const QPoint& pos);
+private:
+    std::vector<std::pair<const QWidget*, DropTarget>> targets_;
+};
 
 } // namespace qor

@@ -24,4 +24,12 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 std::string EncodeSjis(const QString& text);
 
+// Appends the UTF-8 of Shift_JIS bytes to `utf8` and returns true when
+// encoding it back gives the same bytes; otherwise returns false and leaves
+// `utf8` as it was: a byte that is no Shift_JIS, a lead byte without its trail
+// byte, one of cp932's duplicate codes (NEC-selected IBM ED 40 comes back as
+// FA 5C). Appends what DecodeSjis gives, character by character from a table
+// that the converter fills once, so a long text costs a lookup a character.
+bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8);
+
 } // namespace qor

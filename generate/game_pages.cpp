@@ -98,26 +98,6 @@ std::string StoredMessageToHtml(std::string_view storedMessage)
     return SjisReplaceAll(NormaliseLineBreaks(storedMessage), "::", "<BR>");
 }
 
-std::string LinkTextForScript(std::string_view linkText)
-{
-    if (linkText.find('"') == std::string_view::npos)
-        return std::string(linkText);
-    std::string out;
-    out.reserve(linkText.size() + 8);
-    bool afterBackslash = false;
-    std::size_t pos = 0;
-    while (pos < linkText.size()) {
-        const std::size_t len = SjisCharLength(linkText, pos);
-        if (len == 1 && linkText[pos] == '"' && !afterBackslash)
-            out += '\\';
-        // Only a backslash of its own counts; a trail byte 0x5C is part of its character.
-        afterBackslash = len == 1 && linkText[pos] == '\\';
-        out.append(linkText.substr(pos, len));
-        pos += len;
-    }
-    return out;
-}
-
 std::string BuildIndexPage(const Story& story)
 {
     std::string out;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "story/script_text.h"
 #include "story/story.h"
 
 namespace qor {
@@ -20,11 +21,6 @@ bool PageHasContent(const Story& story, int pageNumber);
 
 // "::" becomes "<BR>"; line breaks become CR LF; nothing else changes.
 std::string StoredMessageToHtml(std::string_view storedMessage);
-
-// A link text as it stands inside the script's Msg[j]="..." string: every
-// double quote not already after a backslash gets one, so an HTML attribute
-// in quotes cannot end the string early. Text without a quote is unchanged.
-std::string LinkTextForScript(std::string_view linkText);
 
 // The 13 lines of the index page (title, width and height from the story).
 std::string BuildIndexPage(const Story& story);

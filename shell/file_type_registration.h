@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the story file type with the desktop, rewritten at every start.
+// Registration of the story file type with the desktop, checked at every start.
 //
 // The registration is five entries, always the same five in the same order,
 // named the way a Windows registry holds them (a key under the classes root, a

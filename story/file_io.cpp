@@ -14,14 +14,23 @@
 
 namespace qor {
 
-FileError FileError::CannotCreate(const std::string& path)
+FileError FileError::CannotCreate(const std::string& path, int errorNumber)
 {
-    return FileError("ファイル " + path + " を作成できません");
+    return FileError("ファイル " + path + " を作成できません", Step::Create, path, errorNumber);
 }
 
-FileError FileError::WriteFailed()
+FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 {
-    return FileError("ストリームへの書き込みエラー");
+    return FileError("ストリームへの書き込みエラー", Step::Write, path, errorNumber);
+}
+
+std::string FileError::Describe() const
+{
+    std::string text = step_ == Step::Create ? "cannot create " : "cannot write ";
+    text += path_.empty() ? "the file" : path_;
+    if (errorNumber_ != 0)
+        text += std::string(": ") + std::strerror(errorNumber_);
+    return text;
 }
 
 namespace {
@@ -60,12 +69,13 @@ int OpenForWritingInto(const std::string& path, int extraFlags)
     return fd;
 }
 
-void WriteAndClose(int fd, std::string_view bytes)
+void WriteAndClose(int fd, std::string_view bytes, const std::string& path)
 {
     const bool ok = WriteAll(fd, bytes);
+    const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed)
-        throw FileError::WriteFailed();
+        throw FileError::WriteFailed(path, ok ? errno : writeErrno);
 }
 
 bool InGroup(gid_t gid)
@@ -207,8 +217,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
 {
     const int fd = OpenForWritingInto(path, O_CREAT | O_TRUNC);
     if (fd < 0)
-        throw FileError::CannotCreate(path);
-    WriteAndClose(fd, bytes);
+        throw FileError::CannotCreate(path, errno);
+    WriteAndClose(fd, bytes, path);
 }
 
 bool WriteNewFile(const std::string& path, std::string_view bytes)
@@ -218,10 +228,10 @@ bool WriteNewFile(const std::string& path, std::string_view bytes)
     if (fd < 0) {
         if (errno == EEXIST)
             return false;
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, errno);
     }
     try {
-        WriteAndClose(fd, bytes);
+        WriteAndClose(fd, bytes, path);
     } catch (const FileError&) {
         ::unlink(path.c_str());
         throw;
@@ -259,18 +269,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         existed = ::stat(target.c_str(), &st) == 0;
     }
     if (existed && S_ISDIR(st.st_mode))
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, EISDIR);
     if (existed && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         // A device or pipe is written into, never replaced by a plain file.
         const int fd = OpenForWritingInto(path, 0);
         if (fd < 0)
-            throw FileError::CannotCreate(path);
-        WriteAndClose(fd, bytes);
+            throw FileError::CannotCreate(path, errno);
+        WriteAndClose(fd, bytes, path);
         return;
     }
     const bool replacesFile = existed && S_ISREG(st.st_mode);
     if (replacesFile && !ModeAllowsWriting(st))
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, EACCES);
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     SaveFileGuard guard;
@@ -278,21 +288,24 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     // Created with 0666 so the umask applies as for any new file.
     const int fd = guard.Create(dir, newFile);
     if (fd < 0)
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, errno);
     if (replacesFile && options.followLink) {
         ::fchmod(fd, st.st_mode & 07777);
         // Keeping the owner is best effort: only the super-user may give a file away.
         [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
     }
     const bool ok = WriteAll(fd, bytes) && (!options.durable || ::fsync(fd) == 0);
+    const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed) {
+        const int reason = ok ? errno : writeErrno;
         ::unlink(newFile.c_str());
-        throw FileError::WriteFailed();
+        throw FileError::WriteFailed(path, reason);
     }
     if (::rename(newFile.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
         ::unlink(newFile.c_str());
-        throw FileError::CannotCreate(path);
+        throw FileError::CannotCreate(path, reason);
     }
 }
 

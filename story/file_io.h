@@ -8,14 +8,32 @@
 
 namespace qor {
 
+// what() is the window's Japanese text; Describe() says the same in English
+// with the system's reason, for the command-line tool.
 class FileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Step { Create, Write };
 
-    // "ファイル <path> を作成できません"
-    static FileError CannotCreate(const std::string& path);
+    // "ファイル <path> を作成できません"; errorNumber is the errno of the failure, 0 when none.
+    static FileError CannotCreate(const std::string& path, int errorNumber = 0);
     // "ストリームへの書き込みエラー"
-    static FileError WriteFailed();
+    static FileError WriteFailed(const std::string& path = std::string(), int errorNumber = 0);
+
+    Step step() const { return step_; }
+    const std::string& path() const { return path_; }
+    int errorNumber() const { return errorNumber_; }
+    // "cannot create out.json: Permission denied", "cannot write /dev/full: No space left on device"
+    std::string Describe() const;
+
+private:
+    FileError(const std::string& text, Step step, const std::string& path, int errorNumber)
+        : std::runtime_error(text), step_(step), path_(path), errorNumber_(errorNumber)
+    {
+    }
+
+    Step step_;
+    std::string path_;
+    int errorNumber_;
 };
 
 // No file larger than this is read: a story file is a few megabytes at most,

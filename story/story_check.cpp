@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "story/script_text.h"
 #include "story/sjis.h"
 
 namespace qor {
@@ -192,6 +193,12 @@ private:
             else if (!content_[link.target - 1])
                 Add(number, Severity::Error, FindingType::LinkToEmptyPage, k + 1,
                     Format("リンク%dの行き先 %d ページには内容がありません", k + 1, link.target));
+            bool mended = false;
+            LinkTextForScript(link.text, &mended);
+            if (mended)
+                Add(number, Severity::Warning, FindingType::LinkTextMended, k + 1,
+                    Format("リンク%dの \\ や </script で、以前に書き出したページはリンクが出ません (書き出し直してください)",
+                           k + 1));
             const std::string image = LinkImageName(link.text);
             if (!image.empty())
                 CheckImage(number, k + 1, image, Format("リンク%dの画像 ", k + 1));
@@ -383,6 +390,7 @@ const char* FindingTypeKey(FindingType type)
     case FindingType::Unreachable: return "unreachable";
     case FindingType::OneSecondTimer: return "one-second-timer";
     case FindingType::MissingImage: return "missing-image";
+    case FindingType::LinkTextMended: return "link-text-mended";
     case FindingType::Ending: return "ending";
     }
     return "unknown";

@@ -35,7 +35,7 @@ Story SampleStory()
 
 class DocumentCommandsTest : public WindowTest {
 protected:
-    void typeInMemo() { QTest::keyClicks(window->Memo1, "edit"); }
+    void typeInMemo() { QTest::keyClicks(messageEdit(), "edit"); }
     QString caption() const { return window->windowTitle(); }
 };
 
@@ -46,8 +46,7 @@ TEST_F(DocumentCommandsTest, StartUpShowsTheEmptyStoryAndRegistersTheFileType)
     EXPECT_EQ(entries().size(), 99);
     EXPECT_EQ(entries().first(), "01>");
     EXPECT_EQ(entries().last(), "99>");
-    EXPECT_FALSE(window->isModified());
-    EXPECT_TRUE(window->isEditorReady());
+    EXPECT_FALSE(window->document().isModified());
     EXPECT_EQ(registrar.registered, std::vector<std::string>{".qor"});
     EXPECT_TRUE(window->acceptDrops());
     EXPECT_TRUE(interaction.calls.empty());
@@ -81,7 +80,7 @@ TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
             interaction.okCancelAnswers.push_back(*c.answer);
         if (!c.isNew && c.proceeds)
             interaction.fileAnswers.push_back(QString::fromStdString(sample));
-        (c.isNew ? window->New1 : window->Open1)->trigger();
+        (c.isNew ? action("newAction") : action("openAction"))->trigger();
 
         if (c.answer) {
             ASSERT_FALSE(interaction.calls.empty());
@@ -91,14 +90,14 @@ TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
             EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "okcancel");
         }
         if (!c.proceeds) {
-            EXPECT_TRUE(window->isModified());
+            EXPECT_TRUE(window->document().isModified());
             EXPECT_EQ(entries().first(), "01>edit");
         } else if (c.isNew) {
-            EXPECT_FALSE(window->isModified());
+            EXPECT_FALSE(window->document().isModified());
             EXPECT_EQ(entries().first(), "01>");
         } else {
             EXPECT_EQ(interaction.calls.back().text, "データファイル|*.qor");
-            EXPECT_EQ(window->fileName(), sample);
+            EXPECT_EQ(window->document().fileName(), sample);
             EXPECT_EQ(entries().first(), "01>first::page");
         }
         EXPECT_TRUE(interaction.allAnswersUsed());
@@ -110,18 +109,18 @@ TEST_F(DocumentCommandsTest, OpenShowsPageOneOfTheStory)
     const std::string sample = writeStory(QStringLiteral("sample.qor"), SampleStory());
     open();
     interaction.fileAnswers.push_back(QString::fromStdString(sample));
-    window->Open1->trigger();
+    action("openAction")->trigger();
     EXPECT_EQ(caption(), QString::fromStdString("QOR Maker - " + sample + "[編集中]"));
-    EXPECT_EQ(window->Edit7->text(), "sample");
-    EXPECT_EQ(window->Edit9->text(), "640");
-    EXPECT_EQ(window->Memo1->toPlainText(), "first\npage");
-    EXPECT_EQ(window->Edit1->text(), "go");
-    EXPECT_EQ(window->ComboBox1->currentIndex(), 2);
-    EXPECT_EQ(window->Edit8->text(), "9");
-    EXPECT_EQ(window->ComboBox6->currentIndex(), 4);
-    EXPECT_EQ(window->ListBox1->selectedItems().size(), 0);
-    EXPECT_FALSE(window->isModified());
-    EXPECT_EQ(window->StorySnapshot(), SampleStory());
+    EXPECT_EQ(titleEdit()->text(), "sample");
+    EXPECT_EQ(widthEdit()->text(), "640");
+    EXPECT_EQ(messageEdit()->toPlainText(), "first\npage");
+    EXPECT_EQ(linkTextEdit(0)->text(), "go");
+    EXPECT_EQ(linkTargetBox(0)->currentIndex(), 2);
+    EXPECT_EQ(timerSecondsEdit()->text(), "9");
+    EXPECT_EQ(timerTargetBox()->currentIndex(), 4);
+    EXPECT_EQ(pageList()->selectedItems().size(), 0);
+    EXPECT_FALSE(window->document().isModified());
+    EXPECT_EQ(window->document().story(), SampleStory());
 }
 
 TEST_F(DocumentCommandsTest, SaveWithNoChangeDoesNothing)
@@ -130,7 +129,7 @@ TEST_F(DocumentCommandsTest, SaveWithNoChangeDoesNothing)
         const std::string file = writeStory(QStringLiteral("kept.qor"), SampleStory());
         open(saved ? QStringList{QString::fromStdString(file)} : QStringList{});
         QFile::remove(QString::fromStdString(file));
-        window->Save2->trigger();
+        action("saveAction")->trigger();
         EXPECT_TRUE(interaction.calls.empty());
         EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
     }
@@ -139,23 +138,23 @@ TEST_F(DocumentCommandsTest, SaveWithNoChangeDoesNothing)
 TEST_F(DocumentCommandsTest, SaveOnANeverSavedStoryAsksForANameFromTheTitle)
 {
     open();
-    window->Edit7->setText(QStringLiteral("abc"));
+    titleEdit()->setText(QStringLiteral("abc"));
     const std::string chosen = path(QStringLiteral("chosen.qor"));
     interaction.fileAnswers.push_back(QString::fromStdString(chosen));
-    window->Save2->trigger();
+    action("saveAction")->trigger();
     ASSERT_EQ(interaction.calls.size(), 1u);
     EXPECT_EQ(interaction.calls[0].kind, "save");
     EXPECT_EQ(interaction.calls[0].text, "データファイル(*.qor)|*.qor");
     EXPECT_EQ(interaction.calls[0].suffix, "qor");
     EXPECT_EQ(interaction.calls[0].preset, "abc.qor");
-    EXPECT_EQ(window->fileName(), chosen);
+    EXPECT_EQ(window->document().fileName(), chosen);
     EXPECT_EQ(caption(), QString::fromStdString("QOR Maker - " + chosen + "[編集中]"));
-    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->document().isModified());
     EXPECT_EQ(ReadStory(readBytes(chosen)).story->title, "abc");
 
     // Saved under a name: Save writes there without a dialog.
     typeInMemo();
-    window->Save2->trigger();
+    action("saveAction")->trigger();
     EXPECT_EQ(interaction.calls.size(), 1u);
     EXPECT_EQ(ReadStory(readBytes(chosen)).story->pages[0].message, "edit");
 }
@@ -163,16 +162,16 @@ TEST_F(DocumentCommandsTest, SaveOnANeverSavedStoryAsksForANameFromTheTitle)
 TEST_F(DocumentCommandsTest, CancelledSaveAsKeepsTheFileName)
 {
     open();
-    window->Edit7->setText(QStringLiteral("abc"));
+    titleEdit()->setText(QStringLiteral("abc"));
     interaction.fileAnswers.push_back(std::nullopt);
-    window->Save1->trigger();
-    EXPECT_EQ(window->fileName(), "NewFile.qor");
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(window->document().fileName(), "NewFile.qor");
     EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
-    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->document().isModified());
 
     // The next Save asks again instead of writing a file nobody chose.
     interaction.fileAnswers.push_back(std::nullopt);
-    window->Save2->trigger();
+    action("saveAction")->trigger();
     EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "save"}));
 }
 
@@ -184,10 +183,10 @@ TEST_F(DocumentCommandsTest, SaveAsOnAnOpenedStoryLeavesTheOpenedFileAlone)
     typeInMemo();
     const std::string copy = path(QStringLiteral("copy.qor"));
     interaction.fileAnswers.push_back(QString::fromStdString(copy));
-    window->Save1->trigger();
+    action("saveAsAction")->trigger();
     EXPECT_EQ(interaction.calls[0].preset, "") << "the dialog remembers only its own last name";
     EXPECT_EQ(readBytes(original), before);
-    EXPECT_EQ(window->fileName(), copy);
+    EXPECT_EQ(window->document().fileName(), copy);
     EXPECT_EQ(ReadStory(readBytes(copy)).story->pages[0].message, "editfirst::page");
 }
 
@@ -197,10 +196,10 @@ TEST_F(DocumentCommandsTest, FailedSaveShowsTheErrorAndKeepsTheChanges)
     typeInMemo();
     QDir(dir.path()).mkdir(QStringLiteral("folder.qor"));  // a folder where the file must go
     interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("folder.qor"))));
-    window->Save1->trigger();
+    action("saveAsAction")->trigger();
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
     EXPECT_TRUE(interaction.calls[1].text.endsWith(QStringLiteral("を作成できません.")));
-    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->document().isModified());
     EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
 }
 
@@ -233,12 +232,12 @@ TEST_F(DocumentCommandsTest, CloseQueryAnswers)
         if (c.answer == Answer::Yes)
             interaction.fileAnswers.push_back(c.saveAs ? std::optional(QString::fromStdString(path(*c.saveAs)))
                                                        : std::nullopt);
-        window->Exit1->trigger();
+        action("exitAction")->trigger();
         ASSERT_FALSE(interaction.calls.empty());
         EXPECT_EQ(interaction.calls[0].kind, "yesnocancel");
         EXPECT_EQ(interaction.calls[0].text, CloseQuestion);
         EXPECT_EQ(window->isVisible(), !c.closes);
-        EXPECT_EQ(window->isModified(), !c.fileWritten);
+        EXPECT_EQ(window->document().isModified(), !c.fileWritten);
         EXPECT_EQ(QFile::exists(QString::fromStdString(path(target))), c.fileWritten);
         EXPECT_TRUE(interaction.allAnswersUsed());
     }
@@ -257,23 +256,21 @@ TEST_F(DocumentCommandsTest, CommandLineLoadsOnlyAStoryFile)
     const std::string text = writeStory(QStringLiteral("story.txt"), SampleStory());
 
     open({QLatin1Char('"') + QString::fromStdString(upper) + QLatin1Char('"'), QStringLiteral("ignored.qor")});
-    EXPECT_EQ(window->fileName(), upper) << "quotes removed, letter case kept";
+    EXPECT_EQ(window->document().fileName(), upper) << "quotes removed, letter case kept";
     EXPECT_EQ(entries().first(), "01>first::page");
-    EXPECT_TRUE(window->isEditorReady());
-    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->document().isModified());
     EXPECT_TRUE(interaction.calls.empty());
 
     open({QString::fromStdString(text)});
-    EXPECT_EQ(window->fileName(), "NewFile.qor");
+    EXPECT_EQ(window->document().fileName(), "NewFile.qor");
     EXPECT_EQ(entries().first(), "01>");
     EXPECT_TRUE(interaction.calls.empty());
 
     open({QString::fromStdString(path(QStringLiteral("none.qor")))});
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
     EXPECT_EQ(interaction.calls[0].text, ReadFailure);
-    EXPECT_EQ(window->fileName(), "NewFile.qor");
+    EXPECT_EQ(window->document().fileName(), "NewFile.qor");
     EXPECT_EQ(entries().size(), 99) << "the empty story stays whole";
-    EXPECT_TRUE(window->isEditorReady());
 }
 
 TEST_F(DocumentCommandsTest, FailedRegistrationIsShownAndTheStoryStillLoads)
@@ -283,7 +280,7 @@ TEST_F(DocumentCommandsTest, FailedRegistrationIsShownAndTheStoryStillLoads)
     open({QString::fromStdString(file)});
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"error"});
     EXPECT_EQ(interaction.calls[0].text, "'' の設定に失敗しました.");
-    EXPECT_EQ(window->fileName(), file);
+    EXPECT_EQ(window->document().fileName(), file);
     EXPECT_EQ(entries().first(), "01>first::page");
 }
 
@@ -309,25 +306,24 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         SCOPED_TRACE(bad.name);
         interaction = ScriptedInteraction();
         open({QString::fromStdString(good)});
-        window->ShowPage(2);
-        QTest::keyClicks(window->Memo1, "!");
+        window->showPage(2);
+        QTest::keyClicks(messageEdit(), "!");
         const QStringList entriesBefore = entries();
-        const Story storyBefore = window->StorySnapshot();
+        const Story storyBefore = window->document().story();
         const QString captionBefore = caption();
 
         interaction.okCancelAnswers.push_back(true);
         interaction.fileAnswers.push_back(QString::fromStdString(bad.file));
-        window->Open1->trigger();
+        action("openAction")->trigger();
         EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"okcancel", "open", "message"}));
         EXPECT_EQ(interaction.calls.back().text, ReadFailure);
-        EXPECT_EQ(window->StorySnapshot(), storyBefore);
+        EXPECT_EQ(window->document().story(), storyBefore);
         EXPECT_EQ(entries(), entriesBefore);
         EXPECT_EQ(caption(), captionBefore);
-        EXPECT_EQ(window->fileName(), good);
+        EXPECT_EQ(window->document().fileName(), good);
         EXPECT_EQ(window->currentPage(), 2);
-        EXPECT_EQ(window->Memo1->toPlainText(), "!third");
-        EXPECT_TRUE(window->isEditorReady());
-        EXPECT_TRUE(window->isModified());
+        EXPECT_EQ(messageEdit()->toPlainText(), "!third");
+        EXPECT_TRUE(window->document().isModified());
     }
 }
 
@@ -335,13 +331,13 @@ TEST_F(DocumentCommandsTest, PreviewWritesTheTempFolderAndOpensTheIndexPage)
 {
     open();
     typeInMemo();
-    window->Make->click();
+    previewButton()->click();
     const QString temp = dir.path() + QStringLiteral("/Temp");
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(QDir::cleanPath(QString::fromStdString(opener.opened[0])), temp + QStringLiteral("/index.htm"));
     EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/01.htm")));
     EXPECT_FALSE(QFile::exists(temp + QStringLiteral("/02.htm")));
-    EXPECT_TRUE(window->isModified()) << "a preview saves nothing";
+    EXPECT_TRUE(window->document().isModified()) << "a preview saves nothing";
     EXPECT_TRUE(interaction.calls.empty());
 }
 
@@ -352,7 +348,7 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
     QDir(dir.path()).mkdir(QStringLiteral("site"));
     const QString index = dir.path() + QStringLiteral("/site/index.htm");
     interaction.fileAnswers.push_back(index);
-    window->HTML1->trigger();
+    action("exportAction")->trigger();
     ASSERT_EQ(interaction.calls.size(), 1u);
     EXPECT_EQ(interaction.calls[0].text, "Webページ(*.htm)|*.htm");
     EXPECT_EQ(interaction.calls[0].suffix, "htm");
@@ -363,7 +359,7 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
 
     // A failure reaches the error box.
     interaction.fileAnswers.push_back(QStringLiteral("/dev/full"));
-    window->HTML1->trigger();
+    action("exportAction")->trigger();
     EXPECT_EQ(interaction.kinds().back(), "error");
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "app/main_window.h"
@@ -24,22 +25,22 @@ class ImageDropTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        open();
+        Story story;
+        story.pages[0].message = "abc";
+        open({QString::fromStdString(writeStory(QStringLiteral("drops.qor"), story))});
         window->show();
-        window->ShowPage(0);
-        window->Memo1->setPlainText("abc");
-        window->Modified = false;
+        window->showPage(0);
     }
 
     QPoint pointOver(Over place) const
     {
         auto centreOf = [this](QWidget* w) { return w->mapTo(window.get(), w->rect().center()); };
         switch (place) {
-        case Over::Memo1: return centreOf(window->Memo1);
-        case Over::Edit3: return centreOf(window->Edit3);
-        case Over::Edit7: return centreOf(window->Edit7);
-        case Over::Edit8: return centreOf(window->Edit8);
-        case Over::PageList: return centreOf(window->ListBox1);
+        case Over::Memo1: return centreOf(messageEdit());
+        case Over::Edit3: return centreOf(linkTextEdit(2));
+        case Over::Edit7: return centreOf(titleEdit());
+        case Over::Edit8: return centreOf(timerSecondsEdit());
+        case Over::PageList: return centreOf(pageList());
         case Over::EmptySpace: break;
         }
         // Between the left and the middle column of frames.
@@ -82,8 +83,8 @@ protected:
 
     Fields fields() const
     {
-        Fields f{window->Memo1->toPlainText(), {}, window->Edit7->text(), window->Edit8->text()};
-        for (QLineEdit* box : window->LinkTextBoxes)
+        Fields f{messageEdit()->toPlainText(), {}, titleEdit()->text(), timerSecondsEdit()->text()};
+        for (QLineEdit* box : linkTextEdits())
             f.links << box->text();
         return f;
     }
@@ -112,12 +113,12 @@ TEST_P(DropCaseTest, setsTheTargetFromTheFirstFileOnly)
     const bool changes = c.memo != "abc" || !c.linkText3.isEmpty();
     const Fields before = fields();
     drop(c.place, c.paths);
-    EXPECT_EQ(window->Memo1->toPlainText(), c.memo);
-    EXPECT_EQ(window->Edit3->text(), c.linkText3);
+    EXPECT_EQ(messageEdit()->toPlainText(), c.memo);
+    EXPECT_EQ(linkTextEdit(2)->text(), c.linkText3);
     if (!changes) {
         EXPECT_TRUE(fields() == before) << "nothing else changes";
     }
-    EXPECT_EQ(window->Modified, changes);
+    EXPECT_EQ(window->document().isModified(), changes);
     // The story follows through the change handlers.
     EXPECT_EQ(page(0).message, EncodeSjis(c.memo));
     EXPECT_EQ(page(0).links[2].text, EncodeSjis(c.linkText3));
@@ -144,23 +145,25 @@ TEST_F(ImageDropTest, aFolderNamedLikeAnImageIsTaken)
 {
     QDir(dir.path()).mkdir("album.gif");
     drop(Over::Memo1, {dir.path() + "/album.gif"});
-    EXPECT_EQ(window->Memo1->toPlainText(), "abc<IMG SRC=album.gif border=0>");
+    EXPECT_EQ(messageEdit()->toPlainText(), "abc<IMG SRC=album.gif border=0>");
 }
 
 TEST_F(ImageDropTest, theSameFileAgainChangesNothing)
 {
     drop(Over::Edit3, {"/pics/door.gif"});
     ASSERT_EQ(page(0).links[2].text, "door.gif");
-    window->Modified = false;
+    const Story afterFirst = window->document().story();
+    const int steps = window->document().undoStack()->count();
     drop(Over::Edit3, {"/other/door.gif"});
-    EXPECT_FALSE(window->Modified);
+    EXPECT_EQ(window->document().story(), afterFirst);
+    EXPECT_EQ(window->document().undoStack()->count(), steps) << "no empty step in the history";
 }
 
 TEST_F(ImageDropTest, aTagFollowsAFinalLineBreakOnANewLine)
 {
-    window->Memo1->setPlainText("abc\n");
+    messageEdit()->setPlainText("abc\n");
     drop(Over::Memo1, {"/pics/door.jpg"});
-    EXPECT_EQ(window->Memo1->toPlainText(), "abc\n" + Tag);
+    EXPECT_EQ(messageEdit()->toPlainText(), "abc\n" + Tag);
     EXPECT_EQ(page(0).message, "abc::" + Tag.toStdString());
     EXPECT_EQ(entries().at(0), "01>abc::" + Tag);
 }
@@ -169,7 +172,7 @@ TEST_F(ImageDropTest, aDragOfferingOnlyAMoveIsRefused)
 {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile("/pics/door.jpg")});
-    QWidget* viewport = window->Memo1->viewport();
+    QWidget* viewport = messageEdit()->viewport();
     const QPoint local = viewport->rect().center();
     QDragEnterEvent enter(local, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
@@ -177,19 +180,19 @@ TEST_F(ImageDropTest, aDragOfferingOnlyAMoveIsRefused)
     QDropEvent dropped(local, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &dropped);
     EXPECT_FALSE(dropped.isAccepted()) << "the source would delete its file";
-    EXPECT_EQ(window->Memo1->toPlainText(), "abc");
+    EXPECT_EQ(messageEdit()->toPlainText(), "abc");
 }
 
 TEST_F(ImageDropTest, textDragsStayWithTheEditBoxes)
 {
     QMimeData mime;
     mime.setText("typed");
-    const QPoint local = window->Edit7->rect().center();
+    const QPoint local = titleEdit()->rect().center();
     QDragEnterEvent enter(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->Edit7, &enter);
+    QApplication::sendEvent(titleEdit(), &enter);
     QDropEvent dropped(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->Edit7, &dropped);
-    EXPECT_EQ(window->Edit7->text(), "typed");
+    QApplication::sendEvent(titleEdit(), &dropped);
+    EXPECT_EQ(titleEdit()->text(), "typed");
 }
 
 } // namespace

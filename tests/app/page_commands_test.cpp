@@ -37,18 +37,17 @@ protected:
     void openOn(const Story& story, int pageNumber)
     {
         open({QString::fromStdString(writeStory("story.qor", story))});
-        window->ShowPage(pageNumber - 1);
-        window->Modified = false;
+        window->showPage(pageNumber - 1);
     }
 
-    bool noEntrySelected() const { return window->ListBox1->selectedItems().isEmpty(); }
+    bool noEntrySelected() const { return pageList()->selectedItems().isEmpty(); }
 
     void answer(Answer a) { interaction.yesNoCancelAnswers.push_back(a); }
 };
 
 struct Confirmation {
     const char* name;
-    void (MainWindow::*command)();
+    const char* command;
     const char* text;  // for page 3
 };
 
@@ -62,19 +61,19 @@ class ConfirmationTest : public PageCommandsTest, public ::testing::WithParamInt
 TEST_P(ConfirmationTest, asksWithThePageNumberAndOnlyYesProceeds)
 {
     openOn(NumberedStory(), 3);
-    const Story before = window->StorySnapshot();
+    const Story before = window->document().story();
     const QStringList entriesBefore = entries();
     for (Answer declined : {Answer::No, Answer::Cancel}) {
         answer(declined);
-        (window.get()->*GetParam().command)();
-        EXPECT_EQ(window->StorySnapshot(), before);
+        action(GetParam().command)->trigger();
+        EXPECT_EQ(window->document().story(), before);
         EXPECT_EQ(entries(), entriesBefore);
-        EXPECT_FALSE(window->Modified);
-        EXPECT_EQ(window->ListBox1->currentRow(), 2) << "the selection stays";
+        EXPECT_FALSE(window->document().isModified());
+        EXPECT_EQ(pageList()->currentRow(), 2) << "the selection stays";
     }
     answer(Answer::Yes);
-    (window.get()->*GetParam().command)();
-    EXPECT_NE(window->StorySnapshot(), before);
+    action(GetParam().command)->trigger();
+    EXPECT_NE(window->document().story(), before);
     ASSERT_EQ(interaction.calls.size(), 3u);
     for (const auto& call : interaction.calls) {
         EXPECT_EQ(call.kind, "yesnocancel");
@@ -84,22 +83,22 @@ TEST_P(ConfirmationTest, asksWithThePageNumberAndOnlyYesProceeds)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ConfirmationTest,
-    ::testing::Values(Confirmation{"clear", &MainWindow::PageClrClick, "3ページのデータを消去します"},
-                      Confirmation{"insert", &MainWindow::PageInsClick, "3ページに空ページを挿入します"},
-                      Confirmation{"delete", &MainWindow::PageDelClick, "3ページのデータを削除します"}),
+    ::testing::Values(Confirmation{"clear", "clearPageAction", "3ページのデータを消去します"},
+                      Confirmation{"insert", "insertPageAction", "3ページに空ページを挿入します"},
+                      Confirmation{"delete", "deletePageAction", "3ページのデータを削除します"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageCommandsTest, withNoEntrySelectedTheCommandsDoNothing)
 {
     open({QString::fromStdString(writeStory("story.qor", NumberedStory()))});
     ASSERT_TRUE(noEntrySelected());
-    const Story before = window->StorySnapshot();
-    for (auto command : {&MainWindow::PageClrClick, &MainWindow::PageInsClick, &MainWindow::PageDelClick,
-                         &MainWindow::PageCopyClick, &MainWindow::PagePasteClick})
-        (window.get()->*command)();
-    EXPECT_EQ(window->StorySnapshot(), before);
+    const Story before = window->document().story();
+    for (auto command : {"clearPageAction", "insertPageAction", "deletePageAction",
+                         "copyPageAction", "pastePageAction"})
+        action(command)->trigger();
+    EXPECT_EQ(window->document().story(), before);
     EXPECT_TRUE(interaction.calls.empty());
-    EXPECT_EQ(window->CopiedPage, 0);
+    EXPECT_EQ(window->document().copiedPage(), 0);
 }
 
 TEST_F(PageCommandsTest, clearBlanksThePageAndKeepsItSelected)
@@ -108,18 +107,18 @@ TEST_F(PageCommandsTest, clearBlanksThePageAndKeepsItSelected)
     story.pages[4].links[4] = {"door.jpg", 9};
     openOn(story, 5);
     answer(Answer::Yes);
-    window->PageClrClick();
+    action("clearPageAction")->trigger();
 
     EXPECT_EQ(page(4), BlankPage());
     EXPECT_EQ(entries().at(4), "05>");
-    EXPECT_EQ(window->ListBox1->currentRow(), 4);
-    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_TRUE(window->Edit1->text().isEmpty());
-    EXPECT_EQ(window->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(window->ComboBox6->currentIndex(), 0);
-    EXPECT_TRUE(window->Edit8->text().isEmpty());
+    EXPECT_EQ(pageList()->currentRow(), 4);
+    EXPECT_TRUE(messageEdit()->toPlainText().isEmpty());
+    EXPECT_TRUE(linkTextEdit(0)->text().isEmpty());
+    EXPECT_EQ(linkTargetBox(0)->currentIndex(), 0);
+    EXPECT_EQ(timerTargetBox()->currentIndex(), 0);
+    EXPECT_TRUE(timerSecondsEdit()->text().isEmpty());
     EXPECT_EQ(page(5), story.pages[5]) << "other pages stay";
-    EXPECT_TRUE(window->Modified);
+    EXPECT_TRUE(window->document().isModified());
 }
 
 TEST_F(PageCommandsTest, insertShowsABlankPageAndMovesTheFollowingPagesWithTheirTargets)
@@ -130,7 +129,7 @@ TEST_F(PageCommandsTest, insertShowsABlankPageAndMovesTheFollowingPagesWithTheir
     story.pages[0].timerTarget = CloseTarget;
     openOn(story, 5);
     answer(Answer::Yes);
-    window->PageInsClick();
+    action("insertPageAction")->trigger();
 
     EXPECT_EQ(page(4), BlankPage());
     EXPECT_EQ(page(5).message, "m5");
@@ -146,8 +145,8 @@ TEST_F(PageCommandsTest, insertShowsABlankPageAndMovesTheFollowingPagesWithTheir
     EXPECT_EQ(entries().at(4), "05>");
     EXPECT_EQ(entries().at(5), "06>m5");
     EXPECT_TRUE(noEntrySelected());
-    EXPECT_EQ(window->CurrentPage, 4);
-    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(window->currentPage(), 4);
+    EXPECT_TRUE(messageEdit()->toPlainText().isEmpty());
 }
 
 struct Refusal {
@@ -170,21 +169,24 @@ TEST_P(InsertRefusalTest, refusesWhilePage99IsSelectedOrHoldsText)
     if (GetParam().page99HasText)
         story.pages[98].links[2].text = "x";
     story.pages[98].timerSeconds = 30;  // a timer alone does not count
-    if (GetParam().selectedPage > 0)
+    if (GetParam().selectedPage > 0) {
         openOn(story, GetParam().selectedPage);
-    else
-        open({QString::fromStdString(writeStory("story.qor", story))});
-    const Story before = window->StorySnapshot();
+    } else {
+        // No entry selected while the commands are on, as after an insert.
+        openOn(story, 1);
+        pageList()->clearSelection();
+    }
+    const Story before = window->document().story();
     const bool proceeds = !GetParam().refused && GetParam().selectedPage > 0;
     if (proceeds)
         answer(Answer::Yes);
-    window->PageInsClick();
+    action("insertPageAction")->trigger();
 
     if (GetParam().refused) {
         ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
         EXPECT_EQ(interaction.calls[0].text, "最終ページにデータがあるのでページ挿入できません");
     }
-    EXPECT_EQ(window->StorySnapshot() == before, !proceeds);
+    EXPECT_EQ(window->document().story() == before, !proceeds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InsertRefusalTest,
@@ -204,7 +206,7 @@ TEST_F(PageCommandsTest, deleteMovesTheFollowingPagesDownAndRenumbersTheirTarget
     story.pages[20].timerTarget = CloseTarget;
     openOn(story, 5);
     answer(Answer::Yes);
-    window->PageDelClick();
+    action("deletePageAction")->trigger();
 
     EXPECT_EQ(page(4).message, "m6");
     EXPECT_EQ(page(4).links[0], (Link{"to7", 6}));
@@ -215,10 +217,10 @@ TEST_F(PageCommandsTest, deleteMovesTheFollowingPagesDownAndRenumbersTheirTarget
     EXPECT_EQ(page(19).links[2].target, 4);
     EXPECT_EQ(page(19).timerTarget, CloseTarget);
 
-    EXPECT_EQ(window->Memo1->toPlainText(), "m6");
-    EXPECT_EQ(window->Edit1->text(), "to7");
-    EXPECT_EQ(window->ComboBox1->currentText(), "06");
-    EXPECT_EQ(window->ComboBox6->currentText(), "07");
+    EXPECT_EQ(messageEdit()->toPlainText(), "m6");
+    EXPECT_EQ(linkTextEdit(0)->text(), "to7");
+    EXPECT_EQ(linkTargetBox(0)->currentText(), "06");
+    EXPECT_EQ(timerTargetBox()->currentText(), "07");
     EXPECT_EQ(entries().at(4), "05>m6");
     EXPECT_EQ(entries().at(98), "99>");
     EXPECT_TRUE(noEntrySelected());
@@ -231,7 +233,7 @@ TEST_F(PageCommandsTest, deletingPage1KeepsLinksToTheFormerPage2OnIt)
     story.pages[10].links[1] = {"one", 1};
     openOn(story, 1);
     answer(Answer::Yes);
-    window->PageDelClick();
+    action("deletePageAction")->trigger();
 
     EXPECT_EQ(page(0).message, "m2");
     EXPECT_EQ(page(0).links[0], (Link{"to3", 2}));
@@ -247,12 +249,12 @@ TEST_F(PageCommandsTest, deletingPage99BlanksAndShowsIt)
     story.pages[98].timerTarget = 4;
     openOn(story, 99);
     answer(Answer::Yes);
-    window->PageDelClick();
+    action("deletePageAction")->trigger();
 
     EXPECT_EQ(page(98), BlankPage());
     EXPECT_EQ(page(97).message, "m98");
-    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_EQ(window->ComboBox6->currentIndex(), 0);
+    EXPECT_TRUE(messageEdit()->toPlainText().isEmpty());
+    EXPECT_EQ(timerTargetBox()->currentIndex(), 0);
 }
 
 TEST_F(PageCommandsTest, pasteBeforeAnyCopyCopiesPage1)
@@ -260,10 +262,10 @@ TEST_F(PageCommandsTest, pasteBeforeAnyCopyCopiesPage1)
     Story story = NumberedStory();
     story.pages[0].timerTarget = 5;
     openOn(story, 20);
-    window->PagePasteClick();
+    action("pastePageAction")->trigger();
     EXPECT_EQ(page(19), story.pages[0]);
-    EXPECT_EQ(window->Memo1->toPlainText(), "m1");
-    EXPECT_EQ(window->ComboBox6->currentText(), "05");
+    EXPECT_EQ(messageEdit()->toPlainText(), "m1");
+    EXPECT_EQ(timerTargetBox()->currentText(), "05");
     EXPECT_EQ(entries().at(19), "20>m1");
     EXPECT_TRUE(noEntrySelected());
     EXPECT_TRUE(interaction.calls.empty()) << "paste asks nothing";
@@ -272,22 +274,23 @@ TEST_F(PageCommandsTest, pasteBeforeAnyCopyCopiesPage1)
 TEST_F(PageCommandsTest, pasteTakesWhatTheCopiedPositionHoldsNow)
 {
     openOn(NumberedStory(), 10);
-    window->PageCopyClick();
-    EXPECT_EQ(window->CopiedPage, 9);
-    window->ShowPage(2);
+    action("copyPageAction")->trigger();
+    EXPECT_EQ(window->document().copiedPage(), 9);
+    window->showPage(2);
     answer(Answer::Yes);
-    window->PageInsClick();
-    window->ShowPage(19);
-    window->PagePasteClick();
+    action("insertPageAction")->trigger();
+    window->showPage(19);
+    action("pastePageAction")->trigger();
     EXPECT_EQ(page(19).message, "m9") << "page 10 now holds the former page 9";
     EXPECT_EQ(page(19).links[0].target, 11) << "renumbered by the insert, not by the paste";
 }
 
-// The commands never set Modified themselves: only a field whose text changes does.
+// A command marks the story changed exactly when it changes the story's
+// content, targets and moved rows included, whatever the fields show.
 struct ModifiedRule {
     const char* name;
     void (*prepare)(Story&);  // page 5 is the selected page
-    void (MainWindow::*command)();
+    const char* command;
     bool confirm;
     bool modified;
 };
@@ -299,15 +302,15 @@ void PrintTo(const ModifiedRule& c, std::ostream* out)
 
 class ModifiedRuleTest : public PageCommandsTest, public ::testing::WithParamInterface<ModifiedRule> {};
 
-TEST_P(ModifiedRuleTest, followsTheFieldsThatChangeText)
+TEST_P(ModifiedRuleTest, marksTheStoryChangedExactlyWhenItsContentChanges)
 {
     Story story;
     GetParam().prepare(story);
     openOn(story, 5);
     if (GetParam().confirm)
         answer(Answer::Yes);
-    (window.get()->*GetParam().command)();
-    EXPECT_EQ(window->Modified, GetParam().modified);
+    action(GetParam().command)->trigger();
+    EXPECT_EQ(window->document().isModified(), GetParam().modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,33 +321,34 @@ INSTANTIATE_TEST_SUITE_P(
                          s.pages[4].links[0].target = 7;
                          s.pages[4].timerTarget = 8;
                      },
-                     &MainWindow::PageClrClick, true, false},
-        ModifiedRule{"clearOfAMessage", [](Story& s) { s.pages[4].message = "x"; }, &MainWindow::PageClrClick,
+                     "clearPageAction", true, true},
+        ModifiedRule{"clearOfABlankPage", [](Story&) {}, "clearPageAction", true, false},
+        ModifiedRule{"clearOfAMessage", [](Story& s) { s.pages[4].message = "x"; }, "clearPageAction",
                      true, true},
-        ModifiedRule{"clearOfATimer", [](Story& s) { s.pages[4].timerSeconds = 3; }, &MainWindow::PageClrClick,
+        ModifiedRule{"clearOfATimer", [](Story& s) { s.pages[4].timerSeconds = 3; }, "clearPageAction",
                      true, true},
         ModifiedRule{"insertBeforeAnEmptyPage", [](Story& s) { s.pages[5].message = "moves"; },
-                     &MainWindow::PageInsClick, true, false},
+                     "insertPageAction", true, true},
         ModifiedRule{"insertBeforeALinkText", [](Story& s) { s.pages[4].links[3].text = "x"; },
-                     &MainWindow::PageInsClick, true, true},
+                     "insertPageAction", true, true},
         ModifiedRule{"deleteBringingTextIn", [](Story& s) { s.pages[5].message = "x"; },
-                     &MainWindow::PageDelClick, true, true},
+                     "deletePageAction", true, true},
         ModifiedRule{"deleteBringingOnlyTargetsIn", [](Story& s) { s.pages[5].links[0].target = 9; },
-                     &MainWindow::PageDelClick, true, false},
-        ModifiedRule{"copy", [](Story& s) { s.pages[4].message = "x"; }, &MainWindow::PageCopyClick, false,
+                     "deletePageAction", true, true},
+        ModifiedRule{"copy", [](Story& s) { s.pages[4].message = "x"; }, "copyPageAction", false,
                      false},
         ModifiedRule{"pasteOfAnEqualPage",
                      [](Story& s) {
                          s.pages[0].message = s.pages[4].message = "x";
                          s.pages[0].links[2] = s.pages[4].links[2] = {"y", 1};
                      },
-                     &MainWindow::PagePasteClick, false, false},
+                     "pastePageAction", false, false},
         ModifiedRule{"pasteOfAnotherMessage",
                      [](Story& s) {
                          s.pages[0].message = "x";
                          s.pages[4].message = "y";
                      },
-                     &MainWindow::PagePasteClick, false, true}),
+                     "pastePageAction", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -64,11 +64,13 @@ TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
     seams.appDataFolder = home.filePath("appdata").toStdString();
     MainWindow window(seams);
     window.show();
-    window.Button1->click();  // bring the panel into view
+    auto* memo = window.findChild<QPlainTextEdit*>("messageEdit");
+    ASSERT_TRUE(memo);
+    window.findChild<QPushButton*>("panelToggle")->click();  // bring the panel into view
     ASSERT_TRUE(WaitUntil([&] { return window.isVisible() && window.width() == 1020; }, 5000));
-    window.Memo1->setPlainText("abc");
+    memo->setPlainText("abc");
 
-    auto* list = qobject_cast<QListView*>(window.ShellListView1);
+    auto* list = window.findChild<QListView*>("fileList");
     ASSERT_TRUE(list);
     // Looked up afresh each time: the list sorts its items as they arrive.
     auto doorItem = [list] {
@@ -83,7 +85,7 @@ TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
     WaitUntil([] { return false; }, 500);  // let the window settle on the screen
 
     const QPoint from = list->viewport()->mapToGlobal(list->visualRect(doorItem()).center());
-    const QPoint to = window.Memo1->mapToGlobal(window.Memo1->rect().center());
+    const QPoint to = memo->mapToGlobal(memo->rect().center());
     auto at = [](const QPoint& p) { return QStringList{"mousemove", QString::number(p.x()), QString::number(p.y())}; };
     QStringList script = at(from);
     script << "sleep" << "0.3" << "mousedown" << "1" << "sleep" << "0.3";
@@ -99,9 +101,9 @@ TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
     EXPECT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 
     const QString expected = "abc<IMG SRC=door.jpg border=0>";
-    EXPECT_TRUE(WaitUntil([&] { return window.Memo1->toPlainText() == expected; }, 5000))
-            << window.Memo1->toPlainText().toStdString();
-    EXPECT_EQ(window.story_.pages[0].message, expected.toStdString());
+    EXPECT_TRUE(WaitUntil([&] { return memo->toPlainText() == expected; }, 5000))
+            << memo->toPlainText().toStdString();
+    EXPECT_EQ(window.document().story().pages[0].message, expected.toStdString());
     EXPECT_TRUE(QFile::exists(home.filePath("Desktop/door.jpg"))) << "the dragged file stays where it was";
 }
 

@@ -48,7 +48,7 @@ protected:
     }
     void typeAndWaitForCopy(const std::string& story, const char* text)
     {
-        QTest::keyClicks(window->Memo1, text);
+        QTest::keyClicks(messageEdit(), text);
         EXPECT_FALSE(QFile::exists(copyPath(story))) << "no write on the keystroke itself";
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyPath(story)), 3000);
     }
@@ -61,12 +61,12 @@ TEST_F(RecoveryCommandsTest, aChangeIsCopiedAfterTheDelayAndSavingRemovesTheCopy
     open({QString::fromStdString(file)});
     shortenDelay();
     typeAndWaitForCopy(file, "typed ");
-    EXPECT_EQ(copyBytes(file), WriteStory(window->StorySnapshot()));
+    EXPECT_EQ(copyBytes(file), WriteStory(window->document().story()));
     EXPECT_EQ(readBytes(file), WriteStory(StoryWithMessage("start"))) << "the story file is not touched";
 
-    window->Save2->trigger();
+    action("saveAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(file)));
-    EXPECT_EQ(readBytes(file), WriteStory(window->StorySnapshot()));
+    EXPECT_EQ(readBytes(file), WriteStory(window->document().story()));
     EXPECT_TRUE(interaction.calls.empty());
 }
 
@@ -79,7 +79,7 @@ TEST_F(RecoveryCommandsTest, aNeverSavedStoryIsCopiedAndFollowsItsFileOnSaveAs)
 
     const std::string file = path(QStringLiteral("named.qor"));
     interaction.fileAnswers.push_back(QString::fromStdString(file));
-    window->Save2->trigger();
+    action("saveAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath({})));
     typeAndWaitForCopy(file, "!");
 }
@@ -106,14 +106,14 @@ TEST_F(RecoveryCommandsTest, throwingChangesAwayRemovesTheCopy)
     typeAndWaitForCopy(file, "y");
     interaction.okCancelAnswers.push_back(true);
     interaction.fileAnswers.push_back(QString::fromStdString(other));
-    window->Open1->trigger();
+    action("openAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(file)));
-    EXPECT_EQ(window->fileName(), other);
+    EXPECT_EQ(window->document().fileName(), other);
 
     // New after agreeing to discard.
     typeAndWaitForCopy(other, "z");
     interaction.okCancelAnswers.push_back(true);
-    window->New1->trigger();
+    action("newAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(other)));
 }
 
@@ -143,9 +143,9 @@ TEST_F(RecoveryCommandsTest, aLeftCopyThatDiffersIsOfferedOnOpen)
 
         ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"yesno"});
         EXPECT_EQ(interaction.calls[0].text, RecoveryQuestion);
-        EXPECT_EQ(window->StorySnapshot(), c.shown ? recovered : onDisk);
-        EXPECT_EQ(window->isModified(), c.shown);
-        EXPECT_EQ(window->fileName(), file);
+        EXPECT_EQ(window->document().story(), c.shown ? recovered : onDisk);
+        EXPECT_EQ(window->document().isModified(), c.shown);
+        EXPECT_EQ(window->document().fileName(), file);
         EXPECT_EQ(readBytes(file), WriteStory(onDisk)) << "the file waits for a save";
         EXPECT_EQ(QFile::exists(copyPath(file)), c.copyKept);
         EXPECT_EQ(QFile::exists(copyPath(file) + QStringLiteral(".kept-1")), c.keptAside);
@@ -159,7 +159,7 @@ TEST_F(RecoveryCommandsTest, aCopyEqualToTheFileIsRemovedWithoutAQuestion)
     open({QString::fromStdString(file)});
     EXPECT_TRUE(interaction.calls.empty());
     EXPECT_FALSE(QFile::exists(copyPath(file)));
-    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->document().isModified());
 }
 
 TEST_F(RecoveryCommandsTest, aNeverSavedStoryLeftBehindIsOfferedAtStartUp)
@@ -169,9 +169,9 @@ TEST_F(RecoveryCommandsTest, aNeverSavedStoryLeftBehindIsOfferedAtStartUp)
     interaction.yesNoAnswers.push_back(Answer::Yes);
     open();
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"yesno"});
-    EXPECT_EQ(window->StorySnapshot(), recovered);
-    EXPECT_TRUE(window->isModified());
-    EXPECT_EQ(window->fileName(), NewFileName);
+    EXPECT_EQ(window->document().story(), recovered);
+    EXPECT_TRUE(window->document().isModified());
+    EXPECT_FALSE(window->document().hasFileName());
 }
 
 TEST_F(RecoveryCommandsTest, aDamagedCopyIsSetAsideAndTheStartGoesOn)
@@ -186,9 +186,8 @@ TEST_F(RecoveryCommandsTest, aDamagedCopyIsSetAsideAndTheStartGoesOn)
     EXPECT_TRUE(interaction.calls[0].text.contains(aside)) << interaction.calls[0].text.toStdString();
     EXPECT_EQ(readBytes(aside.toStdString()), "\"not a story\"\r\n");
     EXPECT_FALSE(QFile::exists(copyPath(file)));
-    EXPECT_EQ(window->StorySnapshot(), onDisk);
-    EXPECT_FALSE(window->isModified());
-    EXPECT_TRUE(window->isEditorReady());
+    EXPECT_EQ(window->document().story(), onDisk);
+    EXPECT_FALSE(window->document().isModified());
 }
 
 TEST_F(RecoveryCommandsTest, aSecondWindowOnTheStoryLeavesTheFirstOnesCopyAlone)
@@ -204,7 +203,7 @@ TEST_F(RecoveryCommandsTest, aSecondWindowOnTheStoryLeavesTheFirstOnesCopyAlone)
     EXPECT_TRUE(interaction.calls.empty()) << "a living window's copy is not offered";
     shortenDelay();
     const QString secondCopy = recoveryFolder + QLatin1Char('/') + RecoveryCopyName(QString::fromStdString(file), 2);
-    QTest::keyClicks(window->Memo1, "second");
+    QTest::keyClicks(messageEdit(), "second");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(secondCopy), 3000);
     EXPECT_EQ(copyBytes(file), firstCopy);
 

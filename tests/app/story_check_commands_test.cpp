@@ -37,7 +37,7 @@ protected:
         const std::string file = writeStory(QStringLiteral("story.qor"), CheckedStory());
         writeBytes(QStringLiteral("扉.jpg"), "x");
         open({QString::fromStdString(file)});
-        ASSERT_EQ(window->fileName(), file);
+        ASSERT_EQ(window->document().fileName(), file);
     }
 
     StoryCheckDialog* dialog() const { return window->findChild<StoryCheckDialog*>(); }
@@ -64,19 +64,19 @@ TEST_F(StoryCheckCommandTest, ToolsMenuFollowsTheEditMenuWithBothCommands)
     open();
     const QList<QAction*> menus = window->menuBar()->actions();
     ASSERT_GE(menus.size(), 3);
-    EXPECT_EQ(menus[1]->menu(), window->Edit6);
-    EXPECT_EQ(menus[2]->menu(), window->ToolsMenu);
-    EXPECT_EQ(window->ToolsMenu->title(), QStringLiteral("ツール(&T)"));
-    EXPECT_EQ(window->StoryCheck->text(), QStringLiteral("ストーリーの検査"));
-    EXPECT_EQ(window->PreviewFromPage->text(), QStringLiteral("このページからプレビュー"));
-    EXPECT_TRUE(window->ToolsMenu->actions().contains(window->StoryCheck));
-    EXPECT_TRUE(window->ToolsMenu->actions().contains(window->PreviewFromPage));
+    EXPECT_EQ(menus[1]->menu(), menu("editMenu"));
+    EXPECT_EQ(menus[2]->menu(), menu("toolsMenu"));
+    EXPECT_EQ(menu("toolsMenu")->title(), QStringLiteral("ツール(&T)"));
+    EXPECT_EQ(action("storyCheckAction")->text(), QStringLiteral("ストーリーの検査"));
+    EXPECT_EQ(action("previewFromPageAction")->text(), QStringLiteral("このページからプレビュー"));
+    EXPECT_TRUE(menu("toolsMenu")->actions().contains(action("storyCheckAction")));
+    EXPECT_TRUE(menu("toolsMenu")->actions().contains(action("previewFromPageAction")));
 }
 
 TEST_F(StoryCheckCommandTest, CheckListsTheFindingsInANonModalWindow)
 {
     openChecked();
-    window->StoryCheck->trigger();
+    action("storyCheckAction")->trigger();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_FALSE(dialog()->isModal());
@@ -87,18 +87,18 @@ TEST_F(StoryCheckCommandTest, CheckListsTheFindingsInANonModalWindow)
                                QStringLiteral("7 ページ  警告  1 ページからたどれるリンクやタイマーのどれもこのページに来ません"),
                        }));
     EXPECT_EQ(dialog()->CountsLabel->text(), QStringLiteral("エラー 1 件、警告 2 件、メモ 0 件"));
-    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->document().isModified());
 }
 
 TEST_F(StoryCheckCommandTest, ChoosingAFindingShowsItsPageAsAPageSwitchDoes)
 {
     openChecked();
-    window->StoryCheck->trigger();
+    action("storyCheckAction")->trigger();
     clickLine(2);
     EXPECT_EQ(window->currentPage(), 6);
-    EXPECT_EQ(window->ListBox1->currentRow(), 6);
-    EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("lost"));
-    EXPECT_EQ(window->Edit1->text(), QStringLiteral("home"));
+    EXPECT_EQ(pageList()->currentRow(), 6);
+    EXPECT_EQ(messageEdit()->toPlainText(), QStringLiteral("lost"));
+    EXPECT_EQ(linkTextEdit(0)->text(), QStringLiteral("home"));
 
     // Enter on a line chooses it as well.
     dialog()->FindingList->setCurrentRow(0);
@@ -110,14 +110,14 @@ TEST_F(StoryCheckCommandTest, ChoosingAFindingShowsItsPageAsAPageSwitchDoes)
 TEST_F(StoryCheckCommandTest, OneWindowIsReusedAndFollowsTheStoryOnEachCheckAndRefresh)
 {
     openChecked();
-    window->StoryCheck->trigger();
+    action("storyCheckAction")->trigger();
     StoryCheckDialog* first = dialog();
     ASSERT_EQ(lines().size(), 3);
 
     // Empty the text of page 1's broken link in the editor: the link is gone.
-    window->ShowPage(0);
-    window->Edit2->clear();
-    window->StoryCheck->trigger();
+    window->showPage(0);
+    linkTextEdit(1)->clear();
+    action("storyCheckAction")->trigger();
     EXPECT_EQ(dialog(), first);
     EXPECT_EQ(window->findChildren<StoryCheckDialog*>().size(), 1);
     EXPECT_EQ(lines().size(), 2);
@@ -126,9 +126,9 @@ TEST_F(StoryCheckCommandTest, OneWindowIsReusedAndFollowsTheStoryOnEachCheckAndR
     first->RefreshButton->click();
     EXPECT_EQ(lines().size(), 1);
 
-    window->ShowPage(6);
-    window->Memo1->clear();
-    window->Edit1->clear();
+    window->showPage(6);
+    messageEdit()->clear();
+    linkTextEdit(0)->clear();
     first->RefreshButton->click();
     EXPECT_EQ(lines(), QStringList{QStringLiteral("見つかった問題はありません")});
     EXPECT_EQ(first->CountsLabel->text(), QStringLiteral("エラー 0 件、警告 0 件、メモ 0 件"));
@@ -139,9 +139,9 @@ TEST_F(StoryCheckCommandTest, OneWindowIsReusedAndFollowsTheStoryOnEachCheckAndR
 TEST_F(StoryCheckCommandTest, ImagesAreNotLookedForInANeverSavedStory)
 {
     open();
-    window->ShowPage(0);
-    window->Memo1->setPlainText(QStringLiteral("<IMG SRC=missing.jpg>"));
-    window->StoryCheck->trigger();
+    window->showPage(0);
+    messageEdit()->setPlainText(QStringLiteral("<IMG SRC=missing.jpg>"));
+    action("storyCheckAction")->trigger();
     EXPECT_EQ(lines(), QStringList{QStringLiteral("1 ページ  メモ  リンクもタイマーもないページです (エンディング)")});
 }
 
@@ -150,19 +150,18 @@ TEST_F(StoryCheckCommandTest, PreviewFromPageWritesThePreviewAndOpensTheShownPag
     openChecked();
     QDir(dir.path()).mkpath(QStringLiteral("Temp"));
     writeBytes(QStringLiteral("Temp/old.htm"), "old");
-    window->ShowPage(1);
-    window->Modified = false;  // the page switch may have set it
-    window->PreviewFromPage->trigger();
+    window->showPage(1);
+    action("previewFromPageAction")->trigger();
     EXPECT_EQ(interaction.calls.size(), 0u);
     EXPECT_EQ(opener.opened, std::vector<std::string>{tempFile("02.htm")});
     const std::string fromPage[] = {readBytes(tempFile("index.htm")), readBytes(tempFile("01.htm")),
                                     readBytes(tempFile("02.htm")), readBytes(tempFile("07.htm"))};
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tempFile("old.htm"))));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tempFile("12.htm"))));
-    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->document().isModified());
 
     // The pages are those of "プレビュー", byte for byte.
-    window->Make->click();
+    previewButton()->click();
     EXPECT_EQ(opener.opened.back(), tempFile("index.htm"));
     const std::string fromMake[] = {readBytes(tempFile("index.htm")), readBytes(tempFile("01.htm")),
                                     readBytes(tempFile("02.htm")), readBytes(tempFile("07.htm"))};
@@ -175,8 +174,8 @@ TEST_F(StoryCheckCommandTest, PreviewFromPageWritesThePreviewAndOpensTheShownPag
 TEST_F(StoryCheckCommandTest, PreviewFromAnEmptyPageSaysSoAndWritesAndOpensNothing)
 {
     openChecked();
-    window->ShowPage(11);
-    window->PreviewFromPage->trigger();
+    window->showPage(11);
+    action("previewFromPageAction")->trigger();
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
     EXPECT_EQ(interaction.calls[0].text, QStringLiteral("このページには内容がないのでプレビューできません"));
     EXPECT_TRUE(opener.opened.empty());
@@ -188,8 +187,8 @@ TEST_F(StoryCheckCommandTest, PreviewFromPageThatCannotWriteShowsTheErrorAndOpen
     openChecked();
     QDir(dir.path()).mkpath(QStringLiteral("Temp/index.htm"));  // a folder where the index page goes
     QDir(dir.path()).mkpath(QStringLiteral("appdata/Temp/index.htm"));
-    window->ShowPage(0);
-    window->PreviewFromPage->trigger();
+    window->showPage(0);
+    action("previewFromPageAction")->trigger();
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"error"});
     EXPECT_TRUE(interaction.calls[0].text.startsWith(QStringLiteral("ファイル "))) << interaction.calls[0].text.toStdString();
     EXPECT_TRUE(opener.opened.empty());

@@ -26,7 +26,7 @@ protected:
         story.pages[1].message = "two";
         story.pages[1].links[0] = {"back", 1};
         open({QString::fromStdString(writeStory(QStringLiteral("story.qor"), story))});
-        window->StoryMap->trigger();
+        action("storyMapAction")->trigger();
         map = window->findChild<StoryMapWindow*>();
         ASSERT_NE(map, nullptr);
     }
@@ -59,7 +59,7 @@ TEST_F(StoryMapCommandTest, OpensOneNonModalWindowWithThePagesOfTheStory)
     EXPECT_EQ(nodeIds(), (QStringList{"p01", "p02", "p12"}));
     EXPECT_EQ(map->shownMap().edges.size(), 3u);
 
-    window->StoryMap->trigger();
+    action("storyMapAction")->trigger();
     EXPECT_EQ(window->findChildren<StoryMapWindow*>().size(), 1);
 }
 
@@ -71,7 +71,7 @@ TEST_F(StoryMapCommandTest, ClickOnAPageBoxShowsThatPageInTheEditor)
     const QPoint at = map->View->mapFromScene(item->sceneBoundingRect().center());
     QTest::mouseClick(map->View->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(window->currentPage(), 1);
-    EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("two"));
+    EXPECT_EQ(messageEdit()->toPlainText(), QStringLiteral("two"));
 
     // The empty page a link leads to can be opened to be written.
     item = pageItem(12);
@@ -83,15 +83,15 @@ TEST_F(StoryMapCommandTest, ClickOnAPageBoxShowsThatPageInTheEditor)
 
 TEST_F(StoryMapCommandTest, EditsRedrawTheMapOnlyAfterTypingStops)
 {
-    window->ShowPage(2);
-    window->Memo1->setPlainText(QStringLiteral("three"));
+    window->showPage(2);
+    messageEdit()->setPlainText(QStringLiteral("three"));
     // Each change restarts the delay; nothing is laid out while typing goes on.
     EXPECT_TRUE(map->RedrawTimer->isActive());
     EXPECT_EQ(nodeIds(), (QStringList{"p01", "p02", "p12"}));
 
-    window->ShowPage(0);
-    window->Edit3->setText(QStringLiteral("third"));
-    window->ComboBox3->setCurrentIndex(2);  // page 3
+    window->showPage(0);
+    linkTextEdit(2)->setText(QStringLiteral("third"));
+    linkTargetBox(2)->setCurrentIndex(2);  // page 3
     QTRY_VERIFY_WITH_TIMEOUT(!map->RedrawTimer->isActive(), 3000);
     EXPECT_EQ(nodeIds(), (QStringList{"p01", "p02", "p03", "p12"}));
     EXPECT_EQ(map->shownMap().edges.size(), 4u);

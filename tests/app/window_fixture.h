@@ -3,7 +3,13 @@
 #include <memory>
 #include <string>
 
+#include <array>
+
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/up_down.h"
 #include "scripted_interaction.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
@@ -73,12 +80,49 @@ protected:
     QStringList entries() const
     {
         QStringList out;
-        for (int i = 0; i < window->ListBox1->count(); ++i)
-            out.append(window->ListBox1->item(i)->text());
+        for (int i = 0; i < pageList()->count(); ++i)
+            out.append(pageList()->item(i)->text());
         return out;
     }
 
-    const Page& page(int index) const { return window->story_.pages[static_cast<std::size_t>(index)]; }
+    const Page& page(int index) const { return window->document().page(index); }
+
+    // The window's controls, found by their names as a user finds them by their roles.
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QAction* action(const char* name) const { return child<QAction>(QLatin1String(name)); }
+    QMenu* menu(const char* name) const { return child<QMenu>(QLatin1String(name)); }
+    QPlainTextEdit* messageEdit() const { return child<QPlainTextEdit>(QStringLiteral("messageEdit")); }
+    QListWidget* pageList() const { return child<QListWidget>(QStringLiteral("pageList")); }
+    QLineEdit* titleEdit() const { return child<QLineEdit>(QStringLiteral("titleEdit")); }
+    QLineEdit* widthEdit() const { return child<QLineEdit>(QStringLiteral("widthEdit")); }
+    QLineEdit* heightEdit() const { return child<QLineEdit>(QStringLiteral("heightEdit")); }
+    QLineEdit* timerSecondsEdit() const { return child<QLineEdit>(QStringLiteral("timerSecondsEdit")); }
+    QComboBox* timerTargetBox() const { return child<QComboBox>(QStringLiteral("timerTargetBox")); }
+    UpDown* timerSecondsSpinner() const { return child<UpDown>(QStringLiteral("timerSecondsSpinner")); }
+    UpDown* widthSpinner() const { return child<UpDown>(QStringLiteral("widthSpinner")); }
+    UpDown* heightSpinner() const { return child<UpDown>(QStringLiteral("heightSpinner")); }
+    QPushButton* previewButton() const { return child<QPushButton>(QStringLiteral("previewButton")); }
+    QPushButton* panelToggle() const { return child<QPushButton>(QStringLiteral("panelToggle")); }
+    QRadioButton* linkStyleButton(int i) const
+    {
+        return child<QRadioButton>(QStringLiteral("linkStyleButton%1").arg(i + 1));
+    }
+    // Link slot k, 0..4.
+    QLineEdit* linkTextEdit(int k) const { return child<QLineEdit>(QStringLiteral("linkTextEdit%1").arg(k + 1)); }
+    QComboBox* linkTargetBox(int k) const { return child<QComboBox>(QStringLiteral("linkTargetBox%1").arg(k + 1)); }
+    std::array<QLineEdit*, LinkCount> linkTextEdits() const
+    {
+        std::array<QLineEdit*, LinkCount> edits{};
+        for (int k = 0; k < LinkCount; ++k)
+            edits[static_cast<std::size_t>(k)] = linkTextEdit(k);
+        return edits;
+    }
 };
 
 } // namespace qor::testing

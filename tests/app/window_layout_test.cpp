@@ -22,16 +22,16 @@ struct Placed {
 };
 
 constexpr Placed Layout[] = {
-    {"Edit7", 14, 42, 315, 20},     {"Edit9", 137, 92, 51, 20},     {"UpDown2", 188, 92, 15, 20},
-    {"Edit10", 250, 92, 51, 20},    {"UpDown3", 301, 92, 15, 20},   {"ListBox1", 14, 160, 313, 329},
-    {"Memo1", 350, 40, 313, 212},   {"RadioGroup1", 480, 273, 182, 33}, {"Edit1", 350, 314, 241, 20},
-    {"Edit2", 350, 341, 241, 20},   {"Edit3", 350, 368, 241, 20},   {"Edit4", 350, 395, 241, 20},
-    {"Edit5", 350, 422, 241, 20},   {"ComboBox1", 598, 314, 65, 20}, {"ComboBox2", 598, 340, 65, 20},
-    {"ComboBox3", 598, 368, 65, 20}, {"ComboBox4", 598, 394, 65, 20}, {"ComboBox5", 598, 422, 65, 20},
-    {"Edit8", 487, 467, 88, 20},    {"UpDown1", 575, 467, 15, 20},  {"ComboBox6", 596, 467, 65, 20},
-    {"Make", 342, 504, 65, 33},     {"Button1", 631, 504, 38, 33},  {"Bevel1", 342, 8, 329, 253},
-    {"Bevel2", 342, 267, 329, 185}, {"Bevel3", 6, 128, 329, 369},   {"Bevel4", 6, 8, 329, 65},
-    {"Bevel5", 342, 459, 329, 37},  {"Bevel6", 6, 80, 329, 41},     {"Bevel7", 678, 8, 329, 529},
+    {"titleEdit", 14, 42, 315, 20},     {"widthEdit", 137, 92, 51, 20},     {"widthSpinner", 188, 92, 15, 20},
+    {"heightEdit", 250, 92, 51, 20},    {"heightSpinner", 301, 92, 15, 20},   {"pageList", 14, 160, 313, 329},
+    {"messageEdit", 350, 40, 313, 212},   {"linkStyleGroup", 480, 273, 182, 33}, {"linkTextEdit1", 350, 314, 241, 20},
+    {"linkTextEdit2", 350, 341, 241, 20},   {"linkTextEdit3", 350, 368, 241, 20},   {"linkTextEdit4", 350, 395, 241, 20},
+    {"linkTextEdit5", 350, 422, 241, 20},   {"linkTargetBox1", 598, 314, 65, 20}, {"linkTargetBox2", 598, 340, 65, 20},
+    {"linkTargetBox3", 598, 368, 65, 20}, {"linkTargetBox4", 598, 394, 65, 20}, {"linkTargetBox5", 598, 422, 65, 20},
+    {"timerSecondsEdit", 487, 467, 88, 20},    {"timerSecondsSpinner", 575, 467, 15, 20},  {"timerTargetBox", 596, 467, 65, 20},
+    {"previewButton", 342, 504, 65, 33},     {"panelToggle", 631, 504, 38, 33},  {"messageFrame", 342, 8, 329, 253},
+    {"linksFrame", 342, 267, 329, 185}, {"pagesFrame", 6, 128, 329, 369},   {"titleFrame", 6, 8, 329, 65},
+    {"timerFrame", 342, 459, 329, 37},  {"sizeFrame", 6, 80, 329, 41},     {"panelFrame", 678, 8, 329, 529},
 };
 
 using WindowLayoutTest = WindowTest;
@@ -39,7 +39,7 @@ using WindowLayoutTest = WindowTest;
 TEST_F(WindowLayoutTest, ControlsSitAtTheirPlacesInTheClientArea)
 {
     open();
-    EXPECT_EQ(window->objectName(), "Form1");
+    EXPECT_EQ(window->objectName(), "mainWindow");
     EXPECT_EQ(window->size(), QSize(684, 590));
     EXPECT_EQ(window->pos(), QPoint(302, 178));
     for (const Placed& placed : Layout) {
@@ -61,12 +61,12 @@ TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
         bool bold;
     };
     const LabelCase labels[] = {
-        {"Label7", "タイトル", 15, 19, 16, true}, {"Label9", "ウインドウ", 15, 94, 16, true},
-        {"Label10", "横", 119, 94, 16, true},     {"Label11", "縦", 231, 94, 16, true},
-        {"Label2", "ページ", 16, 137, 16, true},   {"Label1", "メッセージ", 350, 16, 16, true},
-        {"Label3", "リンク", 352, 282, 16, true},  {"Label8", "タイマー", 349, 470, 16, true},
-        {"Label4", "QOR Maker", 59, 502, 19, true}, {"Label6", "Quandrel", 177, 506, 12, false},
-        {"Label5", nullptr, 105, 524, 12, false},
+        {"titleLabel", "タイトル", 15, 19, 16, true}, {"windowSizeLabel", "ウインドウ", 15, 94, 16, true},
+        {"widthLabel", "横", 119, 94, 16, true},     {"heightLabel", "縦", 231, 94, 16, true},
+        {"pagesLabel", "ページ", 16, 137, 16, true},   {"messageLabel", "メッセージ", 350, 16, 16, true},
+        {"linksLabel", "リンク", 352, 282, 16, true},  {"timerLabel", "タイマー", 349, 470, 16, true},
+        {"productLabel", "QOR Maker", 59, 502, 19, true}, {"makerLabel", "Quandrel", 177, 506, 12, false},
+        {"teamLabel", nullptr, 105, 524, 12, false},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.name);
@@ -86,41 +86,41 @@ TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
 TEST_F(WindowLayoutTest, InitialValuesAndRanges)
 {
     open();
-    EXPECT_EQ(window->Edit9->text(), "300");
-    EXPECT_EQ(window->Edit10->text(), "300");
-    EXPECT_EQ(window->Edit8->text(), "");
-    EXPECT_EQ(window->UpDown1->minimum(), 0);
-    EXPECT_EQ(window->UpDown1->maximum(), 300);
-    EXPECT_EQ(window->UpDown2->minimum(), 100);
-    EXPECT_EQ(window->UpDown3->maximum(), 2000);
-    EXPECT_EQ(window->Make->text(), "プレビュー");
-    EXPECT_EQ(window->Button1->text(), ">>");
-    EXPECT_TRUE(window->RadioGroup1Items[0]->isChecked());
-    EXPECT_EQ(window->RadioGroup1Items[2]->text(), "横( | )");
-    EXPECT_EQ(window->ComboBox6->count(), 100);
-    EXPECT_EQ(window->ComboBox6->itemText(99), "閉じる");
-    EXPECT_EQ(window->ComboBox1->count(), 99);
-    EXPECT_EQ(window->focusWidget(), window->ListBox1);
-    for (QLineEdit* edit : {window->Edit1, window->Edit7, window->Edit8})
+    EXPECT_EQ(widthEdit()->text(), "300");
+    EXPECT_EQ(heightEdit()->text(), "300");
+    EXPECT_EQ(timerSecondsEdit()->text(), "");
+    EXPECT_EQ(timerSecondsSpinner()->minimum(), 0);
+    EXPECT_EQ(timerSecondsSpinner()->maximum(), 300);
+    EXPECT_EQ(widthSpinner()->minimum(), 100);
+    EXPECT_EQ(heightSpinner()->maximum(), 2000);
+    EXPECT_EQ(previewButton()->text(), "プレビュー");
+    EXPECT_EQ(panelToggle()->text(), ">>");
+    EXPECT_TRUE(linkStyleButton(0)->isChecked());
+    EXPECT_EQ(linkStyleButton(2)->text(), "横( | )");
+    EXPECT_EQ(timerTargetBox()->count(), 100);
+    EXPECT_EQ(timerTargetBox()->itemText(99), "閉じる");
+    EXPECT_EQ(linkTargetBox(0)->count(), 99);
+    EXPECT_EQ(window->focusWidget(), pageList());
+    for (QLineEdit* edit : {linkTextEdit(0), titleEdit(), timerSecondsEdit()})
         EXPECT_EQ(edit->maxLength(), std::numeric_limits<int>::max()) << "edit boxes have no length limit";
 }
 
 TEST_F(WindowLayoutTest, TabOrderFollowsTheLayout)
 {
     open();
-    const QStringList order = {"ListBox1", "Memo1",     "Edit1", "ComboBox1", "Edit2", "ComboBox2",
-                               "Edit3",    "ComboBox3", "Edit4", "ComboBox4", "Edit5", "ComboBox5",
-                               "Edit8",    "ComboBox6", "Make",  "Edit7",     "Edit9", "Edit10",
-                               "RadioGroup1Item0",      "Button1"};
+    const QStringList order = {"pageList", "messageEdit",     "linkTextEdit1", "linkTargetBox1", "linkTextEdit2", "linkTargetBox2",
+                               "linkTextEdit3",    "linkTargetBox3", "linkTextEdit4", "linkTargetBox4", "linkTextEdit5", "linkTargetBox5",
+                               "timerSecondsEdit",    "timerTargetBox", "previewButton",  "titleEdit",     "widthEdit", "heightEdit",
+                               "linkStyleButton1",      "panelToggle"};
     QStringList seen;
-    QWidget* widget = window->ListBox1;
+    QWidget* widget = pageList();
     do {
         if (order.contains(widget->objectName()))
             seen.append(widget->objectName());
         widget = widget->nextInFocusChain();
-    } while (widget != window->ListBox1);
+    } while (widget != pageList());
     EXPECT_EQ(seen, order);
-    for (UpDown* spinner : {window->UpDown1, window->UpDown2, window->UpDown3})
+    for (UpDown* spinner : {timerSecondsSpinner(), widthSpinner(), heightSpinner()})
         EXPECT_EQ(spinner->focusPolicy(), Qt::NoFocus);
 }
 
@@ -134,25 +134,25 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         bool enabled;
     };
     const Item items[] = {
-        {"New1", "新規作成(&N)", {}, true},
-        {"Open1", "開く(&O)", {}, true},
-        {"Save2", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
-        {"Save1", "名前を付けて保存", {}, true},
-        {"HTML1", "HTML書き出し", {}, true},
-        {"Exit1", "終了(&X)", {}, true},
-        {"Undo1", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
-        {"Cut1", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
-        {"Copy1", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), false},
-        {"Paste1", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), false},
-        {"PageClr", "ページ消去", {}, false},
-        {"PageIns", "ページ挿入", {}, false},
-        {"PageDel", "ページ削除", {}, false},
-        {"PageCopy", "ページコピー", {}, false},
-        {"PagePaste", "ページ貼り付け", {}, false},
-        {"EditUndo1", "元に戻す(&U)", QKeySequence(Qt::ALT | Qt::Key_Backspace), false},
-        {"StoryCheck", "ストーリーの検査", {}, true},
-        {"PreviewFromPage", "このページからプレビュー", {}, true},
-        {"StoryMap", "ストーリーマップ", {}, true},
+        {"newAction", "新規作成(&N)", {}, true},
+        {"openAction", "開く(&O)", {}, true},
+        {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"saveAsAction", "名前を付けて保存", {}, true},
+        {"exportAction", "HTML書き出し", {}, true},
+        {"exitAction", "終了(&X)", {}, true},
+        {"undoTypingAction", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+        {"cutAction", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
+        {"copyAction", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), false},
+        {"pasteAction", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), false},
+        {"clearPageAction", "ページ消去", {}, false},
+        {"insertPageAction", "ページ挿入", {}, false},
+        {"deletePageAction", "ページ削除", {}, false},
+        {"copyPageAction", "ページコピー", {}, false},
+        {"pastePageAction", "ページ貼り付け", {}, false},
+        {"boxUndoAction", "元に戻す(&U)", QKeySequence(Qt::ALT | Qt::Key_Backspace), false},
+        {"storyCheckAction", "ストーリーの検査", {}, true},
+        {"previewFromPageAction", "このページからプレビュー", {}, true},
+        {"storyMapAction", "ストーリーマップ", {}, true},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.name);
@@ -162,10 +162,10 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         EXPECT_EQ(action->shortcut(), item.shortcut);
         EXPECT_EQ(action->isEnabled(), item.enabled);
     }
-    EXPECT_EQ(window->F1->title(), "ファイル(&F)");
-    EXPECT_EQ(window->Edit6->title(), "編集(&E)");
-    EXPECT_EQ(window->ToolsMenu->title(), "ツール(&T)");
-    EXPECT_EQ(window->ToolsMenu->objectName(), "ToolsMenu");
+    EXPECT_EQ(menu("fileMenu")->title(), "ファイル(&F)");
+    EXPECT_EQ(menu("editMenu")->title(), "編集(&E)");
+    EXPECT_EQ(menu("toolsMenu")->title(), "ツール(&T)");
+    EXPECT_EQ(menu("toolsMenu")->objectName(), "toolsMenu");
 }
 
 TEST_F(WindowLayoutTest, PanelToggleDecidesByCaptionAlone)
@@ -184,10 +184,10 @@ TEST_F(WindowLayoutTest, PanelToggleDecidesByCaptionAlone)
         {"<<", 500, ">>", 684},
     };
     for (const Case& c : cases) {
-        window->Button1->setText(QString::fromUtf8(c.captionBefore));
+        panelToggle()->setText(QString::fromUtf8(c.captionBefore));
         window->resize(c.widthBefore, 590);
-        window->Button1->click();
-        EXPECT_EQ(window->Button1->text(), QString::fromUtf8(c.captionAfter));
+        panelToggle()->click();
+        EXPECT_EQ(panelToggle()->text(), QString::fromUtf8(c.captionAfter));
         EXPECT_EQ(window->width(), c.widthAfter);
         EXPECT_EQ(window->height(), 590);
     }
@@ -197,34 +197,34 @@ TEST_F(WindowLayoutTest, EditActionsFollowTheFocusedBox)
 {
     open();
     QApplication::clipboard()->setText(QStringLiteral("clip"));
-    window->Memo1->setPlainText(QStringLiteral("hello"));
-    window->ListBox1->setFocus();
-    emit window->Edit6->aboutToShow();
-    for (QAction* action : {window->Undo1, window->Cut1, window->Copy1, window->Paste1})
+    messageEdit()->setPlainText(QStringLiteral("hello"));
+    pageList()->setFocus();
+    emit menu("editMenu")->aboutToShow();
+    for (QAction* action : {action("undoTypingAction"), action("cutAction"), action("copyAction"), action("pasteAction")})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString() << " with the page list focused";
 
     // A disabled command does nothing, also when triggered directly.
-    window->Paste1->trigger();
-    EXPECT_EQ(window->Memo1->toPlainText(), "hello");
+    action("pasteAction")->trigger();
+    EXPECT_EQ(messageEdit()->toPlainText(), "hello");
 
-    window->Memo1->setFocus();
-    window->Memo1->selectAll();
-    emit window->Edit6->aboutToShow();
-    EXPECT_TRUE(window->Cut1->isEnabled());
-    EXPECT_TRUE(window->Copy1->isEnabled());
-    EXPECT_TRUE(window->Paste1->isEnabled());
+    messageEdit()->setFocus();
+    messageEdit()->selectAll();
+    emit menu("editMenu")->aboutToShow();
+    EXPECT_TRUE(action("cutAction")->isEnabled());
+    EXPECT_TRUE(action("copyAction")->isEnabled());
+    EXPECT_TRUE(action("pasteAction")->isEnabled());
 
     QApplication::clipboard()->clear();
-    emit window->Edit6->aboutToShow();
-    EXPECT_FALSE(window->Paste1->isEnabled());
+    emit menu("editMenu")->aboutToShow();
+    EXPECT_FALSE(action("pasteAction")->isEnabled());
 
-    window->Edit1->setFocus();
-    QTest::keyClicks(window->Edit1, "ab");
-    emit window->Edit6->aboutToShow();
-    EXPECT_TRUE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Cut1->isEnabled()) << "no selection";
-    window->EditUndo1->trigger();  // Alt+BkSp's action
-    EXPECT_EQ(window->Edit1->text(), "");
+    linkTextEdit(0)->setFocus();
+    QTest::keyClicks(linkTextEdit(0), "ab");
+    emit menu("editMenu")->aboutToShow();
+    EXPECT_TRUE(action("undoTypingAction")->isEnabled());
+    EXPECT_FALSE(action("cutAction")->isEnabled()) << "no selection";
+    action("boxUndoAction")->trigger();  // Alt+BkSp's action
+    EXPECT_EQ(linkTextEdit(0)->text(), "");
 }
 
 TEST_F(WindowLayoutTest, SpinnersStopAtTheirBoundsAndGroupThousands)
@@ -237,11 +237,11 @@ TEST_F(WindowLayoutTest, SpinnersStopAtTheirBoundsAndGroupThousands)
         const char* shown;
     };
     const Case cases[] = {
-        {window->UpDown1, "299", 3, "300"},
-        {window->UpDown1, "2", -5, ""},  // 0 shows as an empty timer field
-        {window->UpDown2, "101", -4, "100"},
-        {window->UpDown2, "999", 1, "1,000"},
-        {window->UpDown3, "1,999", 4, "2,000"},
+        {timerSecondsSpinner(), "299", 3, "300"},
+        {timerSecondsSpinner(), "2", -5, ""},  // 0 shows as an empty timer field
+        {widthSpinner(), "101", -4, "100"},
+        {widthSpinner(), "999", 1, "1,000"},
+        {heightSpinner(), "1,999", 4, "2,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -252,10 +252,10 @@ TEST_F(WindowLayoutTest, SpinnersStopAtTheirBoundsAndGroupThousands)
             QTest::keyClick(box, static_cast<Qt::Key>(key));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
     }
-    window->Edit9->setText(QStringLiteral("5000"));
-    EXPECT_EQ(window->UpDown2->position(), 2000);
-    window->Edit9->setText(QString());
-    EXPECT_EQ(window->UpDown2->position(), 100);
+    widthEdit()->setText(QStringLiteral("5000"));
+    EXPECT_EQ(widthSpinner()->position(), 2000);
+    widthEdit()->setText(QString());
+    EXPECT_EQ(widthSpinner()->position(), 100);
 }
 
 TEST(ErrorBoxText, FullStopFollowsALastCharacterAfterTheDot)

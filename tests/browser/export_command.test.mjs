@@ -73,13 +73,13 @@ describe('qor export on the command line', () => {
     writeStory(story);
     const full = qor('export', story, '/dev/full');
     assert.equal(full.status, 1);
-    assert.match(full.stderr, /ストリームへの書き込みエラー.*\/dev\/full/);
+    assert.equal(full.stderr, 'qor export: cannot write /dev/full: No space left on device\n');
 
     const folder = fs.mkdtempSync(path.join(work, 'blocked-'));
     fs.mkdirSync(path.join(folder, '02.htm'));
     const blocked = qor('export', story, path.join(folder, 'index.htm'));
     assert.equal(blocked.status, 1);
-    assert.ok(blocked.stderr.includes(`ファイル ${path.join(folder, '02.htm')} を作成できません`), blocked.stderr);
+    assert.equal(blocked.stderr, `qor export: cannot create ${path.join(folder, '02.htm')}: Is a directory\n`);
     assert.deepEqual(fs.readdirSync(folder).sort(), ['01.htm', '02.htm', 'index.htm']);
   });
 });

@@ -218,6 +218,29 @@ describe('exported test story', () => {
 
 });
 
+describe('link texts with backslashes and end tags', () => {
+  // Each of these once left its page without links: the script stopped at the first of them.
+  const texts = ['go\\', 'C:\\xfiles', '\\u00', 'a\\\\"b', 'x</script><b>y'];
+  test('keep the page script whole: every link shows, as the author wrote it', async () => {
+    const pages = { 1: page({ message: 'Pick', links: texts.map((t, k) => [t, k + 2]) }) };
+    for (let n = 2; n <= 6; n++) pages[n] = page({ message: `page ${n}` });
+    const lines = [storyLine(['Escapes', 300, 300])];
+    for (let n = 1; n <= 99; n++) lines.push(storyLine(pages[n] ?? page()));
+    const storyFile = path.join(work, 'escapes.qor');
+    fs.writeFileSync(storyFile, Buffer.concat(lines));
+    const folder = path.join(work, 'escapes');
+    exportStory(storyFile, folder);
+
+    const p = await openPage(pathToFileURL(path.join(folder, '01.htm')).href);
+    const shown = await p.$$eval('a', (as) => as.map((a) => [a.getAttribute('href'), a.innerText]));
+    shown.sort();
+    assert.deepEqual(shown, [['02.htm', 'go\\'], ['03.htm', 'C:\\xfiles'], ['04.htm', '\\u00'],
+      ['05.htm', 'a\\"b'], ['06.htm', 'xy']]);
+    assert.equal(await p.locator('a[href="06.htm"] b').innerText(), 'y');
+    await p.close();
+  });
+});
+
 describe('after playing the test story', () => {
   test('no page raised a script error', () => {
     assert.deepEqual(pageErrors, []);

@@ -120,6 +120,30 @@ TEST_F(QorCheck, JsonHoldsEveryFindingWithItsKeysAndTheCounts)
     EXPECT_EQ(json["counts"], (nlohmann::json{{"errors", 1}, {"warnings", 0}, {"notes", 0}}));
 }
 
+// The reader keeps a byte-order mark as the title's first bytes; the check says so.
+TEST_F(QorCheck, ByteOrderMarkBeforeTheTitleIsAWarning)
+{
+    qor::Story story = LoopStory();
+    story.title = "Forest";
+    qor::WriteWholeFile(PathOf("story/s.qor"), "\xEF\xBB\xBF" + qor::WriteStory(story));
+    const CheckRun lines = Run({"story/s.qor"});
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(lines.out,
+              "title: warning: ファイルの先頭に UTF-8 の BOM (EF BB BF) があり、タイトルの先頭の 3 バイトとして読まれています\n"
+              "0 errors, 1 warning, 0 notes\n");
+
+    const CheckRun json = Run({"story/s.qor", "--json"});
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(doc["findings"].size(), 1u) << json.out;
+    EXPECT_EQ(doc["findings"][0]["page"], 0);
+    EXPECT_EQ(doc["findings"][0]["type"], "byte-order-mark");
+    EXPECT_EQ(doc["counts"]["warnings"], 1);
+
+    // The bytes stay: converting keeps them.
+    EXPECT_EQ(RunQor({"convert", "story/s.qor", "copy.qor"}).status, 0);
+    EXPECT_EQ(Bytes("copy.qor").rfind("\"\xEF\xBB\xBF\"\"Forest\"\"\",", 0), 0u);
+}
+
 TEST_F(QorCheck, StoryThatDoesNotLoadExitsTwoNamingFileAndLine)
 {
     std::string bytes = qor::WriteStory(LoopStory());

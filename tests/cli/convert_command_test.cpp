@@ -54,7 +54,7 @@ TEST_F(QorTest, convertOfAStoryThatFailsToLoadNamesLineAndFieldAndCreatesNothing
     qor::WriteWholeFile(PathOf("story.qor"), bad);
     const RunResult r = RunQor({"convert", "story.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "story.qor: line 100, field 11: \"x\" is not a number\n");
+    EXPECT_EQ(r.err, "qor convert: story.qor: line 100, field 11: \"x\" is not a number\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(PathOf("out.qor")));
 }
@@ -65,12 +65,12 @@ TEST_F(QorTest, convertLeavesAnExistingOutputAloneWhenTheInputFailsToLoad)
     qor::WriteWholeFile(PathOf("out.qor"), "keep me");
     const RunResult r = RunQor({"convert", "short.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "short.qor: line 2: the file has 1 line, 100 are needed\n");
+    EXPECT_EQ(r.err, "qor convert: short.qor: line 2: the file has 1 line, 100 are needed\n");
     EXPECT_EQ(Bytes("out.qor"), "keep me");
 
     const RunResult missing = RunQor({"convert", "missing.qor", "out.qor"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("missing.qor: cannot be read: ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err, "qor convert: missing.qor: cannot be read: No such file or directory\n");
     EXPECT_EQ(Bytes("out.qor"), "keep me");
 }
 
@@ -80,7 +80,7 @@ TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
     fs::create_directory(PathOf("taken.qor"));
     const RunResult r = RunQor({"convert", "in.qor", "taken.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qor convert: ファイル taken.qor を作成できません\n");
+    EXPECT_EQ(r.err, "qor convert: cannot create taken.qor: Is a directory\n");
 }
 
 struct HelpCase {
@@ -102,8 +102,59 @@ TEST_P(QorHelpTest, helpGoesToStdoutWithExitZero)
 INSTANTIATE_TEST_SUITE_P(Cases, QorHelpTest,
                          testing::Values(HelpCase{"tool", {"--help"}, "convert"},
                                          HelpCase{"convert", {"convert", "--help"}, "usage: qor convert IN"},
-                                         HelpCase{"convert_after_files", {"convert", "a.qor", "-h"}, "Reads the story IN"}),
+                                         HelpCase{"convert_after_files", {"convert", "a.qor", "-h"}, "Reads the story IN"},
+                                         HelpCase{"version", {"--version"}, "qor " QOR_VERSION_TEXT "\n"},
+                                         // Every command's help ends with its exit statuses.
+                                         HelpCase{"convert_exit", {"convert", "--help"}, "\nExit status: 0 done"},
+                                         HelpCase{"export_exit", {"export", "--help"}, "\nExit status: 0 done"},
+                                         HelpCase{"check_exit", {"check", "--help"}, "\nExit status: 0 without errors"},
+                                         HelpCase{"map_exit", {"map", "--help"}, "\nExit status: 0 done"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every failure is one line in English that names the command and the system's reason.
+TEST_F(QorTest, everyCommandNamesItselfAndTheReasonOfAFailure)
+{
+    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
+    fs::create_directory(PathOf("taken.json"));
+    fs::create_directory(PathOf("taken.dot"));
+    fs::create_directory(PathOf("site"));
+    fs::create_directory(PathOf("site/index.htm"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"convert", "none.qor", "out.json"}, 1, "qor convert: none.qor: cannot be read: No such file or directory\n"},
+        {{"convert", "none.json", "out.qor"}, 1, "qor convert: none.json: cannot be read: No such file or directory\n"},
+        {{"convert", "in.qor", "taken.json"}, 1, "qor convert: cannot create taken.json: Is a directory\n"},
+        {{"export", "none.qor", "index.htm"}, 1, "qor export: none.qor: cannot be read: No such file or directory\n"},
+        {{"export", "in.qor", "site/index.htm"}, 1, "qor export: cannot create site/index.htm: Is a directory\n"},
+        {{"export", "in.qor", "/dev/full"}, 1, "qor export: cannot write /dev/full: No space left on device\n"},
+        {{"check", "none.qor"}, 2, "qor check: none.qor: cannot be read: No such file or directory\n"},
+        {{"map", "none.qor", "map.dot"}, 1, "qor map: none.qor: cannot be read: No such file or directory\n"},
+        {{"map", "in.qor", "taken.dot"}, 1, "qor map: cannot create taken.dot: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunQor(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// Numbers no double holds once ended the process with an uncaught exception.
+TEST_F(QorTest, convertRefusesJsonNumbersBeyondRangeWithThePlace)
+{
+    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
+    ASSERT_EQ(RunQor({"convert", "in.qor", "story.json"}).status, 0);
+    std::string json = Bytes("story.json");
+    json.replace(json.find("\"width\": 600"), 12, "\"width\": -1e400");
+    qor::WriteWholeFile(PathOf("story.json"), json);
+    const RunResult r = RunQor({"convert", "story.json", "out.qor"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: story.json: line 3, column 17: number overflow parsing '-1e400'\n");
+    EXPECT_FALSE(fs::exists(PathOf("out.qor")));
+}
 
 struct UsageCase {
     const char* name;

@@ -32,7 +32,7 @@ struct FilterCase {
     bool shown;
 };
 
-TEST(ShellListView1ShFilterTest, showsFoldersAndJpgOrGifFilesInAnyCase)
+TEST(IsListedTest, showsFoldersAndJpgOrGifFilesInAnyCase)
 {
     const FilterCase cases[] = {
         {"/p/a.jpg", false, true},     {"/p/b.JPG", false, true},    {"/p/c.Gif", false, true},
@@ -41,7 +41,7 @@ TEST(ShellListView1ShFilterTest, showsFoldersAndJpgOrGifFilesInAnyCase)
         {"/x.jpg/notes", false, false}, {"", false, false},          {"/p/.gif", false, true},
     };
     for (const FilterCase& c : cases)
-        EXPECT_EQ(FileBrowserPanel::ShellListView1ShFilter(c.isFolder, c.path), c.shown) << c.path;
+        EXPECT_EQ(FileBrowserPanel::IsListed(c.isFolder, c.path), c.shown) << c.path;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
@@ -81,8 +81,8 @@ protected:
     QStringList Listed() const
     {
         QStringList names;
-        const QAbstractItemModel* model = panel->ShellListView1->model();
-        const QModelIndex root = panel->ShellListView1->rootIndex();
+        const QAbstractItemModel* model = panel->fileList->model();
+        const QModelIndex root = panel->fileList->rootIndex();
         for (int row = 0; row < model->rowCount(root); ++row)
             names << model->index(row, 0, root).data().toString();
         names.sort();
@@ -127,8 +127,8 @@ TEST_F(FileBrowserPanelTest, choosingTheShownFolderAgainListsNothingAgain)
     ASSERT_EQ(panel->SelectedFolder(), panel->ShownFolder());
     // Listing a folder makes it current, so an unchanged current folder shows nothing was listed.
     QDir::setCurrent(QDir::tempPath());
-    panel->ShellComboBox1Change();
-    emit panel->ShellComboBox1->activated(panel->ShellComboBox1->currentIndex());
+    panel->showChosenFolder();
+    emit panel->folderBox->activated(panel->folderBox->currentIndex());
     EXPECT_EQ(QDir::currentPath(), QDir(QDir::tempPath()).canonicalPath());
 }
 
@@ -137,7 +137,7 @@ TEST_F(FileBrowserPanelTest, dropDownListsTheDesktopThenTheFoldersDownToTheChose
     QDir(folder.path()).mkpath("x/y");
     const QString chosenFolder = QDir(folder.filePath("x/y")).absolutePath();
     panel->ChooseFolder(chosenFolder);
-    QComboBox* combo = panel->ShellComboBox1;
+    QComboBox* combo = panel->folderBox;
     EXPECT_EQ(combo->itemData(0).toString(), FileBrowserPanel::DesktopFolder());
     EXPECT_EQ(combo->itemText(combo->count() - 1), FileBrowserPanel::OtherFolderLabel());
     EXPECT_EQ(combo->itemData(combo->count() - 2).toString(), chosenFolder);
@@ -153,14 +153,14 @@ TEST_F(FileBrowserPanelTest, dropDownListsTheDesktopThenTheFoldersDownToTheChose
 TEST_F(FileBrowserPanelTest, otherFolderEntryAsksForAFolderAndShowsIt)
 {
     panel->ChooseFolder(folder.path());
-    QComboBox* combo = panel->ShellComboBox1;
+    QComboBox* combo = panel->folderBox;
     QDir(folder.path()).mkdir("picked");
     chosen = folder.filePath("picked");
     emit combo->activated(combo->count() - 1);
     EXPECT_EQ(panel->ShownFolder(), QDir(chosen).absolutePath());
 
     chosen.clear();  // a cancelled dialog keeps the folder
-    emit combo->activated(panel->ShellComboBox1->count() - 1);
+    emit combo->activated(panel->folderBox->count() - 1);
     EXPECT_EQ(panel->ShownFolder(), QDir(folder.filePath("picked")).absolutePath());
     EXPECT_EQ(panel->SelectedFolder(), panel->ShownFolder());
 }
@@ -170,7 +170,7 @@ TEST_F(FileBrowserPanelTest, activatingAFolderListsItAndAFileOpensIt)
     Touch(folder.filePath("old.png/inside.gif"));
     panel->ChooseFolder(folder.path());
     ASSERT_TRUE(WaitUntil([&] { return Listed().contains("old.png"); }));
-    QListView* list = panel->ShellListView1;
+    QListView* list = panel->fileList;
     auto itemNamed = [list](const QString& name) {
         const QModelIndex root = list->rootIndex();
         for (int row = 0; row < list->model()->rowCount(root); ++row)
@@ -192,8 +192,8 @@ TEST_F(FileBrowserPanelTest, itemsAreRenamedInPlaceAndDraggedAsFileUrls)
 {
     panel->ShowFolder(folder.path());
     ASSERT_TRUE(WaitUntil([&] { return Listed().contains("a.jpg"); }));
-    QAbstractItemModel* model = panel->ShellListView1->model();
-    const QModelIndex root = panel->ShellListView1->rootIndex();
+    QAbstractItemModel* model = panel->fileList->model();
+    const QModelIndex root = panel->fileList->rootIndex();
     QModelIndex item;
     for (int row = 0; row < model->rowCount(root); ++row)
         if (model->index(row, 0, root).data().toString() == "d.gif")
@@ -250,7 +250,7 @@ TEST(FileBrowserPanelStartTest, listsNothingWhileOutOfViewAndListsWhenWidened)
     QWidget window;
     window.resize(300, 200);
     FileBrowserPanel panel(&window, [](const QString&) {});
-    panel.ShellListView1->setGeometry(320, 10, 100, 100);
+    panel.fileList->setGeometry(320, 10, 100, 100);
     window.show();
     EXPECT_TRUE(panel.ShownFolder().isEmpty()) << "listed while out of view";
     EXPECT_EQ(QDir::currentPath(), savedCurrent);

@@ -77,34 +77,31 @@ TEST(FirstDroppedFileTest, takesOnlyTheFirstUrlWhenItIsALocalFile)
     EXPECT_EQ(qor::FirstDroppedFile(nullptr), std::nullopt);
 }
 
-TEST(DropTargetTest, acceptsOnlyLinkBoxesAndTheMessageBoxByName)
+TEST(DropTargetTest, onlyRegisteredControlsTakeDropsWhateverTheirNames)
 {
     QWidget window;
-    auto named = [&window](QWidget* w, const char* name) {
-        w->setParent(&window);
-        w->setObjectName(name);
-        return w;
-    };
+    auto* link = new QLineEdit(&window);
+    auto* message = new QPlainTextEdit(&window);
+    auto* title = new QLineEdit(&window);
+    title->setObjectName("linkTextEdit1");  // a name alone makes no target
+    qor::DropTargets targets;
+    targets.add(link, {qor::DropTarget::LinkText, 5});
+    targets.add(message, {qor::DropTarget::Message, 0});
     struct Case {
-        QWidget* widget;
+        const char* name;
+        const QWidget* widget;
         qor::DropTarget::Kind kind;
         int slot;
     } cases[] = {
-        {named(new QLineEdit, "Edit1"), qor::DropTarget::LinkText, 1},
-        {named(new QLineEdit, "Edit5"), qor::DropTarget::LinkText, 5},
-        {named(new QLineEdit, "Edit7"), qor::DropTarget::None, 0},
-        {named(new QLineEdit, "edit3"), qor::DropTarget::None, 0},
-        {named(new QLineEdit, "Memo1"), qor::DropTarget::None, 0},
-        {named(new QPlainTextEdit, "Memo1"), qor::DropTarget::Message, 0},
-        {named(new QPlainTextEdit, "Edit2"), qor::DropTarget::None, 0},
-        {named(new QListWidget, "ListBox1"), qor::DropTarget::None, 0},
-        {nullptr, qor::DropTarget::None, 0},
+        {"link box", link, qor::DropTarget::LinkText, 5},
+        {"message box", message, qor::DropTarget::Message, 0},
+        {"unregistered box", title, qor::DropTarget::None, 0},
+        {"no control", nullptr, qor::DropTarget::None, 0},
     };
     for (const Case& c : cases) {
-        const qor::DropTarget target = qor::DropTargetOf(c.widget);
-        const QString name = c.widget ? c.widget->objectName() : QStringLiteral("(none)");
-        EXPECT_EQ(target.kind, c.kind) << name.toStdString();
-        EXPECT_EQ(target.slot, c.slot) << name.toStdString();
+        const qor::DropTarget target = targets.of(c.widget);
+        EXPECT_EQ(target.kind, c.kind) << c.name;
+        EXPECT_EQ(target.slot, c.slot) << c.name;
     }
 }
 
@@ -113,20 +110,20 @@ TEST(DropTargetTest, findsTheBoxUnderAPointThroughItsViewport)
     QWidget window;
     window.resize(400, 300);
     auto* memo = new QPlainTextEdit(&window);
-    memo->setObjectName("Memo1");
     memo->setGeometry(10, 10, 200, 100);
     auto* link = new QLineEdit(&window);
-    link->setObjectName("Edit3");
     link->setGeometry(10, 120, 200, 20);
     auto* title = new QLineEdit(&window);
-    title->setObjectName("Edit7");
     title->setGeometry(10, 150, 200, 20);
+    qor::DropTargets targets;
+    targets.add(memo, {qor::DropTarget::Message, 0});
+    targets.add(link, {qor::DropTarget::LinkText, 3});
     window.show();
 
-    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 50)), memo);
-    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 130)), link);
-    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(100, 160)), nullptr);
-    EXPECT_EQ(qor::DropTargetWidgetAt(&window, QPoint(300, 250)), nullptr);
+    EXPECT_EQ(targets.widgetAt(&window, QPoint(100, 50)), memo);
+    EXPECT_EQ(targets.widgetAt(&window, QPoint(100, 130)), link);
+    EXPECT_EQ(targets.widgetAt(&window, QPoint(100, 160)), nullptr);
+    EXPECT_EQ(targets.widgetAt(&window, QPoint(300, 250)), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 
 #include "encoding/sjis_text.h"
 
+#include <optional>
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 namespace qor {
 namespace {
 
@@ -63,6 +68,53 @@ TEST(DecodeSjis, TellsWhereEachCharacterStartsAlsoInBrokenBytes)
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(text, DecodeSjis(c.bytes));
     }
+}
+
+// What the converter says of a whole text: its UTF-8 when it encodes back to the same bytes.
+std::optional<std::string> ConverterExact(std::string_view sjis)
+{
+    QStringDecoder decoder("windows-31j");
+    const QString text = decoder.decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    QStringEncoder encoder("windows-31j");
+    const QByteArray back = encoder.encode(text);
+    if (decoder.hasError() || encoder.hasError() || back.toStdString() != sjis)
+        return std::nullopt;
+    return text.toUtf8().toStdString();
+}
+
+// The table answers for every single byte and every pair as the converter does
+// for them inside a text; pure ASCII stays as it is (the converter's IBM table
+// would swap the controls 1A, 1C and 7F).
+std::optional<std::string> TableExact(std::string_view sjis)
+{
+    std::string utf8 = "kept";
+    if (!AppendSjisAsUtf8Exact(sjis, utf8)) {
+        EXPECT_EQ(utf8, "kept") << "a refused text leaves the buffer as it was";
+        return std::nullopt;
+    }
+    EXPECT_EQ(utf8.substr(0, 4), "kept");
+    return utf8.substr(4);
+}
+
+TEST(AppendSjisAsUtf8Exact, AgreesWithTheConverterOnEveryCharacter)
+{
+    const std::string kana = "\x82\xA0";
+    for (unsigned c = 0; c < 0x100; ++c) {
+        const std::string one = kana + static_cast<char>(c) + kana;
+        EXPECT_EQ(TableExact(one), ConverterExact(one)) << std::hex << c;
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        for (unsigned trail = 0; trail < 0x100; ++trail) {
+            const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+            EXPECT_EQ(TableExact("a" + pair + "b"), ConverterExact("a" + pair + "b"))
+                << std::hex << lead << " " << trail;
+        }
+    }
+    const std::string texts[] = {"\x95\x5C\x83\x5C::<IMG SRC=\"a.jpg\">", "end\x81", "\xED\x40", "\x87\x40\xFA\x5C", "\xB1\xB2"};
+    for (const std::string& text : texts)
+        EXPECT_EQ(TableExact(text), ConverterExact(text)) << text;
+    EXPECT_EQ(TableExact("a\x1A\x1C\x7F"), "a\x1A\x1C\x7F");
+    EXPECT_EQ(TableExact(""), "");
 }
 
 } // namespace

@@ -303,6 +303,49 @@ TEST(LinkTextForScript, EscapesOnlyBareDoubleQuotes)
         EXPECT_EQ(LinkTextForScript(c.text), c.script) << c.text;
 }
 
+// What would end the script string or the script early is mended; whatever
+// pages built with the quote rule alone broke is reported as mended beyond it.
+TEST(LinkTextForScript, MendsWhatWouldBreakTheScriptAndSaysSo)
+{
+    const struct {
+        std::string text, script;
+        bool beyondQuotes;
+    } cases[] = {
+        // Escapes that work stay as they are, so working pages keep their bytes.
+        {"\\\"a\\n\\x41\\u0041\\u{1F600}\\u{10FFFF}\\0\\\\", "\\\"a\\n\\x41\\u0041\\u{1F600}\\u{10FFFF}\\0\\\\", false},
+        {"\"", "\\\"", false},
+        {"a\\\nb", "a\\\nb", false},  // a line continuation
+        // A backslash at the end would escape the closing quote.
+        {"go\\", "go\\\\", true},
+        {"\\\\\\", "\\\\\\\\", true},
+        {"\x95\x5C\\", "\x95\x5C\\\\", true},
+        {"\x95\x5C", "\x95\x5C", false},  // its 0x5C is part of 表
+        // Escapes JavaScript refuses.
+        {"C:\\xfiles", "C:\\\\xfiles", true},
+        {"\\x4", "\\\\x4", true},
+        {"\\u00", "\\\\u00", true},
+        {"\\u{110000}", "\\\\u{110000}", true},
+        {"\\u{}", "\\\\u{}", true},
+        {"\\u{41", "\\\\u{41", true},
+        {"\\\\\\xZ", "\\\\\\\\xZ", true},
+        // A quote after an even run of backslashes ends the string.
+        {"a\\\\\"b", "a\\\\\\\"b", true},
+        {"\\\\\\\"", "\\\\\\\"", false},
+        // The end tag would end the page's script.
+        {"x</script><b>y", "x<\\/script><b>y", true},
+        {"</ScRiPt", "<\\/ScRiPt", true},
+        {"\\</script>", "\\<\\/script>", true},
+        {"</scrip", "</scrip", false},
+        // A line break would leave the string open.
+        {"a\r\nb", "a\\r\\nb", true},
+    };
+    for (const auto& c : cases) {
+        bool beyondQuotes = !c.beyondQuotes;
+        EXPECT_EQ(LinkTextForScript(c.text, &beyondQuotes), c.script) << c.text;
+        EXPECT_EQ(beyondQuotes, c.beyondQuotes) << c.text;
+    }
+}
+
 TEST(StoryPage, QuotesInLinkTextsAreEscapedInPlainAndImageForm)
 {
     Story story;

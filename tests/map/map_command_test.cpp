@@ -75,7 +75,7 @@ TEST_F(QorCommand, MapRefusesWrongCallsAndReportsFailures)
         {{"map", path("story.qor"), path("map.png")}, 2, "must end in .dot or .svg"},
         {{"map", path("story.qor")}, 2, "needs a story file"},
         {{"map", path("none.qor"), path("map.dot")}, 1, "none.qor"},
-        {{"map", path("story.qor"), dir_.path() + "/no/such/folder/map.dot"}, 1, "を作成できません"},
+        {{"map", path("story.qor"), dir_.path() + "/no/such/folder/map.dot"}, 1, "qor map: cannot create "},
     };
     for (const Case& c : cases) {
         const QorRun run = Qor(c.args);

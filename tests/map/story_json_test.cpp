@@ -82,9 +82,43 @@ TEST(StoryJson, BytesWithoutAnExactUnicodeFormKeepTheirBytes)
         const std::string file = WriteStory(story);
         EXPECT_EQ(RoundTripFile(file), file) << text;
     }
+}
+
+// One such character once turned its whole text into hexadecimal: the text
+// stays readable, and the exact bytes stand beside it only where needed.
+TEST(StoryJson, TextWithoutAnExactUnicodeFormStaysReadableWithItsBytesBeside)
+{
     Story story;
-    story.pages[3].message = "\xED\x40";
-    EXPECT_NE(StoryToJson(story).find("{\n        \"sjis_hex\": \"ed40\"\n      }"), std::string::npos);
+    story.title = "\x83\x5C\x95\x5C\x8E\xA6 \xED\x40";  // ソ表示 纊 (NEC-selected IBM code)
+    story.pages[0].links[2].text = "ok\x80";
+    story.pages[0].message = "\x83\x5C";
+    const std::string json = StoryToJson(story);
+    EXPECT_NE(json.find("  \"title\": \"ソ表示 纊\",\n  \"title_sjis_hex\": \"835c955c8ea620ed40\",\n  \"width\""),
+              std::string::npos) << json.substr(0, 200);
+    EXPECT_NE(json.find("\"text\": \"ok\\u001a\",\n          \"text_sjis_hex\": \"6f6b80\",\n"), std::string::npos);
+    EXPECT_NE(json.find("\"message\": \"ソ\",\n      \"links\""), std::string::npos);
+    EXPECT_EQ(json.find("message_sjis_hex"), std::string::npos);
+
+    const StoryJsonResult back = StoryFromJson(json);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(WriteStory(*back.story), WriteStory(story));
+
+    // The bytes win only while the text is still theirs: an edited title is not lost to them.
+    nlohmann::json doc = nlohmann::json::parse(json);
+    doc["title"] = "ソ表示 新";
+    const StoryJsonResult edited = StoryFromJson(doc.dump());
+    EXPECT_FALSE(edited.ok());
+    EXPECT_EQ(edited.error, "/title_sjis_hex: holds other text than title; remove it to keep the text as written");
+    doc.erase("title_sjis_hex");
+    const StoryJsonResult kept = StoryFromJson(doc.dump());
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    EXPECT_EQ(kept.story->title, "\x83\x5C\x95\x5C\x8E\xA6 \x90\x56");
+
+    // The form of earlier versions, bytes alone, is still read.
+    doc["title"] = {{"sjis_hex", "ed40"}};
+    const StoryJsonResult earlier = StoryFromJson(doc.dump());
+    ASSERT_TRUE(earlier.ok()) << earlier.error;
+    EXPECT_EQ(earlier.story->title, "\xED\x40");
 }
 
 TEST(StoryJson, CharacterOutsideShiftJisBecomesAReferenceThatStays)
@@ -131,6 +165,20 @@ std::string EmptyStoryWithout(const char* parent, const char* key)
     return doc.dump(1);
 }
 
+// The empty story with the JSON text `raw` (a number the library cannot hold, say) at pointer.
+std::string EmptyStoryWithRaw(const char* pointer, const std::string& raw)
+{
+    std::string json = EmptyStoryWith(pointer, "@raw@");
+    return json.replace(json.find("\"@raw@\""), 7, raw);
+}
+
+// The empty story with `key` written twice in the object at parent, the second time with `value`.
+std::string EmptyStoryWithDuplicate(const char* parent, const char* key, const std::string& value)
+{
+    std::string json = EmptyStoryWith((std::string(parent) + "/zz_dup").c_str(), "@dup@");
+    return json.replace(json.find("\"zz_dup\": \"@dup@\""), 19, "\"" + std::string(key) + "\": " + value);
+}
+
 std::string StoryWith98Pages()
 {
     nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
@@ -156,6 +204,12 @@ TEST(StoryJson, BadJsonIsRefusedWithThePlaceOfTheFault)
         {"line break in a link text", EmptyStoryWith("/pages/0/links/0/text", "a\nb"), "/pages/0/links/0/text: a line break"},
         {"bad hex", EmptyStoryWith("/title", {{"sjis_hex", "8g"}}), "/title/sjis_hex: not a hexadecimal digit"},
         {"top level not an object", "[]", "top level: expected an object, got array"},
+        {"number overflow", "{\"title\": \"\",\n \"width\": 1e400}", "line 2, column 15: number overflow parsing '1e400'"},
+        {"negative overflow", EmptyStoryWithRaw("/pages/3/timer/seconds", "-1e400"), "number overflow parsing '-1e400'"},
+        {"310 digits", EmptyStoryWithRaw("/height", "1" + std::string(309, '0')), "number overflow parsing '1000"},
+        {"300 digits", EmptyStoryWithRaw("/height", "1" + std::string(299, '0')), "/height: 1e+299 is out of range -32768..32767"},
+        {"duplicate field", EmptyStoryWithDuplicate("", "width", "500"), "/width: duplicate field"},
+        {"duplicate nested field", EmptyStoryWithDuplicate("/pages/3/links/2", "target", "9"), "/pages/3/links/2/target: duplicate field"},
     };
     for (const BadJsonCase& c : cases) {
         const StoryJsonResult result = StoryFromJson(c.json);

@@ -8,7 +8,7 @@ set -uo pipefail
 build=$1 version=$2 id=$3
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -110,19 +110,21 @@ fi
 
 # Started from the unpacked tree with its share folder as a system data folder,
 # the window program registers nothing per user; without it, it registers.
-start_window() { # SYSTEM_DATA_DIRS SECONDS -> leaves $work/home
-  rm -rf "$work/home" && mkdir -p "$work/home"
-  HOME=$work/home XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_DATA_DIRS=$1 QT_QPA_PLATFORM=offscreen \
+# Each start has a home of its own: the cache tools a registering start leaves running may still write.
+start_window() { # HOME SYSTEM_DATA_DIRS SECONDS -> the seconds waited for a registration
+  mkdir -p "$1"
+  HOME=$1 XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_DATA_DIRS=$2 QT_QPA_PLATFORM=offscreen \
     "$bin/qor-maker" >/dev/null 2>&1 &
   local pid=$! waited=0
-  while [ "$waited" -lt "$2" ] && [ ! -f "$work/home/.config/mimeapps.list" ]; do sleep 1; waited=$((waited + 1)); done
+  while [ "$waited" -lt "$3" ] && [ ! -f "$1/.config/mimeapps.list" ]; do sleep 1; waited=$((waited + 1)); done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   echo "$waited"
 }
-took=$(start_window /usr/share 60)
-[ -f "$work/home/.config/mimeapps.list" ] || fail "a start outside the system's data folders registers nothing"
-start_window "$share:/usr/share" $((took * 3 + 3)) >/dev/null
-[ -z "$(find "$work/home" -type f)" ] || fail "the installed program wrote $(find "$work/home" -type f)"
+took=$(start_window "$work/home-build" /usr/share 60)
+[ -f "$work/home-build/.config/mimeapps.list" ] || fail "a start outside the system's data folders registers nothing"
+start_window "$work/home-installed" "$share:/usr/share" $((took * 3 + 3)) >/dev/null
+[ -z "$(find "$work/home-installed" -type f)" ] \
+  || fail "the installed program wrote $(find "$work/home-installed" -type f)"
 
 # The package's dependencies resolve on this machine (a simulation: nothing changes).
 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 \

@@ -131,6 +131,12 @@ const CheckCase checkCases[] = {
          s.pages[1].timerTarget = 50;
      },
      {}, ""},
+    {"LinkTextThatBrokeThePageScript",
+     [](Story& s) {
+         s.pages[1].links[0].text = "back\\";
+         s.pages[1].links[1] = {"<FONT color=\"red\">ok</FONT>", 1};  // the quote rule alone was enough
+     },
+     {{2, W, FindingType::LinkTextMended, 1}}, "リンク1の \\ や </script"},
     {"OneSecondTimer", [](Story& s) { s.pages[0].timerSeconds = 1; },
      {{1, W, FindingType::OneSecondTimer, 0}}, "1 秒"},
     {"FirstPageEmpty",
@@ -306,6 +312,7 @@ TEST(FindingTypeKey, IsStableForEveryType)
     EXPECT_STREQ(FindingTypeKey(FindingType::Unreachable), "unreachable");
     EXPECT_STREQ(FindingTypeKey(FindingType::OneSecondTimer), "one-second-timer");
     EXPECT_STREQ(FindingTypeKey(FindingType::MissingImage), "missing-image");
+    EXPECT_STREQ(FindingTypeKey(FindingType::LinkTextMended), "link-text-mended");
     EXPECT_STREQ(FindingTypeKey(FindingType::Ending), "ending");
 }
 

@@ -1,0 +1,59 @@
+// The preview of the whole story and of the shown page: the game pages are
+// written into the Temp folder, then the desktop opens the chosen one.
+#include "app/main_window.h"
+
+#include <exception>
+
+#include "app/interaction.h"
+#include "generate/preview.h"
+#include "shell/document_opener.h"
+
+namespace qor {
+
+void MainWindow::openPreviewPage(const std::string& folder, const std::string& page)
+{
+    try {
+        seams_.opener->Open(PathInFolder(folder, page));
+    } catch (const std::exception&) {
+        seams_.interaction->ShowMessage(
+                QStringLiteral("プレビューのページを開けませんでした。ブラウザが見つかりません。\n"
+                               "ページは次のフォルダにあります:\n")
+                + QString::fromStdString(folder));
+    }
+}
+
+void MainWindow::onPreview()
+{
+    const std::string folder = previewFolder();
+    try {
+        WritePreview(document_->story(), linkStyle(), folder, storyImages());
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+        return;
+    }
+    openPreviewPage(folder, "index.htm");
+}
+
+void MainWindow::onPreviewFromPage()
+{
+    const int pageNumber = currentPage_ + 1;
+    if (!PageHasContent(document_->story(), pageNumber)) {
+        seams_.interaction->ShowMessage(QStringLiteral("このページには内容がないのでプレビューできません"));
+        return;
+    }
+    const std::string folder = previewFolder();
+    try {
+        WritePreview(document_->story(), linkStyle(), folder, storyImages());
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+        return;
+    }
+    openPreviewPage(folder, StoryPageFileName(pageNumber));
+}
+
+std::string MainWindow::previewFolder() const
+{
+    return PreviewFolder(seams_.programFolder, seams_.appDataFolder);
+}
+
+} // namespace qor

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The benchmark table: every row a whole-process figure beside its floor, measured in the same run,
+the two taking turns, and the median of the pair ratios quoted.
+
+usage: perf_table.py BUILD FLOOR_SOURCE FLOOR_BUILD [RUNS]
+  BUILD         the project's build folder (app/qor-maker, cli/qor)
+  FLOOR_SOURCE  the start-up floor's folder (startup_ratio.py)
+  FLOOR_BUILD   its build (floor_text, waitmap)
+Run through bench/perf_table.sh, which builds both and starts an X server."""
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from big_story import message_of, write_story_json
+
+
+def timed(cmd, **kwargs):
+    start = time.perf_counter()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, **kwargs)
+    return time.perf_counter() - start
+
+
+def peak_kib_after(cmd, seconds):
+    """VmHWM of the started program the given seconds after its start."""
+    process = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(seconds)
+        if process.poll() is not None:
+            raise SystemExit("ended before the memory was read: " + " ".join(cmd))
+        with open("/proc/%d/status" % process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise SystemExit("no VmHWM for " + " ".join(cmd))
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def paired(runs, a, b):
+    """Runs a and b in turn after one warm-up each; the medians of both and of the ratios a/b."""
+    a(), b()
+    xs, ys, ratios = [], [], []
+    for _ in range(runs):
+        x, y = a(), b()
+        xs.append(x), ys.append(y), ratios.append(x / y)
+    return statistics.median(xs), statistics.median(ys), statistics.median(ratios)
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build, floor_source, floor_build = argv[1], argv[2], argv[3]
+    runs = int(argv[4]) if len(argv) > 4 else 7
+    maker = os.path.join(build, "app", "qor-maker")
+    qor = os.path.join(build, "cli", "qor")
+    floor = os.path.join(floor_build, "floor_text")
+    waitmap = os.path.join(floor_build, "waitmap")
+    startup_ratio = os.path.join(floor_source, "startup_ratio.py")
+    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "demo", "demo.qor")
+
+    work = tempfile.mkdtemp(prefix="qor-perf-table-")
+    # The window registers the story file type at start: into this folder, not the user's.
+    os.environ["XDG_DATA_HOME"] = os.path.join(work, "data")
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    rows = []
+    try:
+        # 1. Start-up until the window is mapped.
+        out = subprocess.run([sys.executable, startup_ratio, waitmap, str(runs), "1.3", "--", maker, demo, "--", floor],
+                             stdout=subprocess.PIPE, text=True).stdout.split("\n")
+        a_ms, b_ms = [float(w) for w in out[0].split() if w.replace(".", "", 1).isdigit()]
+        ratio = float(out[1].split()[2])
+        rows.append(("`qor-maker STORY` until its window is mapped", "%.0f ms" % a_ms, "%.0f ms" % b_ms, ratio, 1.3))
+
+        # 2. Peak memory 2.5 s after start.
+        a, b, ratio = paired(runs, lambda: peak_kib_after([maker, demo], 2.5), lambda: peak_kib_after([floor], 2.5))
+        rows.append(("peak memory 2.5 s after start (VmHWM)", "%.1f MiB" % (a / 1024), "%.1f MiB" % (b / 1024), ratio, 1.2))
+
+        # 3, 4. Converting a story of 99 pages with 64 KiB messages, against a durable copy of its bytes.
+        big_json = os.path.join(work, "big.json")
+        big = os.path.join(work, "big.qor")
+        write_story_json(big_json, [message_of(64 * 1024)] * 99)
+        subprocess.run([qor, "convert", big_json, big], check=True)
+        copy = os.path.join(work, "copy.qor")
+        durable_copy = lambda: timed(["sh", "-c", 'cp "$1" "$2" && sync "$2"', "sh", big, copy])
+        for target, bar in (("out.qor", 2.0), ("out.json", 4.0)):
+            out_file = os.path.join(work, target)
+            a, b, ratio = paired(runs, lambda: timed([qor, "convert", big, out_file]), durable_copy)
+            rows.append(("`qor convert BIG.qor %s` (%.1f MB)" % (target, os.path.getsize(big) / 1e6),
+                         "%.0f ms" % (a * 1000), "%.0f ms" % (b * 1000), ratio, bar))
+
+        # 5. Exporting over the previous export, against copying the same pages over their previous copy.
+        story_json = os.path.join(work, "story.json")
+        story = os.path.join(work, "story.qor")
+        write_story_json(story_json, [message_of(2 * 1024)] * 99)
+        subprocess.run([qor, "convert", story_json, story], check=True)
+        site = os.path.join(work, "site")
+        site_copy = os.path.join(work, "site-copy")
+        os.mkdir(site)
+        index = os.path.join(site, "index.htm")
+        subprocess.run([qor, "export", story, index], check=True)
+        shutil.copytree(site, site_copy)
+        a, b, ratio = paired(runs, lambda: timed([qor, "export", story, index]),
+                             lambda: timed(["cp", "-r", site + "/.", site_copy]))
+        rows.append(("`qor export STORY index.htm` over its previous export (99 x 2 KiB)",
+                     "%.1f ms" % (a * 1000), "%.1f ms" % (b * 1000), ratio, 1.2))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("| what | QOR Maker | floor | ratio (bar) |")
+    print("|---|---|---|---|")
+    for what, a, b, ratio, bar in rows:
+        print("| %s | %s | %s | %.2fx (%.1fx): %s |" % (what, a, b, ratio, bar, "met" if ratio <= bar else "not met"))
+    print("(medians of %d runs each, the two commands taking turns; ratio = median of the pair ratios)" % runs)
+    return 0 if all(ratio <= bar for _, _, _, ratio, bar in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

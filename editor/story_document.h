@@ -1,0 +1,121 @@
+#pragma once
+// The story being edited: the story itself, its file name, whether it differs
+// from what was last loaded, saved or reset, the copied page and the history
+// of page operations. Every change is one named operation; views follow the
+// signals. No widgets: a window, a recovery writer or a find/replace run all
+// work through this one object.
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "story/story.h"
+
+class QUndoStack;
+
+namespace qor {
+
+// One value of a page or of the story's header.
+enum class StoryField { Message, LinkText, LinkTarget, TimerSeconds, TimerTarget, Title, Width, Height };
+
+class StoryDocument : public QObject {
+    Q_OBJECT
+
+public:
+    // Relative file names resolve against baseFolder (the folder the program
+    // started in), whatever the process's current folder becomes later.
+    explicit StoryDocument(std::string baseFolder, QObject* parent = nullptr);
+    ~StoryDocument() override;
+
+    const Story& story() const { return story_; }
+    const Page& page(int index) const { return story_.pages[static_cast<std::size_t>(index)]; }
+    // Absolute from the moment the story is opened or named; NewFileName while unnamed.
+    const std::string& fileName() const { return fileName_; }
+    bool hasFileName() const { return named_; }
+    // True exactly while the story differs from what was last loaded, saved or reset.
+    bool isModified() const { return modified_; }
+    // The story file's bytes, as Save would write them.
+    std::string fileBytes() const;
+    int copiedPage() const { return copiedPage_; }
+    QUndoStack* undoStack() const { return undoStack_; }
+    // An absolute path for a name: relative names resolve against the base folder.
+    std::string absolutePath(const std::string& name) const;
+
+    // Field edits. Typing has its own undo in the edit box, so these are no
+    // history steps. Setting the value already held changes nothing.
+    void setMessage(int pageIndex, std::string storedMessage);
+    // Line breaks in one-line fields become blanks.
+    void setLinkText(int pageIndex, int slot, std::string text);
+    void setLinkTarget(int pageIndex, int slot, std::int32_t target);
+    void setTimerSeconds(int pageIndex, std::int32_t seconds);
+    void setTimerTarget(int pageIndex, std::int32_t target);
+    void setTitle(std::string title);
+    void setWidth(std::int16_t width);
+    void setHeight(std::int16_t height);
+
+    // Page operations, each one step of the history. They do what they are
+    // told: asking first and refusing an insert are the caller's.
+    void clearPage(int pageIndex);
+    void insertPage(int pageIndex);
+    void deletePage(int pageIndex);
+    void copyPage(int pageIndex);  // remembers the position, changes nothing
+    void pastePage(int pageIndex);
+    // A dropped image: the link text becomes the file's bare name, or the
+    // message gets an image tag at its end.
+    void insertImageLink(int pageIndex, int slot, const std::string& bareName);
+    void insertImageIntoMessage(int pageIndex, const std::string& bareName);
+    // The whole story becomes `replacement` in one step named `stepName`
+    // (for example a replace-all); nothing happens when they are equal.
+    void replaceStory(const Story& replacement, const QString& stepName, int pageToShow = 0);
+
+    // Document commands: the history starts again after each.
+    void reset();
+    // Reads the whole file first; false and nothing changed when it does not load.
+    bool load(const std::string& path);
+    // Writes the story to its file. Throws FileError; then nothing changes.
+    void save();
+    // Writes to `path`, which becomes the file name on success. Throws FileError.
+    void saveAs(const std::string& path);
+
+signals:
+    // One value changed (slot is the link slot for link fields, pageIndex -1 for the header).
+    void fieldChanged(int pageIndex, qor::StoryField field, int slot);
+    // Many rows changed at once (a page operation, undo, redo, a load): the
+    // views rebuild and show `pageIndex`; `selectEntry` when the page's entry
+    // is to be selected (after undo and redo), not after the page commands.
+    void rowsChanged(int pageIndex, bool selectEntry);
+    // Any change of the story's content.
+    void contentChanged();
+    void modifiedChanged(bool modified);
+    void fileNameChanged(const QString& fileName);
+
+private:
+    friend class StoryStep;
+    // How the views hear of a step's first run: as many rows (selecting the
+    // page's entry or not), or as one field that changed.
+    struct FirstRun {
+        bool selectEntry = false;
+        std::optional<StoryField> field;
+        int slot = 0;
+    };
+    // Records the step that turns the story into `after` and applies it.
+    void pushStep(const Story& after, const QString& name, int pageIndex, const FirstRun& firstRun);
+    // After a step's rows were written: the views rebuild.
+    void afterRows(int pageIndex, bool selectEntry);
+    void fieldSet(int pageIndex, StoryField field, int slot);
+    void updateModified();
+    void startAgain(const Story& story);
+    Page& pageAt(int pageIndex) { return story_.pages[static_cast<std::size_t>(pageIndex)]; }
+
+    std::string baseFolder_;
+    Story story_;
+    Story saved_;  // what was last loaded, saved or reset
+    std::string fileName_;
+    bool named_ = false;
+    bool modified_ = false;
+    int copiedPage_ = 0;
+    QUndoStack* undoStack_ = nullptr;
+};
+
+} // namespace qor
