@@ -299,11 +299,13 @@ void MainWindow::buildMenus()
     storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"));
     previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
     storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"));
-    toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction});
+    findReplaceAction = MakeAction(this, "findReplaceAction", QStringLiteral("検索と置換..."),
+                                   QKeySequence(Qt::CTRL | Qt::Key_F));
+    toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoTypingAction,
-                cutAction, copyAction, pasteAction});
+                cutAction, copyAction, pasteAction, findReplaceAction});
 }
 
 void MainWindow::buildHistoryActions()
@@ -507,6 +509,7 @@ void MainWindow::connectHandlers()
     connect(storyCheckAction, &QAction::triggered, this, &MainWindow::onStoryCheck);
     connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
     connect(storyMapAction, &QAction::triggered, this, &MainWindow::onStoryMap);
+    connect(findReplaceAction, &QAction::triggered, this, &MainWindow::onFindReplace);
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 

@@ -35,6 +35,7 @@ namespace qor {
 
 class DocumentOpener;
 class FileBrowserPanel;
+struct TextMatch;
 class FileTypeRegistrar;
 class Interaction;
 class StoryRecovery;
@@ -93,6 +94,7 @@ private slots:
     void onPreviewFromPage();
     void onStoryMap();
     void onHistory();
+    void onFindReplace();
     // Buttons
     void onPreview();
     void onPanelToggle();
@@ -167,6 +169,9 @@ private:
     // The selected entry's page index, or -1 with no entry selected.
     int selectedPage() const;
 
+    // Find and replace (find_commands.cpp)
+    void showMatch(const TextMatch& match);
+
     // Edit menu: the standard edit actions of the focused edit box
     QWidget* editTarget() const;
     void updateEditActions(bool askClipboard);
@@ -238,6 +243,7 @@ private:
     QAction* storyCheckAction = nullptr;
     QAction* previewFromPageAction = nullptr;
     QAction* storyMapAction = nullptr;
+    QAction* findReplaceAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;

@@ -12,9 +12,13 @@ void MainWindow::startRecovery()
         return;
     recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
                                   [this] { return document_->fileBytes(); }, this);
-    // Undoing back to the saved story leaves nothing to recover.
     connect(document_, &StoryDocument::contentChanged, recovery_, [this] {
         if (document_->isModified())
+            recovery_->changed();
+    });
+    // Undoing back to the saved story leaves nothing to recover.
+    connect(document_, &StoryDocument::modifiedChanged, recovery_, [this](bool modified) {
+        if (modified)
             recovery_->changed();
         else
             recovery_->discarded();

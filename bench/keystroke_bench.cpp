@@ -34,6 +34,7 @@ public:
     void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool AskOkCancel(const QString&) override { return false; }
     Answer AskYesNoCancel(const QString&) override { return Answer::No; }
+    Answer AskYesNo(const QString&) override { return Answer::No; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
     {

@@ -11,6 +11,8 @@ int RunConvert(const Args& args);
 int RunExport(const Args& args);
 int RunCheck(const Args& args);
 int RunMap(const Args& args);
+int RunFind(const Args& args);
+int RunReplace(const Args& args);
 
 // Exit status of a wrong call.
 inline constexpr int UsageExit = 2;

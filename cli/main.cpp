@@ -22,6 +22,8 @@ const Command commands[] = {
     {"export", "write the game pages of a story file beside an index page", qor::cli::RunExport},
     {"check", "list broken links, unreachable pages and other findings of a story", qor::cli::RunCheck},
     {"map", "write the map of a story as Graphviz DOT or SVG", qor::cli::RunMap},
+    {"find", "list every match of a text or pattern in a story", qor::cli::RunFind},
+    {"replace", "replace a text or pattern throughout a story", qor::cli::RunReplace},
 };
 
 void PrintUsage(std::ostream& out)

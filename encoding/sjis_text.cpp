@@ -1,12 +1,12 @@
 #include "encoding/sjis_text.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include <QList>
+#include <vector>
+#include <cstring>
+#include <cstdint>
+#include <array>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -22,6 +22,101 @@ constexpr const char* Encoding = "windows-31j";
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QString DecodeWithConverter(std::string_view bytes)
+{
+    QStringDecoder decoder(Encoding);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// What the converter makes of each single byte (index 0x00-0xFF) and each lead
+// and trail byte pair (index lead * 256 + trail), asked once: the encoding
+// keeps no state between characters, so a text decodes as its characters do.
+// Irregular marks what decodes to no single character (a byte that starts none,
+// an unassigned pair); a text holding one goes through the converter whole.
+class DecodeTable {
+public:
+    static constexpr char16_t Irregular = 0xFFFF;  // a noncharacter: never a decoding
+
+    static const DecodeTable& instance()
+    {
+        static const DecodeTable table;
+        return table;
+    }
+
+    const char16_t* units() const { return units_.data(); }
+
+private:
+    DecodeTable()
+        : units_(0x10000, Irregular)
+    {
+        std::vector<std::size_t> codes;
+        std::string bytes;
+        for (unsigned b = 0x00; b <= 0xFF; ++b) {
+            if (!IsSjisLeadByte(static_cast<unsigned char>(b))) {
+                codes.push_back(b);
+                bytes += static_cast<char>(b);
+            }
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsSjisLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (IsSjisTrailByte(static_cast<unsigned char>(trail))) {
+                    codes.push_back(lead * 256 + trail);
+                    bytes += static_cast<char>(lead);
+                    bytes += static_cast<char>(trail);
+                }
+            }
+        }
+        const QString all = DecodeWithConverter(bytes);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const std::size_t length = codes[i] < 0x100 ? 1 : 2;
+            // One unit per character as a rule; otherwise ask for each character alone.
+            const QString one = static_cast<std::size_t>(all.size()) == codes.size()
+                                        ? QString(all.at(static_cast<qsizetype>(i)))
+                                        : DecodeWithConverter(std::string_view(bytes).substr(at, length));
+            at += length;
+            if (one.size() == 1 && one.at(0) != QChar::ReplacementCharacter)
+                units_[codes[i]] = one.at(0).unicode();
+        }
+    }
+
+    std::vector<char16_t> units_;
+};
+
+// Decodes through the table; false (and `text` unfinished) at anything irregular.
+template <bool WithStarts>
+bool DecodeRegular(std::string_view bytes, QString& text, std::vector<std::uint32_t>* unitStarts)
+{
+    const char16_t* table = DecodeTable::instance().units();
+    text.resize(static_cast<qsizetype>(bytes.size()));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < size;) {
+        const unsigned char c = in[pos];
+        std::size_t index = c;
+        std::size_t length = 1;
+        if (IsSjisLeadByte(c)) {
+            if (pos + 1 == size || !IsSjisTrailByte(in[pos + 1]))
+                return false;
+            index = c * 256u + in[pos + 1];
+            length = 2;
+        }
+        const char16_t unit = table[index];
+        if (unit == DecodeTable::Irregular)
+            return false;
+        if constexpr (WithStarts)
+            unitStarts->push_back(static_cast<std::uint32_t>(pos));
+        out[units++] = unit;
+        pos += length;
+    }
+    text.resize(static_cast<qsizetype>(units));
+    return true;
 }
 
 bool IsLeadByte(unsigned char c)
@@ -148,8 +243,10 @@ QString DecodeSjis(std::string_view bytes)
 {
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder decoder(Encoding);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text;
+    if (DecodeRegular<false>(bytes, text, nullptr))
+        return text;
+    return DecodeWithConverter(bytes);
 }
 
 std::string DecodeSjisToUtf8(std::string_view bytes)
@@ -161,9 +258,15 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
 {
     unitStarts.clear();
     unitStarts.reserve(bytes.size() + 1);
+    QString text;
+    if (DecodeRegular<true>(bytes, text, &unitStarts)) {
+        unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+        return text;
+    }
+    unitStarts.clear();
     for (std::size_t pos = 0; pos < bytes.size(); pos += SjisCharLength(bytes, pos))
         unitStarts.push_back(static_cast<std::uint32_t>(pos));
-    QString text = DecodeSjis(bytes);
+    text = DecodeWithConverter(bytes);
     if (static_cast<std::size_t>(text.size()) != unitStarts.size()) {
         // Rare path: bytes that are no Shift_JIS character; decode one character at a time.
         std::vector<std::uint32_t> charStarts;
@@ -171,9 +274,8 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
         charStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
         text.clear();
         for (std::size_t c = 0; c + 1 < charStarts.size(); ++c) {
-            QStringDecoder single(Encoding);
-            const QString one = single.decode(
-                    QByteArrayView(bytes.data() + charStarts[c], static_cast<qsizetype>(charStarts[c + 1] - charStarts[c])));
+            const QString one = DecodeWithConverter(
+                    std::string_view(bytes).substr(charStarts[c], charStarts[c + 1] - charStarts[c]));
             text += one;
             unitStarts.insert(unitStarts.end(), static_cast<std::size_t>(one.size()), charStarts[c]);
         }

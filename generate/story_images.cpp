@@ -70,7 +70,7 @@ std::vector<std::string> CopyStoryImages(const Story& story, const ImageSource& 
         if (existing == ExistingImages::Keep)
             WriteNewFile(to, bytes);
         else
-            WriteFileAtomically(to, bytes, AtomicWriteOptions{.followLink = false, .durable = false});
+            WriteFileNoFollow(to, bytes);
     }
     return missing;
 }

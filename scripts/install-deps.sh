@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   chromium nodejs
   dpkg-dev lintian appstream help2man librsvg2-bin man-db bash-completion
+  python3 clang  # the whole-process benchmark; the fuzz targets (libFuzzer)
 )
 
 missing=()

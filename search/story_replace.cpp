@@ -22,8 +22,9 @@ public:
             const QChar c = replacement.at(i);
             const QChar next = i + 1 < replacement.size() ? replacement.at(i + 1) : QChar();
             int group = -1;
-            if ((c == QLatin1Char('\\') || c == QLatin1Char('$')) && next.isDigit() && next.digitValue() <= 9)
-                group = next.digitValue();
+            // ASCII digits only: "$１" is text.
+            if ((c == QLatin1Char('\\') || c == QLatin1Char('$')) && next >= QLatin1Char('0') && next <= QLatin1Char('9'))
+                group = next.unicode() - u'0';
             else if (c == QLatin1Char('$') && next == QLatin1Char('&'))
                 group = 0;
             if (group >= 0) {

@@ -18,36 +18,34 @@ bool HasLineBreakOrColon(const QString& text)
 
 // A stored "::" and a CR LF, CR or LF each become one "\n", from the left, as
 // the message box shows the message. `starts` (one per unit and the end)
-// follows the text when given.
+// follows the text when given. In place: the text only gets shorter.
 void CollapseLineBreaks(QString& text, std::vector<std::uint32_t>* starts)
 {
     if (!HasLineBreakOrColon(text))
         return;
-    QString out;
-    out.reserve(text.size());
-    std::vector<std::uint32_t> outStarts;
-    if (starts)
-        outStarts.reserve(starts->size());
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar c = text.at(i);
+    char16_t* units = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++kept) {
+        const char16_t c = units[i];
         qsizetype length = 1;
-        QChar shown = c;
-        if (c == QLatin1Char('\r')) {
-            shown = QLatin1Char('\n');
-            length = i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n') ? 2 : 1;
-        } else if (c == QLatin1Char(':') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(':')) {
-            shown = QLatin1Char('\n');
+        char16_t shown = c;
+        if (c == u'\r') {
+            shown = u'\n';
+            length = i + 1 < size && units[i + 1] == u'\n' ? 2 : 1;
+        } else if (c == u':' && i + 1 < size && units[i + 1] == u':') {
+            shown = u'\n';
             length = 2;
         }
-        out += shown;
+        units[kept] = shown;
         if (starts)
-            outStarts.push_back((*starts)[static_cast<std::size_t>(i)]);
+            (*starts)[static_cast<std::size_t>(kept)] = (*starts)[static_cast<std::size_t>(i)];
         i += length;
     }
-    text = std::move(out);
+    text.truncate(kept);
     if (starts) {
-        outStarts.push_back(starts->back());
-        *starts = std::move(outStarts);
+        (*starts)[static_cast<std::size_t>(kept)] = starts->back();
+        starts->resize(static_cast<std::size_t>(kept) + 1);
     }
 }
 
@@ -76,6 +74,19 @@ QString FoldedRegexPattern(const QString& pattern)
 constexpr std::size_t LinkFieldCount = LinkCount;
 
 } // namespace
+
+std::string FieldKey(FieldId field)
+{
+    switch (field.kind) {
+    case FieldKind::Title:
+        return "title";
+    case FieldKind::Message:
+        return "message";
+    case FieldKind::LinkText:
+        break;
+    }
+    return "link" + std::to_string(field.link);
+}
 
 std::vector<FieldId> SearchedFields()
 {

@@ -25,6 +25,9 @@ struct FieldId {
     bool operator==(const FieldId&) const = default;
 };
 
+// "title", "message", "link1".."link5": the field's name in the command-line tool's output.
+std::string FieldKey(FieldId field);
+
 // Every searched field in story order: the title, then for each page its
 // message and its five link texts.
 std::vector<FieldId> SearchedFields();

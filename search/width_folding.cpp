@@ -1,5 +1,6 @@
 #include "search/width_folding.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace qor {
@@ -10,10 +11,11 @@ namespace {
 // combining marks and the half-width voiced sound marks (ﾞ, ﾟ).
 bool JoinsPrevious(QChar c)
 {
-    return c.combiningClass() != 0 || c.unicode() == 0xFF9E || c.unicode() == 0xFF9F;
+    return c.unicode() >= 0x300 && (c.combiningClass() != 0 || c.unicode() == 0xFF9E || c.unicode() == 0xFF9F);
 }
 
-// The folding of one BMP character on its own, looked up once per character.
+// The folding of one BMP character on its own, worked out once per character;
+// a null string for a character that folding keeps.
 const QString& FoldedCharacter(char16_t c)
 {
     struct Table {
@@ -22,7 +24,10 @@ const QString& FoldedCharacter(char16_t c)
     };
     static const std::unique_ptr<Table> table = std::make_unique<Table>();
     if (!table->known[c]) {
-        table->folded[c] = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
+        const QString one(QChar{c});
+        const QString folded = one.normalized(QString::NormalizationForm_KC);
+        if (folded != one)
+            table->folded[c] = folded;
         table->known[c] = true;
     }
     return table->folded[c];
@@ -31,69 +36,74 @@ const QString& FoldedCharacter(char16_t c)
 } // namespace
 
 FoldedText::FoldedText(const QString& text)
-    : original_(text)
 {
-    folded_.reserve(text.size());
-    from_.reserve(static_cast<std::size_t>(text.size()));
-    to_.reserve(static_cast<std::size_t>(text.size()));
-    bool changed = false;
+    qsizetype copied = 0;  // original units up to here are in folded_ or stand unchanged before the first change
     for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text.at(i).unicode();
         qsizetype end = i + 1;
-        if (text.at(i).isHighSurrogate() && end < text.size() && text.at(end).isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && end < text.size() && text.at(end).isLowSurrogate())
             ++end;
         while (end < text.size() && JoinsPrevious(text.at(end)))
             ++end;
-        const QStringView original = QStringView(text).mid(i, end - i);
         QString folded;
         if (end - i == 1) {
-            const char16_t c = text.at(i).unicode();
-            if (c < 0x80) {
-                folded_ += QChar(c);
-                from_.push_back(i);
-                to_.push_back(end);
+            if (c < 0x80 || FoldedCharacter(c).isNull()) {
                 i = end;
                 continue;
             }
             folded = FoldedCharacter(c);
         } else {
-            folded = original.toString().normalized(QString::NormalizationForm_KC);
+            folded = text.mid(i, end - i).normalized(QString::NormalizationForm_KC);
+            if (QStringView(folded) == QStringView(text).mid(i, end - i)) {
+                i = end;
+                continue;
+            }
         }
-        changed = changed || folded != original;
+        if (changes_.empty())
+            folded_.reserve(text.size() + 16);
+        folded_ += QStringView(text).mid(copied, i - copied);
+        changes_.push_back({folded_.size(), folded_.size() + folded.size(), i, end});
         folded_ += folded;
-        from_.insert(from_.end(), static_cast<std::size_t>(folded.size()), i);
-        to_.insert(to_.end(), static_cast<std::size_t>(folded.size()), end);
+        copied = end;
         i = end;
     }
-    if (!changed) {
-        from_.clear();
-        to_.clear();
-        from_.shrink_to_fit();
-        to_.shrink_to_fit();
-    }
+    if (changes_.empty())
+        folded_ = text;
+    else
+        folded_ += QStringView(text).mid(copied);
+}
+
+const FoldedText::Change* FoldedText::changeAtOrBefore(qsizetype pos) const
+{
+    auto after = std::upper_bound(changes_.begin(), changes_.end(), pos,
+                                  [](qsizetype p, const Change& change) { return p < change.folded; });
+    return after == changes_.begin() ? nullptr : &*std::prev(after);
 }
 
 qsizetype FoldedText::originalStart(qsizetype start) const
 {
-    if (from_.empty())
+    const Change* change = changeAtOrBefore(start);
+    if (!change)
         return start;
-    return start < folded_.size() ? from_[static_cast<std::size_t>(start)] : original_.size();
+    if (start < change->foldedEnd)
+        return change->original;
+    return change->originalEnd + (start - change->foldedEnd);
 }
 
 qsizetype FoldedText::originalEnd(qsizetype start, qsizetype end) const
 {
-    if (from_.empty())
-        return end;
     if (end <= start)
         return originalStart(start);
-    return to_[static_cast<std::size_t>(end - 1)];
+    const Change* change = changeAtOrBefore(end - 1);
+    if (change && end - 1 < change->foldedEnd)
+        return change->originalEnd;
+    return originalStart(end - 1) + 1;
 }
 
 bool FoldedText::isFolded(qsizetype pos) const
 {
-    if (from_.empty())
-        return false;
-    const auto p = static_cast<std::size_t>(pos);
-    return to_[p] - from_[p] != 1 || original_.at(from_[p]) != folded_.at(pos);
+    const Change* change = changeAtOrBefore(pos);
+    return change && pos < change->foldedEnd;
 }
 
 } // namespace qor

@@ -18,15 +18,22 @@ public:
     // whole character.
     qsizetype originalStart(qsizetype start) const;
     qsizetype originalEnd(qsizetype start, qsizetype end) const;
-    // True when the folded unit at `pos` came from a character that folding changed.
+    // True when the folded unit at `pos` comes from a character that folding changed.
     bool isFolded(qsizetype pos) const;
 
 private:
-    QString original_;
+    // A run of original characters that folding changed, and what it became.
+    struct Change {
+        qsizetype folded;
+        qsizetype foldedEnd;
+        qsizetype original;
+        qsizetype originalEnd;
+    };
+    // The change that holds or comes last before the folded unit `pos`; nullptr when none does.
+    const Change* changeAtOrBefore(qsizetype pos) const;
+
     QString folded_;
-    // For each folded unit, the original range it came from; both empty when folding changed nothing.
-    std::vector<qsizetype> from_;
-    std::vector<qsizetype> to_;
+    std::vector<Change> changes_;  // in text order; few in most texts
 };
 
 } // namespace qor

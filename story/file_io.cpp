@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <new>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +30,8 @@ FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 
 std::string FileError::Describe() const
 {
+    if (step_ == Step::Other)
+        return what();
     std::string text = step_ == Step::Create ? "cannot create " : "cannot write ";
     text += path_.empty() ? "the file" : path_;
     if (errorNumber_ != 0)
@@ -42,22 +48,41 @@ namespace fs = std::filesystem;
 // whose process is gone.
 constexpr std::string_view SaveFilePrefix = ".qor-save-";
 
-bool WriteAll(int fd, std::string_view bytes)
+bool WriteAll(int fd, std::span<const std::string_view> pieces)
 {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+    // writev takes at most IOV_MAX pieces at a time and may write less than asked.
+    constexpr std::size_t batch = 1024;
+    iovec vec[batch];
+    std::size_t next = 0;      // first piece not yet in vec
+    std::size_t skip = 0;      // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
+            const std::size_t from = i == next ? skip : 0;
+            if (pieces[i].size() == from)
+                continue;
+            vec[count++] = iovec{const_cast<char*>(pieces[i].data() + from), pieces[i].size() - from};
+        }
+        if (count == 0)
+            return true;
+        ssize_t n = ::writev(fd, vec, static_cast<int>(count));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        // Step over what was written.
+        auto written = static_cast<std::size_t>(n);
+        while (next < pieces.size() && written >= pieces[next].size() - skip) {
+            written -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += written;
     }
     return true;
 }
+
 
 // Opens an existing device or pipe for writing without waiting for a reader:
 // a pipe nobody reads fails at once (ENXIO) instead of hanging the program.
@@ -69,7 +94,7 @@ int OpenForWritingInto(const std::string& path, int extraFlags)
     return fd;
 }
 
-void WriteAndClose(int fd, std::string_view bytes, const std::string& path)
+void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path)
 {
     const bool ok = WriteAll(fd, bytes);
     const int writeErrno = errno;
@@ -218,7 +243,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
     const int fd = OpenForWritingInto(path, O_CREAT | O_TRUNC);
     if (fd < 0)
         throw FileError::CannotCreate(path, errno);
-    WriteAndClose(fd, bytes, path);
+    WriteAndClose(fd, {&bytes, 1}, path);
 }
 
 bool WriteNewFile(const std::string& path, std::string_view bytes)
@@ -231,7 +256,7 @@ bool WriteNewFile(const std::string& path, std::string_view bytes)
         throw FileError::CannotCreate(path, errno);
     }
     try {
-        WriteAndClose(fd, bytes, path);
+        WriteAndClose(fd, {&bytes, 1}, path);
     } catch (const FileError&) {
         ::unlink(path.c_str());
         throw;
@@ -259,6 +284,12 @@ void RemoveStaleSaveFiles(const std::string& folder)
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options)
+{
+    WriteFileAtomically(path, std::span<const std::string_view>(&bytes, 1), options);
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::string_view> bytes,
+                         const AtomicWriteOptions& options)
 {
     std::error_code ec;
     fs::path target(path);
@@ -309,7 +340,41 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     }
 }
 
+void WriteFileNoFollow(const std::string& path, std::string_view bytes)
+{
+    const AtomicWriteOptions replace{.followLink = false, .durable = false};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP)  // a link at the name
+            return WriteFileAtomically(path, bytes, replace);
+        throw FileError::CannotCreate(path, errno);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !ModeAllowsWriting(st))) {
+        const int reason = S_ISREG(st.st_mode) ? EACCES : errno;
+        ::close(fd);
+        throw FileError::CannotCreate(path, reason);
+    }
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        // Another name shares the file: that name keeps the old bytes.
+        ::close(fd);
+        return WriteFileAtomically(path, bytes, replace);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        throw FileError::WriteFailed(path, reason);
+    }
+    WriteAndClose(fd, {&bytes, 1}, path);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    ReplaceFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> bytes)
 {
     std::error_code ec;
     fs::path target(path);
@@ -319,7 +384,12 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     WriteFileAtomically(path, bytes, AtomicWriteOptions{.followLink = true, .durable = true});
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+void FileBytes::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+bool ReadFileBytes(const std::string& path, FileBytes& bytes, std::string* reason)
 {
     auto fail = [reason](std::string why) {
         if (reason)
@@ -347,17 +417,37 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* rea
     if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes)
         return tooLarge();
 
-    // One buffer of the file's size; a file that grows meanwhile is read on up to the limit.
-    std::string out;
-    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    // One byte more than the file holds shows whether it grew meanwhile;
+    // then it is read on in a larger buffer, up to the limit.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == out.size()) {
-            if (out.size() > MaxReadBytes)
-                return tooLarge();
-            out.resize(std::min<std::size_t>(out.size() * 2, MaxReadBytes + 1));
+    std::unique_ptr<char, FileBytes::Free> buffer;
+    const auto allocate = [&buffer, &filled](std::size_t size) {
+        constexpr std::size_t hugePage = std::size_t{2} << 20;
+        char* p = nullptr;
+        if (size >= hugePage) {
+            const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+            p = static_cast<char*>(std::aligned_alloc(hugePage, rounded));
+            if (p != nullptr)
+                ::madvise(p, rounded, MADV_HUGEPAGE);
+        } else {
+            p = static_cast<char*>(std::malloc(size));
         }
-        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        if (filled > 0)
+            std::memcpy(p, buffer.get(), filled);
+        buffer.reset(p);
+    };
+    allocate(capacity);
+    for (;;) {
+        if (filled == capacity) {
+            if (capacity > MaxReadBytes)
+                return tooLarge();
+            capacity = std::min<std::size_t>(capacity * 2, MaxReadBytes + 1);
+            allocate(capacity);
+        }
+        const ssize_t n = ::read(fd, buffer.get() + filled, capacity - filled);
         if (n == 0)
             break;
         if (n < 0) {
@@ -370,8 +460,17 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* rea
         filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    out.resize(filled);
-    bytes = std::move(out);
+    bytes.data_ = std::move(buffer);
+    bytes.size_ = filled;
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+{
+    FileBytes read;
+    if (!ReadFileBytes(path, read, reason))
+        return false;
+    bytes.assign(read.view());
     return true;
 }
 

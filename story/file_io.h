@@ -2,6 +2,8 @@
 // Reading and writing whole files: story files, game pages and the desktop
 // files, with the failure texts the user sees.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,7 +14,10 @@ namespace qor {
 // with the system's reason, for the command-line tool.
 class FileError : public std::runtime_error {
 public:
-    enum class Step { Create, Write };
+    enum class Step { Create, Write, Other };
+
+    // A failure that is no system call's: the text says all (Describe() gives it as it is).
+    explicit FileError(const std::string& text) : FileError(text, Step::Other, std::string(), 0) {}
 
     // "ファイル <path> を作成できません"; errorNumber is the errno of the failure, 0 when none.
     static FileError CannotCreate(const std::string& path, int errorNumber = 0);
@@ -66,20 +71,49 @@ struct AtomicWriteOptions {
 // SIGTERM or SIGINT during the write removes the new file before the process
 // ends. Throws FileError::CannotCreate or FileError::WriteFailed.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options);
+// The same for a file made of pieces, written as they are without first
+// joining them into one buffer.
+void WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
+                         const AtomicWriteOptions& options);
+
+// Writes `bytes` as the file at `path`, never through a symbolic link there:
+// a file that has no other name is truncated and written in place (cheap for
+// pages written again and again), a link (also a dangling one) or a file
+// with other names is replaced by a new file. Read-only files, devices and
+// pipes as in WriteFileAtomically. Throws FileError::CannotCreate or
+// FileError::WriteFailed.
+void WriteFileNoFollow(const std::string& path, std::string_view bytes);
 
 // The story file and other files the user names: WriteFileAtomically that
 // follows a symbolic link, keeps mode and owner, and flushes to disk. Also
 // removes new files that earlier saves into the same folder left behind when
 // their process was killed.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+void ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
 
 // Removes the new files of WriteFileAtomically in `folder` whose process no
 // longer runs (a save killed with SIGKILL or by a power cut).
 void RemoveStaleSaveFiles(const std::string& folder);
 
+// The bytes of a whole file in one buffer that is never zeroed first and,
+// when large, sits on huge pages: reading a story costs few page faults.
+class FileBytes {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+
+private:
+    friend bool ReadFileBytes(const std::string&, FileBytes&, std::string*);
+    struct Free {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0;
+};
+
 // Reads a whole regular file of at most MaxReadBytes; false when it cannot be
 // opened or read, is no regular file (a folder, a pipe, a device) or is too
 // large, with the reason in English.
+bool ReadFileBytes(const std::string& path, FileBytes& bytes, std::string* reason = nullptr);
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
 
 } // namespace qor

@@ -1,6 +1,8 @@
 #include "story/story_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <span>
 #include <limits>
 
 #include "story/file_io.h"
@@ -19,27 +21,101 @@ std::size_t SkipBlanks(std::string_view line, std::size_t pos)
     return pos;
 }
 
-// Appends the text in quotes with every quote in it doubled. A quote is never
-// a trail byte, so every one found is a character of its own.
-void AppendQuoted(std::string& out, std::string_view text)
-{
-    out += '"';
-    std::size_t pos = 0;
-    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', pos)) {
-        out.append(text.substr(pos, quote + 1 - pos));
-        out += '"';
-        pos = quote + 1;
+// The story file as pieces: the texts stay where the story holds them; the
+// quotes, commas, numbers and line ends between them go into a small buffer.
+// Saving writes the pieces as they are, without a second copy of the story.
+class StoryFilePieces {
+public:
+    explicit StoryFilePieces(const Story& story)
+    {
+        Quoted(story.title);
+        Glue(",");
+        Number(story.width);
+        Glue(",");
+        Number(story.height);
+        Glue("\r\n");
+        for (const Page& page : story.pages) {
+            Quoted(page.message);
+            for (const Link& link : page.links) {
+                Glue(",");
+                Quoted(link.text);
+                Glue(",");
+                Number(link.target);
+            }
+            Glue(",");
+            Number(page.timerSeconds);
+            Glue(",");
+            Number(page.timerTarget);
+            Glue("\r\n");
+        }
+        // The buffer no longer grows: views into it stay valid.
+        views_.reserve(parts_.size());
+        for (const Part& part : parts_)
+            views_.emplace_back(part.text ? part.text : glue_.data() + part.glueOffset, part.size);
     }
-    out.append(text.substr(pos));
-    out += '"';
-}
 
-void AppendInt(std::string& out, std::int32_t value)
-{
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
-}
+    std::span<const std::string_view> pieces() const { return views_; }
+
+    std::string Joined() const
+    {
+        std::size_t size = 0;
+        for (std::string_view piece : views_)
+            size += piece.size();
+        std::string out;
+        out.reserve(size);
+        for (std::string_view piece : views_)
+            out += piece;
+        return out;
+    }
+
+private:
+    struct Part {
+        const char* text;  // nullptr: in glue_ at glueOffset
+        std::size_t size;
+        std::size_t glueOffset;
+    };
+
+    void Text(std::string_view text)
+    {
+        if (!text.empty())
+            parts_.push_back(Part{text.data(), text.size(), 0});
+    }
+
+    void Glue(std::string_view bytes)
+    {
+        if (!parts_.empty() && parts_.back().text == nullptr)
+            parts_.back().size += bytes.size();
+        else
+            parts_.push_back(Part{nullptr, bytes.size(), glue_.size()});
+        glue_ += bytes;
+    }
+
+    // The text in quotes with every quote in it doubled. A quote is never a
+    // trail byte, so every one found is a character of its own.
+    void Quoted(std::string_view text)
+    {
+        Glue("\"");
+        std::size_t pos = 0;
+        for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', pos)) {
+            Text(text.substr(pos, quote + 1 - pos));
+            Glue("\"");
+            pos = quote + 1;
+        }
+        Text(text.substr(pos));
+        Glue("\"");
+    }
+
+    void Number(std::int32_t value)
+    {
+        char buf[16];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        Glue(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    }
+
+    std::string glue_;
+    std::vector<Part> parts_;
+    std::vector<std::string_view> views_;
+};
 
 std::string Printable(std::string_view bytes)
 {
@@ -72,21 +148,25 @@ int HexDigit(char c)
 
 std::vector<std::string_view> SplitStoryLines(std::string_view bytes, std::size_t maxLines)
 {
+    // The next CR and the next LF are each found by a fast byte search and
+    // looked for again only once passed: messages make lines long.
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < bytes.size() && lines.size() < maxLines) {
-        const char c = bytes[pos];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(bytes.substr(start, pos - start));
-            pos += (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
-            start = pos;
-        } else {
-            ++pos;
+    std::size_t nextCr = bytes.find('\r');
+    std::size_t nextLf = bytes.find('\n');
+    while (start < bytes.size() && lines.size() < maxLines) {
+        if (nextCr != std::string_view::npos && nextCr < start)
+            nextCr = bytes.find('\r', start);
+        if (nextLf != std::string_view::npos && nextLf < start)
+            nextLf = bytes.find('\n', start);
+        const std::size_t end = std::min(nextCr, nextLf);
+        if (end == std::string_view::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
         }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
     }
-    if (start < bytes.size() && lines.size() < maxLines)
-        lines.push_back(bytes.substr(start));
     return lines;
 }
 
@@ -264,47 +344,19 @@ StoryReadResult ReadStory(std::string_view bytes)
 
 std::string WriteStory(const Story& story)
 {
-    std::size_t size = story.title.size() + 32;
-    for (const Page& page : story.pages) {
-        size += page.message.size() + 64;
-        for (const Link& link : page.links)
-            size += link.text.size() + 16;
-    }
-    std::string out;
-    out.reserve(size);
-    AppendQuoted(out, story.title);
-    out += ',';
-    AppendInt(out, story.width);
-    out += ',';
-    AppendInt(out, story.height);
-    out += "\r\n";
-    for (const Page& page : story.pages) {
-        AppendQuoted(out, page.message);
-        for (const Link& link : page.links) {
-            out += ',';
-            AppendQuoted(out, link.text);
-            out += ',';
-            AppendInt(out, link.target);
-        }
-        out += ',';
-        AppendInt(out, page.timerSeconds);
-        out += ',';
-        AppendInt(out, page.timerTarget);
-        out += "\r\n";
-    }
-    return out;
+    return StoryFilePieces(story).Joined();
 }
 
 StoryReadResult LoadStoryFile(const std::string& path)
 {
-    std::string bytes;
+    FileBytes bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, &reason)) {
+    if (!ReadFileBytes(path, bytes, &reason)) {
         StoryReadResult result;
         result.error = StoryReadError{0, 0, "cannot be read: " + reason};
         return result;
     }
-    return ReadStory(bytes);
+    return ReadStory(bytes.view());
 }
 
 std::string UnwritableText::Describe() const
@@ -321,7 +373,9 @@ std::string UnwritableText::Describe() const
 
 std::optional<UnwritableText> FindUnwritableText(const Story& story)
 {
-    const auto hasBreak = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    const auto hasBreak = [](const std::string& text) {
+        return text.find('\n') != std::string::npos || text.find('\r') != std::string::npos;
+    };
     if (hasBreak(story.title))
         return UnwritableText{0, 0};
     for (int n = 1; n <= PageCount; ++n) {
@@ -341,7 +395,7 @@ void SaveStoryFile(const std::string& path, const Story& story)
     // The writer never writes a file its own reader refuses.
     if (const std::optional<UnwritableText> unwritable = FindUnwritableText(story))
         throw FileError(unwritable->Describe());
-    ReplaceFileAtomically(path, WriteStory(story));
+    ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
 }
 
 std::string FormatReadError(const std::string& fileName, const StoryReadError& error)

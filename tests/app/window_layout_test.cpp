@@ -153,6 +153,7 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         {"storyCheckAction", "ストーリーの検査", {}, true},
         {"previewFromPageAction", "このページからプレビュー", {}, true},
         {"storyMapAction", "ストーリーマップ", {}, true},
+        {"findReplaceAction", "検索と置換...", QKeySequence(Qt::CTRL | Qt::Key_F), true},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.name);

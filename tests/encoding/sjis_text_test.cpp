@@ -8,6 +8,9 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+}
+
+#include <QStringDecoder>
 
 namespace qor {
 namespace {
@@ -47,6 +50,23 @@ TEST(DecodeSjis, NecAndIbmTwinsDecodeAlikeAndEncodeToTheIbmForm)
     // Why the editor keeps the bytes of a field the author did not change.
     EXPECT_EQ(DecodeSjis("\xED\x40"), DecodeSjis("\xFA\x5C"));
     EXPECT_EQ(EncodeSjis(DecodeSjis("\xED\x40")), "\xFA\x5C");
+}
+
+TEST(DecodeSjis, DecodesEveryByteAndPairAsTheConverterDoes)
+{
+    // Each lead and trail byte pair and each single byte, between ASCII letters,
+    // in one text and character by character.
+    std::string all;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x01; trail <= 0xFF; ++trail) {
+            const std::string text = {'a', static_cast<char>(lead), static_cast<char>(trail), 'b'};
+            QStringDecoder converter("windows-31j");
+            EXPECT_EQ(DecodeSjis(text), converter.decode(QByteArray::fromStdString(text))) << lead << " " << trail;
+            all += text;
+        }
+    }
+    QStringDecoder converter("windows-31j");
+    EXPECT_EQ(DecodeSjis(all), converter.decode(QByteArray::fromStdString(all)));
 }
 
 TEST(DecodeSjis, TellsWhereEachCharacterStartsAlsoInBrokenBytes)

@@ -291,14 +291,17 @@ TEST_F(PageFilesTest, LinksAtPageNamesAreReplacedNeverWrittenThrough)
         fs::create_directories(dir / "victim");
         fs::create_directories(dir / "site");
         Touch(dir / "victim" / "s.txt", "secret");
+        Touch(dir / "victim" / "h.txt", "shared");
+        fs::create_hard_link(dir / "victim" / "h.txt", dir / "site" / "01.htm");  // a second name
         fs::create_symlink("../victim/s.txt", dir / "site" / "index.htm");
         fs::create_symlink("../victim/s.txt", dir / "site" / "02.htm");
         fs::create_symlink("../victim/new.txt", dir / "site" / "03.htm");  // dangling
 
         w.write(story, dir / "site");
 
-        EXPECT_EQ(Names(dir / "victim"), std::vector<std::string>{"s.txt"}) << w.name;
+        EXPECT_EQ(Names(dir / "victim"), (std::vector<std::string>{"h.txt", "s.txt"})) << w.name;
         EXPECT_EQ(Read(dir / "victim" / "s.txt"), "secret") << w.name;
+        EXPECT_EQ(Read(dir / "victim" / "h.txt"), "shared") << w.name;
         for (const char* page : {"index.htm", "02.htm", "03.htm"})
             EXPECT_FALSE(fs::is_symlink(dir / "site" / page)) << w.name << " " << page;
         EXPECT_EQ(Read(dir / "site" / "02.htm"), BuildStoryPage(story, 2, LinkStyle::Vertical)) << w.name;

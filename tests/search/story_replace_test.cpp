@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                             Sjis("鍵と赤$::を拾った。ABC abc ＡＢＣ ａｂｃ カタカナ ｶﾞ"), 1},
                 ReplaceCase{"regex_group_across_a_line_break", "鍵(\\n)を", "$&$1", {.regex = true}, Message2,
                             Sjis("赤い鍵::を::拾った。ABC abc ＡＢＣ ａｂｃ カタカナ ｶﾞ"), 1},
+                ReplaceCase{"full_width_digit_is_no_group", "赤い", "$１", {.regex = true}, Message2,
+                            Sjis("$１鍵::を拾った。ABC abc ＡＢＣ ａｂｃ カタカナ ｶﾞ"), 1},
                 ReplaceCase{"plain_replacement_is_literal", "ABC", "$1\\n", {}, Message2,
                             Sjis("赤い鍵::を拾った。$1\\n abc ＡＢＣ ａｂｃ カタカナ ｶﾞ"), 1},
                 ReplaceCase{"width_folded_match_replaces_the_original_characters", "ガ", "バ", {.ignoreWidth = true},

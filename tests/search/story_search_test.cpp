@@ -13,19 +13,6 @@ namespace {
 
 using testing::SearchFixtureStory;
 
-std::string FieldName(FieldId field)
-{
-    switch (field.kind) {
-    case FieldKind::Title:
-        return "title";
-    case FieldKind::Message:
-        return "message";
-    case FieldKind::LinkText:
-        break;
-    }
-    return "link" + std::to_string(field.link);
-}
-
 // "2:message:1:赤い鍵": page, field, line and the matched text.
 std::vector<std::string> Found(const Story& story, const QString& pattern, SearchOptions options)
 {
@@ -34,7 +21,7 @@ std::vector<std::string> Found(const Story& story, const QString& pattern, Searc
     std::vector<std::string> found;
     for (const TextMatch& m : FindInStory(story, search)) {
         const QString matched = ShownText(story, m.field).mid(m.start, m.length);
-        found.push_back(std::to_string(m.field.page) + ":" + FieldName(m.field) + ":" + std::to_string(m.line) + ":"
+        found.push_back(std::to_string(m.field.page) + ":" + FieldKey(m.field) + ":" + std::to_string(m.line) + ":"
                         + matched.toStdString());
     }
     return found;

@@ -1,0 +1,233 @@
+#include "app/find_window.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/find_results_model.h"
+#include "app/interaction.h"
+#include "search/story_replace.h"
+
+namespace qor {
+
+namespace {
+
+// Long enough for a few keystrokes to make one search.
+constexpr int SearchDelayMs = 300;
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+FindWindow::FindWindow(FindHost host, QWidget* parent)
+    : QDialog(parent)
+    , host_(std::move(host))
+{
+    setObjectName(QStringLiteral("FindWindow"));
+    setWindowTitle(QStringLiteral("検索と置換"));
+    setModal(false);
+
+    patternEdit_ = Named(new QLineEdit(this), "patternEdit");
+    replacementEdit_ = Named(new QLineEdit(this), "replacementEdit");
+    caseBox_ = Named(new QCheckBox(QStringLiteral("大文字と小文字を区別する"), this), "caseBox");
+    widthBox_ = Named(new QCheckBox(QStringLiteral("全角と半角を区別する"), this), "widthBox");
+    regexBox_ = Named(new QCheckBox(QStringLiteral("正規表現"), this), "regexBox");
+    caseBox_->setChecked(true);
+    widthBox_->setChecked(true);
+    searchButton_ = Named(new QPushButton(QStringLiteral("検索"), this), "searchButton");
+    replaceButton_ = Named(new QPushButton(QStringLiteral("置換"), this), "replaceButton");
+    replaceAllButton_ = Named(new QPushButton(QStringLiteral("すべて置換"), this), "replaceAllButton");
+    searchButton_->setDefault(true);
+    statusLabel_ = Named(new QLabel(this), "statusLabel");
+
+    results_ = new FindResultsModel(this);
+    resultList_ = Named(new QTreeView(this), "resultList");
+    resultList_->setModel(results_);
+    resultList_->setRootIsDecorated(false);
+    resultList_->setUniformRowHeights(true);  // rows of one height: a long list lays out at once
+    resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList_->header()->setStretchLastSection(true);
+    resultList_->setColumnWidth(FindResultsModel::PageColumn, 50);
+    resultList_->setColumnWidth(FindResultsModel::FieldColumn, 80);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("検索する文字列:"), this), 0, 0);
+    fields->addWidget(patternEdit_, 0, 1);
+    fields->addWidget(searchButton_, 0, 2);
+    fields->addWidget(new QLabel(QStringLiteral("置換後の文字列:"), this), 1, 0);
+    fields->addWidget(replacementEdit_, 1, 1);
+    fields->addWidget(replaceButton_, 1, 2);
+    fields->addWidget(replaceAllButton_, 2, 2);
+    auto* options = new QHBoxLayout;
+    for (QCheckBox* box : {caseBox_, widthBox_, regexBox_})
+        options->addWidget(box);
+    options->addStretch();
+    fields->addLayout(options, 2, 0, 1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(resultList_, 1);
+    layout->addWidget(statusLabel_);
+    resize(560, 420);
+
+    searchTimer_ = new QTimer(this);
+    searchTimer_->setSingleShot(true);
+    searchTimer_->setInterval(SearchDelayMs);
+    connect(searchTimer_, &QTimer::timeout, this, &FindWindow::search);
+    connect(patternEdit_, &QLineEdit::textChanged, this, &FindWindow::scheduleSearch);
+    for (QCheckBox* box : {caseBox_, widthBox_, regexBox_})
+        connect(box, &QCheckBox::toggled, this, &FindWindow::search);
+    connect(searchButton_, &QPushButton::clicked, this, &FindWindow::search);
+    connect(replaceButton_, &QPushButton::clicked, this, &FindWindow::replaceSelected);
+    connect(replaceAllButton_, &QPushButton::clicked, this, &FindWindow::replaceAll);
+    connect(resultList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!selectingByProgram_)
+            showChosenMatch();
+    });
+    // A second click on the chosen row shows it again (the author may have moved away).
+    connect(resultList_, &QTreeView::clicked, this, &FindWindow::showChosenMatch);
+}
+
+void FindWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    patternEdit_->setFocus();
+    patternEdit_->selectAll();
+    search();
+}
+
+void FindWindow::scheduleSearch()
+{
+    if (isVisible())
+        searchTimer_->start();
+}
+
+TextSearch FindWindow::currentSearch() const
+{
+    return TextSearch(patternEdit_->text(), {.regex = regexBox_->isChecked(),
+                                             .ignoreCase = !caseBox_->isChecked(),
+                                             .ignoreWidth = !widthBox_->isChecked()});
+}
+
+QString FindWindow::problemText(const TextSearch& search) const
+{
+    switch (search.problem()) {
+    case TextSearch::Problem::None:
+    case TextSearch::Problem::EmptyPattern:
+        break;
+    case TextSearch::Problem::BadRegex:
+        return QStringLiteral("正規表現が正しくありません: %1").arg(search.errorText());
+    }
+    return {};
+}
+
+void FindWindow::search()
+{
+    searchTimer_->stop();
+    const TextSearch search = currentSearch();
+    const QModelIndex current = resultList_->currentIndex();
+    const bool hadChosen = current.isValid();
+    const TextMatch chosen = hadChosen ? results_->matches()[static_cast<std::size_t>(current.row())] : TextMatch{};
+    FindResultsModel::Results found = SearchStory(host_.story(), search);
+    const std::size_t count = found.matches.size();
+    results_->setResults(std::move(found));
+    // The chosen match stays chosen while it is still there.
+    if (hadChosen) {
+        const auto& matches = results_->matches();
+        const auto same = std::find(matches.begin(), matches.end(), chosen);
+        if (same != matches.end())
+            selectRow(static_cast<int>(same - matches.begin()));
+    }
+    const QString problem = problemText(search);
+    statusLabel_->setText(!problem.isEmpty() ? problem
+                          : search.isValid() ? QStringLiteral("%1 件").arg(count)
+                                             : QString());
+    replaceButton_->setEnabled(count > 0);
+    replaceAllButton_->setEnabled(count > 0);
+}
+
+void FindWindow::selectRow(int row)
+{
+    selectingByProgram_ = true;
+    resultList_->setCurrentIndex(results_->index(row, 0));
+    resultList_->scrollTo(results_->index(row, 0));
+    selectingByProgram_ = false;
+}
+
+void FindWindow::showChosenMatch()
+{
+    const QModelIndex current = resultList_->currentIndex();
+    if (current.isValid() && host_.showMatch)
+        host_.showMatch(results_->matches()[static_cast<std::size_t>(current.row())]);
+}
+
+void FindWindow::refuse(const FieldId& field)
+{
+    const QString where = field.kind == FieldKind::Title ? QStringLiteral("タイトル")
+                                                         : QStringLiteral("%1 ページのリンク%2")
+                                                                   .arg(QString::fromStdString(PageLabel(field.page)))
+                                                                   .arg(field.link);
+    host_.interaction->ShowError(QStringLiteral("%1に改行は入れられません。置換しませんでした。").arg(where));
+}
+
+void FindWindow::replaceSelected()
+{
+    const QModelIndex current = resultList_->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    const TextSearch search = currentSearch();
+    const ReplaceResult result = ReplaceOne(host_.story(), search, replacementEdit_->text(),
+                                            results_->matches()[static_cast<std::size_t>(row)]);
+    if (!result.ok()) {
+        refuse(*result.refusedField);
+        return;
+    }
+    if (result.count() > 0)
+        host_.applyStory(result.story, QStringLiteral("置換"));
+    // On to the match that now takes the replaced one's row.
+    resultList_->setCurrentIndex({});
+    this->search();
+    if (row < results_->rowCount()) {
+        selectRow(row);
+        showChosenMatch();
+    }
+}
+
+void FindWindow::replaceAll()
+{
+    const TextSearch search = currentSearch();
+    const Story story = host_.story();
+    const ReplaceResult result = ReplaceAll(story, search, replacementEdit_->text());
+    if (!result.ok()) {
+        refuse(*result.refusedField);
+        return;
+    }
+    if (result.count() == 0) {
+        this->search();
+        return;
+    }
+    if (!host_.applyCanBeUndone
+        && !host_.interaction->AskOkCancel(QStringLiteral("%1 件を置換します。よろしいですか?").arg(result.count())))
+        return;
+    host_.applyStory(result.story, QStringLiteral("すべて置換"));
+    this->search();
+    statusLabel_->setText(QStringLiteral("%1 件を置換しました").arg(result.count()));
+}
+
+} // namespace qor

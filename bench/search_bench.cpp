@@ -1,0 +1,118 @@
+// Find and replace over a large story (99 pages with 64 KiB messages of
+// Japanese text with stored line breaks and 0x5C trail bytes).
+// Bars: finding a word in under 30 ms; replacing a word that occurs 10,000
+// times in under 100 ms, each the median of the rounds, decoding included.
+// Exit status 1 when a bar is missed.
+// Usage: search_bench [ROUNDS]   (default 21)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "encoding/sjis_text.h"
+#include "search/story_replace.h"
+#include "search/story_search.h"
+
+namespace {
+
+constexpr std::size_t MessageBytes = 64 * 1024;
+
+// `word` placed `occurrences` times in all, spread evenly over the pages.
+qor::Story LargeStory(const std::string& word, int occurrences)
+{
+    const std::string piece = qor::EncodeSjis(QString::fromUtf8("ソファの上に表がある。古い館の廊下::"))
+                              + "<IMG SRC=\"door.jpg\" border=0> text ";
+    qor::Story story;
+    story.title = qor::EncodeSjis(QString::fromUtf8("ソ表 benchmark"));
+    const int perPage = occurrences / qor::PageCount;
+    int left = occurrences - perPage * qor::PageCount;
+    for (qor::Page& page : story.pages) {
+        int here = perPage + (left-- > 0 ? 1 : 0);
+        const std::size_t every = MessageBytes / static_cast<std::size_t>(here + 1);
+        std::size_t nextWord = every;
+        while (page.message.size() + piece.size() + word.size() <= MessageBytes) {
+            page.message += piece;
+            if (here > 0 && page.message.size() >= nextWord) {
+                page.message += word;
+                nextWord += every;
+                --here;
+            }
+        }
+        page.message.resize(MessageBytes, 'x');
+        for (int k = 0; k < qor::LinkCount; ++k)
+            page.links[static_cast<std::size_t>(k)] = {qor::EncodeSjis(QString::fromUtf8("表のリンク")), k + 1};
+    }
+    return story;
+}
+
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double median;  // wall clock
+    double best;
+    double cpuMedian;  // this process's CPU time, which a busy machine inflates less
+};
+
+Timing Time(int rounds, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    std::vector<double> cpu;
+    for (int r = 0; r < rounds; ++r) {
+        const double cpuStart = CpuMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        cpu.push_back(CpuMilliseconds() - cpuStart);
+        times.push_back(took.count());
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], times.front(), cpu[cpu.size() / 2]};
+}
+
+bool Report(const char* what, Timing t, double bar, const std::size_t& count)
+{
+    const bool met = t.median < bar;
+    std::printf("%-44s median %7.2f ms, best %7.2f ms, CPU %7.2f ms, %5zu matches (bar %.0f ms: %s)\n", what,
+                t.median, t.best, t.cpuMedian, count, bar, met ? "met" : "MISSED");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const std::string word = qor::EncodeSjis(QString::fromUtf8("鍵"));
+    const qor::Story story = LargeStory(word, 10000);
+    const QString key = QString::fromUtf8("鍵");
+    bool met = true;
+
+    std::size_t count = 0;
+    const qor::TextSearch plain(key, {});
+    met &= Report("find a word", Time(rounds, [&] { count = qor::FindInStory(story, plain).size(); }), 30, count);
+    const qor::TextSearch rare(QString::fromUtf8("扉"), {});
+    met &= Report("find a word that is not there",
+                  Time(rounds, [&] { count = qor::FindInStory(story, rare).size(); }), 30, count);
+    const qor::TextSearch regex(QString::fromUtf8("鍵|扉"), {.regex = true});
+    Report("find a regular expression (no bar)", Time(rounds, [&] { count = qor::FindInStory(story, regex).size(); }),
+           30, count);
+    const qor::TextSearch folded(key, {.ignoreCase = true, .ignoreWidth = true});
+    Report("find ignoring case and width (no bar)",
+           Time(rounds, [&] { count = qor::FindInStory(story, folded).size(); }), 30, count);
+
+    met &= Report("replace a word that occurs 10,000 times", Time(rounds, [&] {
+                      count = static_cast<std::size_t>(qor::ReplaceAll(story, plain, QString::fromUtf8("錠")).count());
+                  }),
+                  100, count);
+    return met ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+// qor find STORY.qor PATTERN: every match in the title, the messages and the
+// link texts, one line each or as JSON; the exit status says whether any matched.
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/search_output.h"
+
+namespace qor::cli {
+
+namespace {
+
+constexpr int NothingFoundExit = 1;
+
+void PrintFindUsage(std::ostream& out)
+{
+    out << "usage: qor find STORY.qor PATTERN [--regex] [--ignore-case] [--ignore-width] [--json]\n"
+           "\n"
+           "Finds PATTERN in the story's title, in every page's message as the editor\n"
+           "shows it (a stored \"::\" is a line break) and in every link text, on\n"
+           "characters: \"\\\" never matches the second byte of a Shift_JIS character.\n"
+           "One line per match: page:field:line: context, with page 0 for the title,\n"
+           "field title, message or link1..link5, and the line within the message.\n"
+           "\n"
+           "  --regex         PATTERN is a regular expression (Perl-like, Unicode;\n"
+           "                  ^ and $ match at each line of a message)\n"
+           "  --ignore-case   A matches a, and full-width Ａ matches ａ\n"
+           "  --ignore-width  full-width and half-width forms match each other\n"
+           "                  (ＡＢＣ finds ABC, ｶﾀｶﾅ finds カタカナ)\n"
+           "  --json          print the matches as a JSON object\n"
+           "\n"
+           "Exit status: 0 something matched, 1 nothing did, 2 the story does not load,\n"
+           "the pattern is bad or the call is wrong.\n";
+}
+
+int WrongCall(const std::string& why)
+{
+    std::cerr << "qor find: " << why << "\n";
+    PrintFindUsage(std::cerr);
+    return UsageExit;
+}
+
+} // namespace
+
+int RunFind(const Args& args)
+{
+    bool json = false;
+    const SearchCall call = ParseSearchCall(args, [&](const Args& all, std::size_t& i, std::string&) {
+        if (all[i] != "--json")
+            return false;
+        json = true;
+        return true;
+    });
+    if (call.help) {
+        PrintFindUsage(std::cout);
+        return 0;
+    }
+    if (!call.error.empty())
+        return WrongCall(call.error);
+    if (call.operands.size() != 2)
+        return WrongCall("needs a story file and a pattern");
+    const std::optional<TextSearch> search = SearchOrReport("find", call);
+    if (!search)
+        return UsageExit;
+    const std::optional<Story> story = LoadStoryOrReport("find", call.operands[0]);
+    if (!story)
+        return UsageExit;
+
+    int count = 0;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FieldId& field : SearchedFields()) {
+        if (FieldBytes(*story, field).empty())
+            continue;
+        const QString shown = ShownText(*story, field);
+        for (const TextMatch& match : FindInText(shown, field, *search)) {
+            ++count;
+            const MatchContext context = ContextOf(shown, match);
+            if (!json) {
+                std::cout << MatchPlace(match) << ": " << ContextLine(context, context.match) << "\n";
+                continue;
+            }
+            list.push_back({{"page", match.field.page},
+                            {"field", FieldKey(match.field)},
+                            {"line", match.line},
+                            {"start", match.start},
+                            {"length", match.length},
+                            {"match", shown.mid(match.start, match.length).toStdString()},
+                            {"before", context.before.toStdString()},
+                            {"after", context.after.toStdString()}});
+        }
+    }
+    if (json) {
+        const nlohmann::ordered_json out = {{"matches", list}, {"count", count}};
+        std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    }
+    return count > 0 ? 0 : NothingFoundExit;
+}
+
+} // namespace qor::cli
