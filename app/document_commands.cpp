@@ -10,6 +10,7 @@
 #include <QListWidget>
 
 #include "app/interaction.h"
+#include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
@@ -93,7 +94,10 @@ bool MainWindow::loadStory(const QString& name)
 {
     // The document reads the whole file before anything changes, so a bad
     // file never leaves a mix of two stories behind.
-    return document_->load(name.toStdString());
+    if (!document_->load(name.toStdString()))
+        return false;
+    takeOverRecovery();
+    return true;
 }
 
 bool MainWindow::saveStory()
@@ -104,6 +108,8 @@ bool MainWindow::saveStory()
         showErrorBox(error.what());
         return false;
     }
+    if (recovery_)
+        recovery_->saved(QString::fromStdString(document_->fileName()));
     return true;
 }
 
@@ -124,6 +130,8 @@ bool MainWindow::saveAs()
         showErrorBox(error.what());
         return false;
     }
+    if (recovery_)
+        recovery_->saved(QString::fromStdString(document_->fileName()));
     return true;
 }
 
@@ -134,8 +142,10 @@ bool MainWindow::mayDiscard(const QString& question)
 
 void MainWindow::onNew()
 {
-    if (mayDiscard(QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
-        document_->reset();
+    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
+        return;
+    document_->reset();
+    takeOverRecovery();
 }
 
 void MainWindow::onOpen()
@@ -182,6 +192,8 @@ bool MainWindow::closeQuery()
     case Interaction::Answer::Cancel:
         return false;
     case Interaction::Answer::No:
+        if (recovery_)
+            recovery_->discarded();
         return true;
     case Interaction::Answer::Yes:
         // A cancelled dialog or a failed save keeps the window and the changes.

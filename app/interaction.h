@@ -23,6 +23,9 @@ public:
     // Warning "警告" with "はい(&Y)", "いいえ(&N)", "キャンセル"; Yes is the
     // default button, Escape and closing the box answer Cancel.
     virtual Answer AskYesNoCancel(const QString& text) = 0;
+    // Question with caption "QOR Maker", "はい(&Y)" (the default) and
+    // "いいえ(&N)"; Escape and closing the box answer Cancel, which decides nothing.
+    virtual Answer AskYesNo(const QString& text) = 0;
 
     // Filters are written "label|pattern". presetName is the file name the
     // dialog opens with. nullopt when cancelled.

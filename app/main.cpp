@@ -9,6 +9,7 @@
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
+#include "editor/recovery_copy.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
 #include "version.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     seams.programFolder = QApplication::applicationDirPath().toStdString();
     seams.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     seams.arguments = QApplication::arguments().mid(1);
+    seams.recoveryFolder = qor::DefaultRecoveryFolder();
 
     qor::MainWindow window(seams);
     interaction.setOwner(&window);

@@ -26,6 +26,7 @@
 
 #include "app/app_icon.h"
 #include "app/message_box_layout.h"
+#include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "editor/file_browser_panel.h"
 #include "story/stored_form.h"
@@ -159,13 +160,19 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     for (QComboBox* box : linkTargetBoxes)
         box->addItems(linkTargets);
     document_->reset();
+    startRecovery();
     registerFileType();
     openCommandLineStory();
+    if (!document_->hasFileName())
+        takeOverRecovery();
     pageList->setFocus();
 }
 
 MainWindow::~MainWindow()
 {
+    // Its last write takes the story's bytes, which must still be there.
+    delete recovery_;
+    recovery_ = nullptr;
     setAcceptDrops(false);
 }
 

@@ -39,6 +39,7 @@ struct TextMatch;
 enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
+class StoryRecovery;
 class UpDown;
 
 // What the window needs from outside; the program passes the real ones,
@@ -55,6 +56,7 @@ struct WindowSeams {
     std::string startFolder;
     // The panel's "その他のフォルダ..." dialog; empty for the desktop's folder dialog.
     std::function<QString(QWidget* parent, const QString& startFolder)> folderChooser;
+    QString recoveryFolder;  // where recovery copies of unsaved stories live; empty: none are kept
 };
 
 class MainWindow : public QMainWindow {
@@ -147,6 +149,12 @@ private:
     bool saveAs();
     bool closeQuery();
     void showReadFailure();
+
+    // Recovery copies (recovery_commands.cpp)
+    void startRecovery();
+    // The story in the window is its file's (or a new one): offers a copy left
+    // for it and shows the recovered story as changed.
+    void takeOverRecovery();
     void showErrorBox(const std::string& message);
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);
@@ -177,6 +185,7 @@ private:
 
     WindowSeams seams_;
     StoryDocument* document_ = nullptr;
+    StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
     int currentPage_ = 0;
     // While the window itself puts values into the fields, their change handlers write nothing back.
     bool showingDocument_ = false;

@@ -80,6 +80,25 @@ Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
     return Answer::Cancel;
 }
 
+Interaction::Answer QtInteraction::AskYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    // Without an escape button of its own the box would take "いいえ(&N)" for
+    // Escape, and a key pressed to get rid of the box is no answer.
+    QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
+    dismiss->hide();
+    box.setDefaultButton(yes);
+    box.setEscapeButton(dismiss);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
 std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, const QString& presetName)
 {
     QFileDialog dialog(owner_);

@@ -15,6 +15,7 @@ public:
     void ShowMessage(const QString& text) override;
     bool AskOkCancel(const QString& text) override;
     Answer AskYesNoCancel(const QString& text) override;
+    Answer AskYesNo(const QString& text) override;
     std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override;
     std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                            const QString& presetName) override;

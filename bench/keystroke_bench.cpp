@@ -34,6 +34,7 @@ public:
     void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool AskOkCancel(const QString&) override { return false; }
     Answer AskYesNoCancel(const QString&) override { return Answer::No; }
+    Answer AskYesNo(const QString&) override { return Answer::No; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
     {
@@ -98,6 +99,8 @@ bool Measure(const Case& bench, int keysOverride)
     seams.opener = &opener;
     seams.programFolder = dir.path().toStdString();
     seams.arguments = {QString::fromStdString(file)};
+    // Autosave on, as in the program: each keystroke also meets the autosaver.
+    seams.recoveryFolder = dir.path() + QStringLiteral("/recovery");
     const Clock::time_point opening = Clock::now();
     qor::MainWindow window(seams);
     window.show();

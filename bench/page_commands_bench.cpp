@@ -31,6 +31,7 @@ public:
     void ShowMessage(const QString&) override { ++refusals; }
     bool AskOkCancel(const QString&) override { return true; }
     Answer AskYesNoCancel(const QString&) override { return Answer::Yes; }
+    Answer AskYesNo(const QString&) override { return Answer::Yes; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
     {

@@ -19,7 +19,7 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "open", "save"
         QString text;      // box text, or the dialog's filter
         QString suffix;
         QString preset;
@@ -28,6 +28,7 @@ public:
     std::vector<Call> calls;
     std::deque<bool> okCancelAnswers;
     std::deque<Answer> yesNoCancelAnswers;
+    std::deque<Answer> yesNoAnswers;
     std::deque<std::optional<QString>> fileAnswers;
 
     void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}}); }
@@ -70,6 +71,18 @@ public:
         return nextFile();
     }
 
+    Answer AskYesNo(const QString& text) override
+    {
+        calls.push_back({"yesno", text, {}, {}});
+        if (yesNoAnswers.empty()) {
+            ADD_FAILURE() << "unexpected Yes/No question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+
     std::vector<std::string> kinds() const
     {
         std::vector<std::string> out;
@@ -80,7 +93,7 @@ public:
 
     bool allAnswersUsed() const
     {
-        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && fileAnswers.empty();
+        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty();
     }
 
 private:

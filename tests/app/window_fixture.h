@@ -32,6 +32,8 @@ protected:
     RecordingOpener opener;
     FakeRegistrar registrar;
     std::unique_ptr<MainWindow> window;
+    QString recoveryFolder;  // empty: the window keeps no recovery copies
+
 
     void open(const QStringList& arguments = {})
     {
@@ -42,6 +44,7 @@ protected:
         seams.programFolder = dir.path().toStdString();
         seams.appDataFolder = (dir.path() + QStringLiteral("/appdata")).toStdString();
         seams.arguments = arguments;
+        seams.recoveryFolder = recoveryFolder;
         window = std::make_unique<MainWindow>(seams);
     }
 

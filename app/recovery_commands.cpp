@@ -1,0 +1,38 @@
+// Recovery copies of the story in the window: kept while changes are unsaved,
+// offered when the window takes on a story that has one.
+#include "app/main_window.h"
+
+#include "app/story_recovery.h"
+
+namespace qor {
+
+void MainWindow::startRecovery()
+{
+    if (seams_.recoveryFolder.isEmpty())
+        return;
+    recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
+                                  [this] { return document_->fileBytes(); }, this);
+    connect(document_, &StoryDocument::contentChanged, recovery_, [this] {
+        if (document_->isModified())
+            recovery_->changed();
+    });
+    // Undoing back to the saved story leaves nothing to recover.
+    connect(document_, &StoryDocument::modifiedChanged, recovery_, [this](bool modified) {
+        if (modified)
+            recovery_->changed();
+        else
+            recovery_->discarded();
+    });
+}
+
+void MainWindow::takeOverRecovery()
+{
+    if (!recovery_)
+        return;
+    const QString path = document_->hasFileName() ? QString::fromStdString(document_->fileName()) : QString();
+    // The file stays as it is until the author saves; undoing the step gives back the file's story.
+    if (const std::optional<Story> recovered = recovery_->takeOver(path))
+        document_->replaceStory(*recovered, QStringLiteral("復元"));
+}
+
+} // namespace qor
