@@ -9,6 +9,7 @@
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
+#include "app/qt_translations.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // would make the desktop append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("QOR Maker"));
     QApplication::setWindowIcon(qor::AppIcon());
+    qor::InstallQtJapanese();
 
     qor::QtInteraction interaction;
     qor::DesktopOpener opener;

@@ -42,6 +42,7 @@ protected:
         seams.programFolder = dir.path().toStdString();
         seams.appDataFolder = (dir.path() + QStringLiteral("/appdata")).toStdString();
         seams.arguments = arguments;
+        seams.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
         window = std::make_unique<MainWindow>(seams);
     }
 
