@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "app/file_names.h"
 #include "app/interaction.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
@@ -40,7 +41,7 @@ QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 QString SaveDialogPreset(const StoryDocument& document, const QString& title)
 {
     if (document.hasFileName())
-        return QFile::decodeName(document.fileName().c_str());
+        return FileNameText(document.fileName());
     QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));  // a title is no path
     return name + QLatin1String(StoryExtension);
@@ -110,10 +111,8 @@ void MainWindow::showReadFailure(const QString& name)
 bool MainWindow::loadStory(const QString& name)
 {
     // The document reads the whole file before anything changes, so a bad
-    // file never leaves a mix of two stories behind. The name goes to the
-    // file system in its own encoding, so a name from an old archive that is
-    // no UTF-8 still opens.
-    return document_->load(QFile::encodeName(name).toStdString());
+    // file never leaves a mix of two stories behind.
+    return document_->load(FileNameBytes(name));
 }
 
 bool MainWindow::saveStory()
@@ -136,7 +135,7 @@ bool MainWindow::saveAs()
     if (!chosen)
         return false;
     try {
-        document_->saveAs(QFile::encodeName(*chosen).toStdString());
+        document_->saveAs(FileNameBytes(*chosen));
     } catch (const std::exception& error) {
         showErrorBox(error.what());
         return false;

@@ -7,6 +7,7 @@
 
 #include "qor_version.h"
 #include "app/app_icon.h"
+#include "app/file_names.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
 #include "app/qt_translations.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
     seams.registrar = registrar.get();
     seams.programFolder = QApplication::applicationDirPath().toStdString();
     seams.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-    seams.arguments = QApplication::arguments().mid(1);
+    // From argv itself: Qt's own list loses the bytes of a name that is no UTF-8.
+    for (int i = 1; i < argc; ++i)
+        seams.arguments.append(qor::FileNameText(argv[i]));
 
     qor::MainWindow window(seams);
     interaction.setOwner(&window);

@@ -1,7 +1,10 @@
 // The window on a desktop: drop-downs of eight rows, Qt's own dialogs in
 // Japanese, save dialogs that start at the story, load failures that say why,
 // the remembered link style, the keys and the help menu.
+#include <cstdio>
+
 #include <QApplication>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/file_names.h"
 #include "app/qt_interaction.h"
 #include "app/qt_translations.h"
 #include "app/story_check_dialog.h"
@@ -226,6 +230,57 @@ TEST_F(WindowDesktopTest, HelpMenuShowsTheVersionAndOpensTheShippedHelpPage)
     action("helpAction")->trigger();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], path(QStringLiteral("help.html")));
+}
+
+TEST_F(WindowDesktopTest, StoryWhoseNameIsNoUtf8OpensAndSavesUnderItsOwnBytes)
+{
+    // "物語.qor" in Shift_JIS, as an old archive unpacks it.
+    const std::string bytes = path(QStringLiteral("x")).substr(0, path(QStringLiteral("x")).size() - 1)
+                              + "\x95\xa8\x8c\xea.qor";
+    WriteWholeFile(bytes, WriteStory(TwoPageStory()));
+    const QString name = FileNameText(bytes);
+
+    open({name});
+    EXPECT_TRUE(interaction.calls.empty()) << interaction.calls[0].text.toStdString();
+    EXPECT_EQ(window->document().fileName(), bytes);
+    EXPECT_EQ(entries().first(), "01>first");
+
+    open();
+    interaction.fileAnswers.push_back(name);
+    action("openAction")->trigger();
+    EXPECT_EQ(window->document().fileName(), bytes);
+
+    titleEdit()->setText(QStringLiteral("changed"));
+    action("saveAction")->trigger();
+    EXPECT_EQ(ReadStory(readBytes(bytes)).story->title, "changed");
+    std::remove(bytes.c_str());  // QTemporaryDir cannot remove a name Qt cannot spell
+}
+
+TEST(FileNames, EveryByteSequenceComesBackAndUtf8ReadsAsItself)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool readsAsUtf8;
+    } cases[] = {
+        {"ascii and Japanese UTF-8", "/a/物語 1.qor", true},
+        {"four-byte character", "\xf0\x9f\x98\x80.qor", true},
+        {"Shift_JIS", "/a/\x95\xa8\x8c\xea.qor", false},
+        {"Shift_JIS trail byte 0x5C", "\x95\x5c.qor", false},
+        {"cut-off character at the end", "a\xe7\x89", false},
+        {"overlong slash", "\xc0\xaf", false},
+        {"encoded surrogate", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = FileNameText(c.bytes);
+        EXPECT_EQ(FileNameBytes(text), c.bytes);
+        if (c.readsAsUtf8)
+            EXPECT_EQ(text, QString::fromStdString(c.bytes));
+        else
+            EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    }
 }
 
 } // namespace
