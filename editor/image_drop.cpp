@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "story/sjis.h"
+#include "story/story.h"
 
 namespace qor {
 
@@ -22,7 +23,7 @@ std::string BareFileName(std::string_view sjisPath)
 
 bool IsImageName(std::string_view bareName)
 {
-    return SjisContains(bareName, ".jpg") || SjisContains(bareName, ".gif");
+    return IsImageLinkText(bareName);
 }
 
 std::string ImageTag(std::string_view bareName)

@@ -24,10 +24,7 @@ void BlankPageExceptMessage(Page& page)
 
 bool LastPageHasContent(const Story& story)
 {
-    const Page& last = story.pages[LastPageIndex];
-    return !last.message.empty()
-           || std::any_of(last.links.begin(), last.links.end(),
-                          [](const Link& link) { return !link.text.empty(); });
+    return PageHasContent(story.pages[LastPageIndex]);
 }
 
 bool InsertRefused(const Story& story, int selectedIndex)

@@ -65,26 +65,9 @@ std::string LinkWriteLine(LinkStyle style)
     return line;
 }
 
-bool IsImageLinkText(std::string_view text)
-{
-    return SjisContains(text, ".jpg") || SjisContains(text, ".gif");
-}
 
 } // namespace
 
-bool PageHasContent(const Story& story, int pageNumber)
-{
-    if (pageNumber < 1 || pageNumber > PageCount)
-        return false;
-    const Page& page = story.pages[static_cast<std::size_t>(pageNumber - 1)];
-    if (!page.message.empty())
-        return true;
-    for (const Link& link : page.links) {
-        if (!link.text.empty())
-            return true;
-    }
-    return false;
-}
 
 std::string StoredMessageToHtml(std::string_view storedMessage)
 {
@@ -147,7 +130,7 @@ std::string BuildIndexPage(const Story& story)
 std::string BuildStoryPage(const Story& story, int pageNumber, LinkStyle style)
 {
     const Page& page = story.pages.at(static_cast<std::size_t>(pageNumber - 1));
-    const bool hasTimer = page.timerSeconds > 1;
+    const bool hasTimer = HasCountdown(page);
 
     std::string out;
     out.reserve(3072 + story.title.size() + page.message.size() * 2);

@@ -15,9 +15,6 @@ enum class LinkStyle { Vertical = 0, Horizontal = 1, HorizontalBar = 2 };
 // one line, no double quotes.
 inline constexpr std::string_view GeneratorNotice = "gamebook page builder 1.0";
 
-// Page n (1..PageCount) has content when its message or any link text is not empty.
-bool PageHasContent(const Story& story, int pageNumber);
-
 // "::" becomes "<BR>"; line breaks become CR LF; nothing else changes.
 std::string StoredMessageToHtml(std::string_view storedMessage);
 

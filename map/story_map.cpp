@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "encoding/sjis_text.h"
-#include "generate/game_pages.h"
 
 namespace qor {
 
@@ -57,7 +56,7 @@ public:
                 map_.edges.push_back(std::move(edge));
             }
             // The game runs a countdown only from 2 seconds on.
-            if (page.timerSeconds >= 2) {
+            if (HasCountdown(page)) {
                 MapEdge edge;
                 edge.from = from;
                 edge.to = page.timerTarget == CloseTarget ? endNode() : targetNode(page.timerTarget);

@@ -6,6 +6,7 @@ namespace qor {
 
 class DesktopOpener : public DocumentOpener {
 public:
+    // Throws std::runtime_error when the desktop cannot open the file.
     void Open(const std::string& path) override;
 };
 

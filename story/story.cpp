@@ -1,8 +1,33 @@
 #include "story/story.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "story/sjis.h"
+
 namespace qor {
+
+bool PageHasContent(const Page& page)
+{
+    return !page.message.empty()
+           || std::any_of(page.links.begin(), page.links.end(), [](const Link& link) { return !link.text.empty(); });
+}
+
+bool PageHasContent(const Story& story, int pageNumber)
+{
+    return pageNumber >= 1 && pageNumber <= PageCount
+           && PageHasContent(story.pages[static_cast<std::size_t>(pageNumber - 1)]);
+}
+
+bool HasCountdown(const Page& page)
+{
+    return page.timerSeconds >= 2;
+}
+
+bool IsImageLinkText(std::string_view linkText)
+{
+    return SjisContains(linkText, ".jpg") || SjisContains(linkText, ".gif");
+}
 
 std::string PageLabel(std::int32_t number)
 {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qor {
 
@@ -40,6 +41,18 @@ struct Story {
     std::array<Page, PageCount> pages{};
     bool operator==(const Story&) const = default;
 };
+
+// A page has content when its message or any link text is not empty: only
+// such pages get a game page. Page n is 1..PageCount; any other n has none.
+bool PageHasContent(const Page& page);
+bool PageHasContent(const Story& story, int pageNumber);
+
+// The game counts down only from 2 seconds; below that a page has no timer.
+bool HasCountdown(const Page& page);
+
+// A link text naming an image (".jpg" or ".gif" anywhere, case-sensitive,
+// never inside a double-byte character) is shown as that image.
+bool IsImageLinkText(std::string_view linkText);
 
 // "%.*d" with precision 2: "01".."99", "00" for 0, "100", "-01" for -1.
 std::string PageLabel(std::int32_t number);

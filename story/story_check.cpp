@@ -15,19 +15,9 @@ namespace qor {
 
 namespace {
 
-// The same test the page generator makes: only these pages get a page file.
-bool HasContent(const Page& page)
-{
-    if (!page.message.empty())
-        return true;
-    return std::any_of(page.links.begin(), page.links.end(),
-                       [](const Link& link) { return !link.text.empty(); });
-}
 
 bool IsPageNumber(std::int32_t n) { return n >= 1 && n <= PageCount; }
 
-// The game counts down only from 2 seconds; below that the page has no timer.
-bool HasCountdown(const Page& page) { return page.timerSeconds >= 2; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -125,7 +115,7 @@ public:
         : story_(story), folder_(folder), toUtf8_(toUtf8)
     {
         for (int p = 0; p < PageCount; ++p)
-            content_[p] = HasContent(story.pages[p]);
+            content_[p] = PageHasContent(story.pages[p]);
     }
 
     std::vector<Finding> Run()
@@ -343,7 +333,7 @@ std::vector<std::string> MessageImageNames(std::string_view message)
 
 std::string LinkImageName(std::string_view linkText)
 {
-    if (!SjisContains(linkText, ".jpg") && !SjisContains(linkText, ".gif"))
+    if (!IsImageLinkText(linkText))
         return {};
     // The game writes the whole text into an unquoted SRC attribute.
     std::string tag = "<IMG SRC=";

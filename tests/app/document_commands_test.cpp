@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/up_down.h"
+#include "editor/file_browser_panel.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -362,6 +363,62 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
     interaction.fileAnswers.push_back(QStringLiteral("/dev/full"));
     action("exportAction")->trigger();
     EXPECT_EQ(interaction.kinds().back(), "error");
+}
+
+TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre)
+{
+    Story story;
+    story.pages[0].message = "one";
+    open({QString::fromStdString(writeStory(QStringLiteral("p.qor"), story))});
+    window->showPage(0);
+    opener.fail = true;
+    const QString temp = QDir::cleanPath(dir.path() + QStringLiteral("/Temp"));
+    for (const char* command : {"preview button", "previewFromPageAction"}) {
+        SCOPED_TRACE(command);
+        interaction.calls.clear();
+        if (command == std::string("preview button"))
+            previewButton()->click();
+        else
+            action(command)->trigger();
+        ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
+        EXPECT_TRUE(interaction.calls[0].text.startsWith(QStringLiteral("プレビューのページを開けませんでした")));
+        EXPECT_TRUE(QDir::cleanPath(interaction.calls[0].text.section(QLatin1Char('\n'), -1)) == temp)
+                << interaction.calls[0].text.toStdString();
+        EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/01.htm"))) << "the pages are written all the same";
+    }
+}
+
+// A relative story name resolves against the folder the program started in,
+// not against the folder the file-browser panel moved the process to.
+TEST_F(DocumentCommandsTest, RelativeCommandLineStoryIsSavedWhereItWasOpened)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("work/stories"));
+    QDir(dir.path()).mkdir(QStringLiteral("elsewhere"));
+    const std::string file = writeStory(QStringLiteral("work/stories/s.qor"), SampleStory());
+    const QString started = QDir::currentPath();
+    for (const char* folder : {"work/stories", "work"}) {
+        SCOPED_TRACE(folder);
+        QDir::setCurrent(dir.path() + QLatin1Char('/') + QLatin1String(folder));
+        const QString argument = folder == std::string("work") ? QStringLiteral("stories/s.qor")
+                                                                : QStringLiteral("s.qor");
+        interaction.calls.clear();
+        open({argument});
+        auto* panel = window->findChild<FileBrowserPanel*>(QStringLiteral("fileBrowserPanel"));
+        ASSERT_NE(panel, nullptr);
+        panel->ShowFolder(dir.path() + QStringLiteral("/elsewhere"));
+        ASSERT_EQ(QDir::currentPath(), dir.path() + QStringLiteral("/elsewhere"));
+
+        EXPECT_EQ(window->document().fileName(), file);
+        window->showPage(0);
+        typeInMemo();
+        action("saveAction")->trigger();
+        EXPECT_TRUE(interaction.calls.empty()) << "saved without a dialog or an error";
+        EXPECT_FALSE(window->document().isModified());
+        EXPECT_EQ(ReadStory(readBytes(file)).story->pages[0].message, page(0).message);
+        EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty()) << "nothing written where the panel is";
+        window.reset();
+    }
+    QDir::setCurrent(started);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The page switch and the change handlers: what each edit writes into the
 // story, when it counts as a change, and the Shift_JIS bytes at the widgets.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 #include "app/up_down.h"
@@ -131,6 +133,27 @@ TEST_F(FieldEditingTest, ProgramSelectionRunsNoHandlerButTheAuthorsChoiceDoes)
     emit linkTargetBox(2)->activated(41);
     EXPECT_EQ(page(0).links[2].target, 42);
     EXPECT_TRUE(window->document().isModified());
+}
+
+TEST_F(FieldEditingTest, APastedLineBreakInALineFieldBecomesABlank)
+{
+    open();
+    window->show();
+    window->showPage(0);
+    const std::pair<const char*, const char*> pastes[] = {
+        {"Go north\n", "Go north "}, {"A\r\nB", "A B"}, {"\rC\r", " C "}};
+    for (const auto& [pasted, kept] : pastes) {
+        SCOPED_TRACE(pasted);
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        for (QLineEdit* edit : {linkTextEdit(3), titleEdit()}) {
+            edit->clear();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(kept));
+        }
+        EXPECT_EQ(page(0).links[3].text, kept);
+        EXPECT_EQ(window->document().story().title, kept);
+    }
 }
 
 TEST_F(FieldEditingTest, TitleAndSizeEditsCountAsChangesAndReachTheSnapshot)

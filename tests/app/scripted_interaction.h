@@ -4,6 +4,7 @@
 // documents and a registrar that can be told to fail.
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,13 @@ private:
 class RecordingOpener : public DocumentOpener {
 public:
     std::vector<std::string> opened;
-    void Open(const std::string& path) override { opened.push_back(path); }
+    bool fail = false;  // as a desktop with no browser
+    void Open(const std::string& path) override
+    {
+        if (fail)
+            throw std::runtime_error("no program opens " + path);
+        opened.push_back(path);
+    }
 };
 
 class FakeRegistrar : public FileTypeRegistrar {

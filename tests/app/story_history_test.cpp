@@ -1,0 +1,136 @@
+// The history of page operations on the real window: the Tools menu's undo,
+// redo and history list, what an undo shows, and the keys left to the boxes.
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QUndoStack>
+#include <QUndoView>
+
+#include "window_fixture.h"
+
+namespace qor::testing {
+namespace {
+
+using Answer = Interaction::Answer;
+
+Story LinkedStory()
+{
+    Story story;
+    for (int p = 0; p < 10; ++p) {
+        Page& page = story.pages[static_cast<std::size_t>(p)];
+        page.message = "m" + std::to_string(p + 1);
+        page.links[0] = {"next", p + 2};
+    }
+    return story;
+}
+
+class StoryHistoryTest : public WindowTest {
+protected:
+    Story loaded = LinkedStory();
+
+    void SetUp() override
+    {
+        open({QString::fromStdString(writeStory(QStringLiteral("linked.qor"), loaded))});
+        window->showPage(2);
+    }
+
+    void deleteShownPage()
+    {
+        interaction.yesNoCancelAnswers.push_back(Answer::Yes);
+        action("deletePageAction")->trigger();
+    }
+};
+
+TEST_F(StoryHistoryTest, toolsMenuNamesTheStepAndEnablesOnlyWhatCanBeDone)
+{
+    QAction* undo = action("undoStepAction");
+    QAction* redo = action("redoStepAction");
+    const QList<QAction*> tools = menu("toolsMenu")->actions();
+    EXPECT_TRUE(tools.contains(undo) && tools.contains(redo) && tools.contains(action("historyAction")));
+    EXPECT_EQ(action("historyAction")->text(), "操作の履歴");
+    EXPECT_EQ(undo->text(), "ページ操作を元に戻す(&U)");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    deleteShownPage();
+    EXPECT_EQ(undo->text(), "ページ操作を元に戻す(&U): 3ページの削除");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    undo->trigger();
+    EXPECT_EQ(redo->text(), "ページ操作をやり直す(&R): 3ページの削除");
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(StoryHistoryTest, shortcutsLeaveTheEditBoxesKeysAlone)
+{
+    EXPECT_EQ(action("undoStepAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    EXPECT_EQ(action("redoStepAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
+
+    // Ctrl+Z in the message box takes back the typing, never the delete.
+    window->show();
+    deleteShownPage();
+    messageEdit()->setFocus();
+    QTest::keyClicks(messageEdit(), "x");
+    QTest::keyClick(messageEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(messageEdit()->toPlainText(), "m4");
+    EXPECT_EQ(window->document().undoStack()->index(), 1);
+}
+
+TEST_F(StoryHistoryTest, undoRestoresTheRowsShowsThePageAndAsksNothing)
+{
+    deleteShownPage();
+    const Story deleted = window->document().story();
+    ASSERT_EQ(page(2).links[0].target, 4) << "the former page 4, renumbered by the delete";
+    const std::size_t questions = interaction.calls.size();
+
+    action("undoStepAction")->trigger();
+    EXPECT_EQ(window->document().story(), loaded);
+    EXPECT_FALSE(window->document().isModified()) << "back at the loaded story";
+    EXPECT_EQ(window->currentPage(), 2);
+    EXPECT_EQ(pageList()->selectedItems().size(), 1);
+    EXPECT_EQ(pageList()->currentRow(), 2);
+    EXPECT_EQ(pageList()->item(2)->text(), "03>m3");
+    EXPECT_EQ(messageEdit()->toPlainText(), "m3");
+    EXPECT_EQ(interaction.calls.size(), questions);
+
+    action("redoStepAction")->trigger();
+    EXPECT_EQ(window->document().story(), deleted);
+    EXPECT_TRUE(window->document().isModified());
+    EXPECT_EQ(messageEdit()->toPlainText(), "m4");
+}
+
+TEST_F(StoryHistoryTest, choosingARowOfTheHistoryReturnsTheStoryThere)
+{
+    deleteShownPage();
+    window->showPage(0);
+    interaction.yesNoCancelAnswers.push_back(Answer::Yes);
+    action("clearPageAction")->trigger();
+    ASSERT_EQ(window->document().undoStack()->count(), 2);
+
+    action("historyAction")->trigger();
+    auto* view = window->findChild<QUndoView*>(QStringLiteral("historyView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->isModal());
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(window->document().story(), loaded);
+    EXPECT_EQ(window->document().undoStack()->index(), 0);
+}
+
+TEST_F(StoryHistoryTest, newAndOpenStartTheHistoryAgainSaveKeepsIt)
+{
+    deleteShownPage();
+    interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("saved.qor"))));
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(window->document().undoStack()->count(), 1);
+    EXPECT_TRUE(action("undoStepAction")->isEnabled());
+
+    action("newAction")->trigger();  // saved: nothing to lose, nothing asked
+    EXPECT_EQ(window->document().undoStack()->count(), 0);
+    EXPECT_FALSE(action("undoStepAction")->isEnabled());
+}
+
+} // namespace
+} // namespace qor::testing
