@@ -6,9 +6,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "app/file_names.h"
 #include "app/interaction.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
@@ -24,9 +26,26 @@ namespace {
 
 const char* const StoryExtension = ".qor";
 
-QString ReadFailureText()
+// The first line as always, then the file and what the reader found wrong there.
+QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 {
-    return QStringLiteral("ファイルの読込に失敗しました。\n新規作成から始めてください");
+    QString where;
+    if (error.line > 0)
+        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目: ").arg(error.line).arg(error.field)
+                                : QStringLiteral("%1 行目: ").arg(error.line);
+    return QStringLiteral("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
+           + QString::fromStdString(error.reason);
+}
+
+// The name the save dialog opens with: the story's file in its folder, or for
+// a never-saved story its title (or "無題") as a name in the current folder.
+QString SaveDialogPreset(const StoryDocument& document, const QString& title)
+{
+    if (document.hasFileName())
+        return FileNameText(document.fileName());
+    QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));  // a title is no path
+    return name + QLatin1String(StoryExtension);
 }
 
 // An argument in double quotes, as a desktop may pass it, loses them.
@@ -72,12 +91,12 @@ void MainWindow::openCommandLineStory()
         return;
     const QString argument = WithoutEnclosingQuotes(seams_.arguments.first());
     if (argument.endsWith(QLatin1String(StoryExtension), Qt::CaseInsensitive) && !loadStory(argument))
-        showReadFailure();
+        showReadFailure(argument);
 }
 
 void MainWindow::onFileNameChanged()
 {
-    setWindowTitle(QString::fromStdString(WindowCaption(document_->fileName())));
+    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()));
 }
 
 void MainWindow::showErrorBox(const std::string& message)
@@ -85,16 +104,16 @@ void MainWindow::showErrorBox(const std::string& message)
     seams_.interaction->ShowError(ErrorBoxText(QString::fromStdString(message)));
 }
 
-void MainWindow::showReadFailure()
+void MainWindow::showReadFailure(const QString& name)
 {
-    seams_.interaction->ShowMessage(ReadFailureText());
+    seams_.interaction->ShowMessage(ReadFailureText(name, document_->readError()));
 }
 
 bool MainWindow::loadStory(const QString& name)
 {
     // The document reads the whole file before anything changes, so a bad
     // file never leaves a mix of two stories behind.
-    if (!document_->load(name.toStdString()))
+    if (!document_->load(FileNameBytes(name)))
         return false;
     takeOverRecovery();
     return true;
@@ -115,17 +134,14 @@ bool MainWindow::saveStory()
 
 bool MainWindow::saveAs()
 {
-    // A never-saved story is offered its title as the name; the file name
-    // changes only when the author confirms a file and it is written.
-    const QString preset =
-            document_->hasFileName() ? lastSaveName_ : titleEdit->text() + QLatin1String(StoryExtension);
-    const std::optional<QString> chosen = seams_.interaction->GetSaveFileName(
-            QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), preset);
+    // The file name changes only when the author confirms a file and it is written.
+    const std::optional<QString> chosen =
+            seams_.interaction->GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
+                                                SaveDialogPreset(*document_, titleEdit->text()));
     if (!chosen)
         return false;
-    lastSaveName_ = *chosen;
     try {
-        document_->saveAs(chosen->toStdString());
+        document_->saveAs(FileNameBytes(*chosen));
     } catch (const std::exception& error) {
         showErrorBox(error.what());
         return false;
@@ -158,7 +174,7 @@ void MainWindow::onOpen()
         return;
     lastOpenName_ = *chosen;
     if (!loadStory(*chosen))
-        showReadFailure();
+        showReadFailure(*chosen);
 }
 
 void MainWindow::onSave()

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/app_icon.h"
+#include "app/file_names.h"
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
 #include "editor/recovery_copy.h"
+#include "app/qt_translations.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
 #include "version.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     // would make the desktop append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("QOR Maker"));
     QApplication::setWindowIcon(qor::AppIcon());
+    qor::InstallQtJapanese();
 
     qor::QtInteraction interaction;
     qor::DesktopOpener opener;
@@ -45,7 +48,9 @@ int main(int argc, char** argv)
     seams.registrar = registrar.get();
     seams.programFolder = QApplication::applicationDirPath().toStdString();
     seams.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-    seams.arguments = QApplication::arguments().mid(1);
+    // From argv itself: Qt's own list loses the bytes of a name that is no UTF-8.
+    for (int i = 1; i < argc; ++i)
+        seams.arguments.append(qor::FileNameText(argv[i]));
     seams.recoveryFolder = qor::DefaultRecoveryFolder();
 
     qor::MainWindow window(seams);

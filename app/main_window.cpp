@@ -1,6 +1,7 @@
 // The main window's layout, menus, standard edit actions and panel toggle.
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
@@ -96,6 +99,9 @@ QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int wi
 {
     auto* list = Place(new QComboBox(parent), name, left, top, width, height);
     list->setMaxVisibleItems(8);
+    // Fusion opens its popup over the whole screen and ignores maxVisibleItems
+    // unless the popup is the plain list kind.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return list;
 }
 
@@ -143,6 +149,8 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     buildMenus();
     buildEditActions();
     buildHistoryActions();
+    buildHelpMenu();
+    buildNavigationActions();
     createFileBrowserPanel();
     setFocusOrder();
     connectHandlers();
@@ -159,6 +167,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     timerTargetBox->addItems(timerTargets);
     for (QComboBox* box : linkTargetBoxes)
         box->addItems(linkTargets);
+    restoreSettings();
     document_->reset();
     startRecovery();
     registerFileType();
@@ -296,9 +305,9 @@ void MainWindow::buildMenus()
 
     toolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"));
+    storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"), QKeySequence(Qt::Key_F7));
     previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
-    storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"));
+    storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"), QKeySequence(Qt::Key_F8));
     findReplaceAction = MakeAction(this, "findReplaceAction", QStringLiteral("検索と置換..."),
                                    QKeySequence(Qt::CTRL | Qt::Key_F));
     toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
@@ -310,7 +319,37 @@ void MainWindow::buildMenus()
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoTypingAction,
-                cutAction, copyAction, pasteAction, findReplaceAction});
+                cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction});
+}
+
+void MainWindow::buildHelpMenu()
+{
+    // Added after the tools menu is complete, so that it stays the last menu.
+    helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    helpAction = MakeAction(this, "helpAction", QStringLiteral("ヘルプ"), QKeySequence(Qt::Key_F1));
+    aboutAction = MakeAction(this, "aboutAction", QStringLiteral("QOR Maker について"));
+    aboutAction->setMenuRole(QAction::AboutRole);
+    helpMenu->addActions({helpAction, aboutAction});
+    addAction(helpAction);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::onHelp);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::onAbout);
+}
+
+void MainWindow::buildNavigationActions()
+{
+    // Keys no edit box uses: F5 for the preview button, Ctrl+PgUp/PgDown for
+    // the neighbouring pages (the edit boxes take PgUp/PgDown alone).
+    previewAction = MakeAction(this, "previewAction", QStringLiteral("プレビュー"), QKeySequence(Qt::Key_F5));
+    previousPageAction = MakeAction(this, "previousPageAction", QStringLiteral("前のページ"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    nextPageAction = MakeAction(this, "nextPageAction", QStringLiteral("次のページ"),
+                                QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    addActions({previewAction, previousPageAction, nextPageAction});
+    previewButton->setToolTip(QStringLiteral("プレビュー (F5)"));
+    connect(previewAction, &QAction::triggered, this, &MainWindow::onPreview);
+    connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ - 1); });
+    connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ + 1); });
 }
 
 void MainWindow::buildHistoryActions()
@@ -545,10 +584,68 @@ void MainWindow::onPanelToggle()
     if (panelToggle->text() == QLatin1String(">>")) {
         panelToggle->setText(QStringLiteral("<<"));
         resize(WideWidth, height());
+        keepOnScreen();
     } else {
         panelToggle->setText(QStringLiteral(">>"));
         resize(NarrowWidth, height());
     }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placedOnScreen_) {
+        placedOnScreen_ = true;
+        keepOnScreen();
+    }
+}
+
+void MainWindow::keepOnScreen()
+{
+    // The layout's position assumes a large screen at scale 1; on a smaller
+    // or scaled screen the window moves in, its top left corner never off screen.
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    // Until the desktop has framed the window its frame is not known: allow
+    // the usual title bar and border of a window decoration.
+    const QRect inner = geometry();
+    const QRect framed = frameGeometry();
+    const QMargins frame = framed != inner ? QMargins(inner.left() - framed.left(), inner.top() - framed.top(),
+                                                      framed.right() - inner.right(), framed.bottom() - inner.bottom())
+                                           : QMargins(4, 32, 4, 4);
+    const QRect outer = inner.marginsAdded(frame);
+    int left = std::min(outer.left(), area.right() + 1 - outer.width());
+    int top = std::min(outer.top(), area.bottom() + 1 - outer.height());
+    left = std::max(left, area.left());
+    top = std::max(top, area.top());
+    if (left != outer.left() || top != outer.top())
+        move(left, top);  // move() places the frame's top left corner
+}
+
+std::unique_ptr<QSettings> MainWindow::settings() const
+{
+    if (seams_.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
+    return std::make_unique<QSettings>(seams_.settingsFile, QSettings::IniFormat);
+}
+
+void MainWindow::restoreSettings()
+{
+    const int style = settings()->value(QStringLiteral("linkStyle"), 0).toInt();
+    if (style >= 0 && style < static_cast<int>(linkStyleButtons.size()))
+        linkStyleButtons[static_cast<std::size_t>(style)]->setChecked(true);
+    for (QRadioButton* button : linkStyleButtons)
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                onLinkStyleChosen();
+        });
+}
+
+void MainWindow::onLinkStyleChosen()
+{
+    settings()->setValue(QStringLiteral("linkStyle"), static_cast<int>(linkStyle()));
 }
 
 LinkStyle MainWindow::linkStyle() const

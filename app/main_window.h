@@ -5,6 +5,7 @@
 // fields are shown) and the remembered bytes of its text fields.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class QUndoView;
 
 namespace qor {
@@ -57,7 +59,13 @@ struct WindowSeams {
     // The panel's "その他のフォルダ..." dialog; empty for the desktop's folder dialog.
     std::function<QString(QWidget* parent, const QString& startFolder)> folderChooser;
     QString recoveryFolder;  // where recovery copies of unsaved stories live; empty: none are kept
+    // Where the window keeps its choices (the link style); empty for the user's
+    // settings of the program.
+    QString settingsFile;
 };
+
+// The text of the about box: version, what the program does, the licences.
+QString AboutText();
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -98,9 +106,13 @@ private slots:
     void onFindReplace();
     void onPublishPlayerFile();
     void onPublishZip();
+    // Help menu
+    void onAbout();
+    void onHelp();
     // Buttons
     void onPreview();
     void onPanelToggle();
+    void onLinkStyleChosen();
     // The page list and the author's edits of the fields
     void onPageSelected();
     void onMessageEdited();
@@ -117,6 +129,7 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Dropped image files, handled in image_drops.cpp.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -129,6 +142,12 @@ private:
     void buildMenus();
     void buildEditActions();
     void buildHistoryActions();
+    void buildHelpMenu();
+    void buildNavigationActions();
+    void restoreSettings();
+    std::unique_ptr<QSettings> settings() const;
+    // Moves the window so that all of it lies inside its screen's available area.
+    void keepOnScreen();
     void setFocusOrder();
     void connectHandlers();
     void connectDocument();
@@ -148,7 +167,7 @@ private:
     // Save as; false when the dialog was cancelled or the save failed.
     bool saveAs();
     bool closeQuery();
-    void showReadFailure();
+    void showReadFailure(const QString& name);
 
     // Recovery copies (recovery_commands.cpp)
     void startRecovery();
@@ -192,8 +211,8 @@ private:
     // While an author's edit goes into the document, its echo leaves the field alone.
     bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
+    bool placedOnScreen_ = false;
     QString lastOpenName_;
-    QString lastSaveName_;
 
     FieldBinding messageBinding_ = FieldBinding::Message();
     FieldBinding titleBinding_ = FieldBinding::Line();
@@ -226,6 +245,7 @@ private:
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
     QMenu* toolsMenu = nullptr;
+    QMenu* helpMenu = nullptr;
     QAction* newAction = nullptr;
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
@@ -255,6 +275,12 @@ private:
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QAction* helpAction = nullptr;
+    // Keys without a menu item: the preview button and the neighbouring pages.
+    QAction* previewAction = nullptr;
+    QAction* previousPageAction = nullptr;
+    QAction* nextPageAction = nullptr;
 };
 
 } // namespace qor

@@ -1,6 +1,7 @@
 #include "app/qt_interaction.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,8 +18,14 @@ std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
     // without asking; they keep the folder they were confirmed in.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
-    if (!presetName.isEmpty())
+    // A name with its folder opens the dialog in that folder.
+    const QFileInfo preset(presetName);
+    if (!presetName.isEmpty() && preset.isAbsolute()) {
+        dialog.setDirectory(preset.absolutePath());
+        dialog.selectFile(preset.fileName());
+    } else if (!presetName.isEmpty()) {
         dialog.selectFile(presetName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();

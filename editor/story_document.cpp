@@ -325,8 +325,10 @@ bool StoryDocument::load(const std::string& path)
 {
     const std::string absolute = absolutePath(path);
     const StoryReadResult read = LoadStoryFile(absolute);
-    if (!read.ok())
+    if (!read.ok()) {
+        readError_ = read.error;
         return false;
+    }
     fileName_ = absolute;
     named_ = true;
     emit fileNameChanged(QString::fromStdString(fileName_));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "story/story.h"
+#include "story/story_file.h"
 
 class QUndoStack;
 
@@ -73,6 +74,8 @@ public:
     void reset();
     // Reads the whole file first; false and nothing changed when it does not load.
     bool load(const std::string& path);
+    // Why the last load failed (line, field and reason, as the reader gives them).
+    const StoryReadError& readError() const { return readError_; }
     // Writes the story to its file. Throws FileError; then nothing changes.
     void save();
     // Writes to `path`, which becomes the file name on success. Throws FileError.
@@ -112,6 +115,7 @@ private:
     Story story_;
     Story saved_;  // what was last loaded, saved or reset
     std::string fileName_;
+    StoryReadError readError_;
     bool named_ = false;
     bool modified_ = false;
     int copiedPage_ = 0;

@@ -18,7 +18,7 @@ using Answer = Interaction::Answer;
 const QString NewWarning = QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？");
 const QString OpenWarning = QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？");
 const QString CloseQuestion = QStringLiteral("ファイルが保存されていません\n保存しますか？");
-const QString ReadFailure = QStringLiteral("ファイルの読込に失敗しました。\n新規作成から始めてください");
+const QString ReadFailure = QStringLiteral("ファイルの読込に失敗しました。\n");
 
 Story SampleStory()
 {
@@ -185,7 +185,7 @@ TEST_F(DocumentCommandsTest, SaveAsOnAnOpenedStoryLeavesTheOpenedFileAlone)
     const std::string copy = path(QStringLiteral("copy.qor"));
     interaction.fileAnswers.push_back(QString::fromStdString(copy));
     action("saveAsAction")->trigger();
-    EXPECT_EQ(interaction.calls[0].preset, "") << "the dialog remembers only its own last name";
+    EXPECT_EQ(interaction.calls[0].preset, QString::fromStdString(original)) << "the dialog starts at the story's file";
     EXPECT_EQ(readBytes(original), before);
     EXPECT_EQ(window->document().fileName(), copy);
     EXPECT_EQ(ReadStory(readBytes(copy)).story->pages[0].message, "editfirst::page");
@@ -269,7 +269,7 @@ TEST_F(DocumentCommandsTest, CommandLineLoadsOnlyAStoryFile)
 
     open({QString::fromStdString(path(QStringLiteral("none.qor")))});
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
-    EXPECT_EQ(interaction.calls[0].text, ReadFailure);
+    EXPECT_TRUE(interaction.calls[0].text.startsWith(ReadFailure)) << interaction.calls[0].text.toStdString();
     EXPECT_EQ(window->document().fileName(), "NewFile.qor");
     EXPECT_EQ(entries().size(), 99) << "the empty story stays whole";
 }
@@ -317,7 +317,8 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         interaction.fileAnswers.push_back(QString::fromStdString(bad.file));
         action("openAction")->trigger();
         EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"okcancel", "open", "message"}));
-        EXPECT_EQ(interaction.calls.back().text, ReadFailure);
+        EXPECT_TRUE(interaction.calls.back().text.startsWith(ReadFailure + QString::fromStdString(bad.file)))
+                << interaction.calls.back().text.toStdString();
         EXPECT_EQ(window->document().story(), storyBefore);
         EXPECT_EQ(entries(), entriesBefore);
         EXPECT_EQ(caption(), captionBefore);

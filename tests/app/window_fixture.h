@@ -45,6 +45,7 @@ protected:
         seams.appDataFolder = (dir.path() + QStringLiteral("/appdata")).toStdString();
         seams.arguments = arguments;
         seams.recoveryFolder = recoveryFolder;
+        seams.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
         window = std::make_unique<MainWindow>(seams);
     }
 

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -150,9 +151,11 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         {"copyPageAction", "ページコピー", {}, false},
         {"pastePageAction", "ページ貼り付け", {}, false},
         {"boxUndoAction", "元に戻す(&U)", QKeySequence(Qt::ALT | Qt::Key_Backspace), false},
-        {"storyCheckAction", "ストーリーの検査", {}, true},
+        {"storyCheckAction", "ストーリーの検査", QKeySequence(Qt::Key_F7), true},
         {"previewFromPageAction", "このページからプレビュー", {}, true},
-        {"storyMapAction", "ストーリーマップ", {}, true},
+        {"storyMapAction", "ストーリーマップ", QKeySequence(Qt::Key_F8), true},
+        {"helpAction", "ヘルプ", QKeySequence(Qt::Key_F1), true},
+        {"aboutAction", "QOR Maker について", {}, true},
         {"findReplaceAction", "検索と置換...", QKeySequence(Qt::CTRL | Qt::Key_F), true},
     };
     for (const Item& item : items) {
@@ -167,6 +170,10 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
     EXPECT_EQ(menu("editMenu")->title(), "編集(&E)");
     EXPECT_EQ(menu("toolsMenu")->title(), "ツール(&T)");
     EXPECT_EQ(menu("toolsMenu")->objectName(), "toolsMenu");
+    EXPECT_EQ(menu("helpMenu")->title(), "ヘルプ(&H)");
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.last()->menu(), menu("helpMenu")) << "the help menu comes last";
 }
 
 TEST_F(WindowLayoutTest, PanelToggleDecidesByCaptionAlone)

@@ -1,0 +1,114 @@
+// The window in a real X window (run under tests/xvfb/run_in_xvfb.sh): it
+// lies inside the screen's available area at any scale factor, and the
+// screenshots of an open drop-down and of the Japanese file dialog are saved to
+// screenshots/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/qt_interaction.h"
+#include "app/qt_translations.h"
+#include "scripted_interaction.h"
+
+namespace qor::testing {
+namespace {
+
+class RealWindow : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    ScriptedInteraction interaction;
+    RecordingOpener opener;
+    FakeRegistrar registrar;
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X display (tests/xvfb/run_in_xvfb.sh)";
+        WindowSeams seams;
+        seams.interaction = &interaction;
+        seams.opener = &opener;
+        seams.registrar = &registrar;
+        seams.programFolder = home.path().toStdString();
+        seams.appDataFolder = home.filePath(QStringLiteral("appdata")).toStdString();
+        seams.startFolder = home.path().toStdString();
+        seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+        window = std::make_unique<MainWindow>(seams);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(200);
+    }
+
+    static void saveScreen(const char* fileName)
+    {
+        const QString folder = QStringLiteral(QOR_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QString file = folder + QLatin1Char('/') + QLatin1String(fileName);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file)) << file.toStdString();
+    }
+};
+
+TEST_F(RealWindow, PlacementKeepsTheWholeWindowOnTheScreen)
+{
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "window " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+            << area.width() << "x" << area.height() << " at scale " << window->devicePixelRatio();
+    auto* preview = window->findChild<QWidget*>(QStringLiteral("previewButton"));
+    const QRect button(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    EXPECT_TRUE(area.contains(button)) << "the preview button is off the screen";
+}
+
+TEST_F(RealWindow, ScreenshotOfAnOpenDropDown)
+{
+    auto* box = window->findChild<QComboBox*>(QStringLiteral("linkTargetBox1"));
+    box->showPopup();
+    QTest::qWait(300);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(box->view()->viewport()->height() / box->view()->sizeHintForRow(0), 8);
+    saveScreen("window-drop-down.png");
+    box->hidePopup();
+}
+
+TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
+{
+    QTranslator* japanese = InstallQtJapanese();
+    ASSERT_NE(japanese, nullptr);
+    QtInteraction real(window.get());
+    QString acceptText;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog open";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(300);
+        acceptText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text();
+        saveScreen("window-file-dialog-ja.png");
+        dialog->reject();
+    });
+    EXPECT_EQ(real.GetOpenFileName(QStringLiteral("データファイル|*.qor"), QString()), std::nullopt);
+    QCoreApplication::removeTranslator(japanese);
+    delete japanese;
+    EXPECT_EQ(acceptText, "開く");
+}
+
+} // namespace
+} // namespace qor::testing
