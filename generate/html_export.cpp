@@ -32,7 +32,8 @@ void RefuseWritingOverStory(const Story& story, const std::string& storyPath, co
     const auto refuse = [&storyFile](const std::string& path) {
         struct stat st{};
         if (::stat(path.c_str(), &st) == 0 && st.st_dev == storyFile.st_dev && st.st_ino == storyFile.st_ino)
-            throw FileError("ファイル " + path + " はストーリーファイルなので上書きできません");
+            throw FileError("ファイル " + path + " はストーリーファイルなので上書きできません",
+                            "will not write " + path + ": it is the story file");
     };
     refuse(indexPath);
     for (int n = 1; n <= PageCount; ++n) {

@@ -31,7 +31,7 @@ FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 std::string FileError::Describe() const
 {
     if (step_ == Step::Other)
-        return what();
+        return path_;  // the English text
     std::string text = step_ == Step::Create ? "cannot create " : "cannot write ";
     text += path_.empty() ? "the file" : path_;
     if (errorNumber_ != 0)

@@ -16,8 +16,9 @@ class FileError : public std::runtime_error {
 public:
     enum class Step { Create, Write, Other };
 
-    // A failure that is no system call's: the text says all (Describe() gives it as it is).
-    explicit FileError(const std::string& text) : FileError(text, Step::Other, std::string(), 0) {}
+    // A failure that is no system call's: the window's text and the same in
+    // English for Describe().
+    FileError(const std::string& text, const std::string& english) : FileError(text, Step::Other, english, 0) {}
 
     // "ファイル <path> を作成できません"; errorNumber is the errno of the failure, 0 when none.
     static FileError CannotCreate(const std::string& path, int errorNumber = 0);

@@ -371,6 +371,18 @@ std::string UnwritableText::Describe() const
     return where + "に改行があるため保存できません";
 }
 
+std::string UnwritableText::DescribeInEnglish() const
+{
+    std::string where;
+    if (page == 0)
+        where = "the title";
+    else if (slot == 0)
+        where = "the message of page " + std::to_string(page);
+    else
+        where = "link " + std::to_string(slot) + " of page " + std::to_string(page);
+    return where + " holds a line break: not saved";
+}
+
 std::optional<UnwritableText> FindUnwritableText(const Story& story)
 {
     const auto hasBreak = [](const std::string& text) {
@@ -394,7 +406,7 @@ void SaveStoryFile(const std::string& path, const Story& story)
 {
     // The writer never writes a file its own reader refuses.
     if (const std::optional<UnwritableText> unwritable = FindUnwritableText(story))
-        throw FileError(unwritable->Describe());
+        throw FileError(unwritable->Describe(), unwritable->DescribeInEnglish());
     ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
 }
 

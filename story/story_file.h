@@ -59,6 +59,7 @@ struct UnwritableText {
     int page = 0;
     int slot = 0;
     std::string Describe() const;  // "3 ページのリンク2に改行があるため保存できません"
+    std::string DescribeInEnglish() const;  // "page 3, link 2 holds a line break: not saved"
 };
 std::optional<UnwritableText> FindUnwritableText(const Story& story);
 

@@ -33,7 +33,7 @@ TEST_F(QorTest, exportNeverWritesOverTheStoryFile)
         const RunResult r = RunQor({"export", "s.qor", index});
         EXPECT_EQ(r.status, 1) << index;
         EXPECT_EQ(r.err.rfind("qor export: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("ストーリーファイルなので上書きできません"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("it is the story file"), std::string::npos) << r.err;
         EXPECT_EQ(Bytes("s.qor"), story) << index;
         EXPECT_FALSE(fs::exists(PathOf("01.htm"))) << index;
     }
@@ -78,7 +78,7 @@ TEST_F(QorTest, convertIntoAPipeNobodyReadsFailsAtOnce)
     ASSERT_EQ(::mkfifo(PathOf("out.qor").c_str(), 0600), 0);
     const RunResult r = RunQor({"convert", "s.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qor convert: ファイル out.qor を作成できません\n");
+    EXPECT_EQ(r.err.rfind("qor convert: cannot create out.qor: ", 0), 0u) << r.err;
 }
 
 } // namespace

@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for dependency in xdg-utils libgvc6 libcgraph6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   field Depends | tr ',' '\n' | grep -q "^ *$dependency\( \|$\)" || fail "Depends lacks $dependency: $(field Depends)"
 done
-[ "$(field Recommends)" = fonts-ipafont ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "fonts-ipafont, qt6-translations-l10n" ] || fail "Recommends: $(field Recommends)"
 
 # --- files, with the modes and owner the archive wants
 listing=$(dpkg-deb -c "$deb")
@@ -123,8 +123,9 @@ start_window() { # HOME SYSTEM_DATA_DIRS SECONDS -> the seconds waited for a reg
 took=$(start_window "$work/home-build" /usr/share 60)
 [ -f "$work/home-build/.config/mimeapps.list" ] || fail "a start outside the system's data folders registers nothing"
 start_window "$work/home-installed" "$share:/usr/share" $((took * 3 + 3)) >/dev/null
-[ -z "$(find "$work/home-installed" -type f)" ] \
-  || fail "the installed program wrote $(find "$work/home-installed" -type f)"
+# The recovery folder's lock of the open story is the window's own, no registration.
+registered=$(find "$work/home-installed" -type f -not -path '*/recovery/*')
+[ -z "$registered" ] || fail "the installed program wrote $registered"
 
 # The package's dependencies resolve on this machine (a simulation: nothing changes).
 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 \
