@@ -18,7 +18,7 @@
 #include "app/qt_translations.h"
 #include "app/story_check_dialog.h"
 #include "map/story_map_window.h"
-#include "qor_version.h"
+#include "version.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -218,8 +218,9 @@ TEST_F(WindowDesktopTest, HelpMenuShowsTheVersionAndOpensTheShippedHelpPage)
     open();
     action("aboutAction")->trigger();
     ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
-    for (const char* part : {QOR_VERSION, "Qt", "LGPL", "Graphviz", "nlohmann-json", "MIT"})
-        EXPECT_TRUE(interaction.calls[0].text.contains(QLatin1String(part))) << part;
+    const std::vector<std::string> parts = {std::string(ProgramVersion), "Qt", "LGPL", "Graphviz", "nlohmann-json", "MIT"};
+    for (const std::string& part : parts)
+        EXPECT_TRUE(interaction.calls[0].text.contains(QString::fromStdString(part))) << part;
 
     // No page beside the program: said so, nothing opened.
     action("helpAction")->trigger();
