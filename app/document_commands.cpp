@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include <exception>
+#include <functional>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -121,8 +122,13 @@ bool MainWindow::loadStory(const QString& name)
 
 bool MainWindow::saveStory()
 {
+    return writeStory([this] { document_->save(); });
+}
+
+bool MainWindow::writeStory(const std::function<void()>& write)
+{
     try {
-        document_->save();
+        write();
     } catch (const std::exception& error) {
         showErrorBox(error.what());
         return false;
@@ -140,15 +146,7 @@ bool MainWindow::saveAs()
                                                 SaveDialogPreset(*document_, titleEdit->text()));
     if (!chosen)
         return false;
-    try {
-        document_->saveAs(FileNameBytes(*chosen));
-    } catch (const std::exception& error) {
-        showErrorBox(error.what());
-        return false;
-    }
-    if (recovery_)
-        recovery_->saved(QString::fromStdString(document_->fileName()));
-    return true;
+    return writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); });
 }
 
 bool MainWindow::mayDiscard(const QString& question)

@@ -164,6 +164,9 @@ private:
     bool loadStory(const QString& name);
     // Writes the story to its file; false (after the error box) when it failed.
     bool saveStory();
+    // Runs a save; shows a failure and answers false; after a success the
+    // recovery copy follows the saved file.
+    bool writeStory(const std::function<void()>& write);
     // Save as; false when the dialog was cancelled or the save failed.
     bool saveAs();
     bool closeQuery();

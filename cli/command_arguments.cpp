@@ -16,6 +16,26 @@ bool ParseLinkStyle(const std::string& value, LinkStyle& style)
     return true;
 }
 
+bool TakeStyleOption(const Args& args, std::size_t& i, LinkStyle& style, std::string& wrong)
+{
+    const std::string& arg = args[i];
+    if (arg != "--style" && !arg.starts_with("--style="))
+        return false;
+    std::string value;
+    if (arg == "--style") {
+        if (i + 1 == args.size()) {
+            wrong = "--style needs a value";
+            return true;
+        }
+        value = args[++i];
+    } else {
+        value = arg.substr(8);
+    }
+    if (!ParseLinkStyle(value, style))
+        wrong = "unknown style '" + value + "'";
+    return true;
+}
+
 std::string StoryFolderOf(const std::string& storyPath)
 {
     const std::size_t slash = storyPath.find_last_of('/');

@@ -66,17 +66,10 @@ int RunPublish(const Args& args)
             PrintPublishUsage(std::cout);
             return 0;
         }
-        if (arg == "--style" || arg.starts_with("--style=")) {
-            std::string value;
-            if (arg == "--style") {
-                if (i + 1 == args.size())
-                    return WrongCall("--style needs a value");
-                value = args[++i];
-            } else {
-                value = arg.substr(8);
-            }
-            if (!ParseLinkStyle(value, style))
-                return WrongCall("unknown style '" + value + "'");
+        std::string wrong;
+        if (TakeStyleOption(args, i, style, wrong)) {
+            if (!wrong.empty())
+                return WrongCall(wrong);
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-')
