@@ -8,9 +8,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
+#include "app/message_edit.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 
@@ -105,11 +105,11 @@ void MainWindow::showLineBytes(QLineEdit* edit, FieldBinding& binding, const std
 void MainWindow::showMessageBytes(const std::string& storedMessage)
 {
     const QString text = messageBinding_.textFor(storedMessage);
-    if (messageEdit->toPlainText() != text) {
+    if (messageEdit->messageText() != text) {
         QScopedValueRollback guard(showingDocument_, true);
-        messageEdit->setPlainText(text);
+        messageEdit->setMessageText(text);
     }
-    messageBinding_.shownAs(messageEdit->toPlainText());
+    messageBinding_.shownAs(messageEdit->messageText());
 }
 
 void MainWindow::showTimerSeconds(std::int32_t seconds)
@@ -202,8 +202,12 @@ void MainWindow::onMessageEdited()
 {
     if (showingDocument_)
         return;
+    std::optional<FieldBinding::Patch> patch = messageBinding_.patchFor(messageEdit->messageText());
+    if (!patch)
+        return;
     QScopedValueRollback guard(applyingEdit_, true);
-    document_->setMessage(currentPage_, messageBinding_.bytesFor(messageEdit->toPlainText()));
+    if (!document_->replaceInMessage(currentPage_, patch->offset, patch->removed, patch->inserted))
+        document_->setMessage(currentPage_, messageBinding_.bytesFor(messageEdit->messageText()));
 }
 
 void MainWindow::onLinkTextEdited(int slot)

@@ -3,10 +3,10 @@
 #include "app/main_window.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include "app/find_window.h"
+#include "app/message_edit.h"
 
 namespace qor {
 
@@ -46,8 +46,9 @@ void MainWindow::showMatch(const TextMatch& match)
         return;
     }
     QTextCursor cursor(messageEdit->document());
-    cursor.setPosition(static_cast<int>(match.start));
-    cursor.setPosition(static_cast<int>(match.start + match.length), QTextCursor::KeepAnchor);
+    cursor.setPosition(messageEdit->documentPosition(static_cast<qsizetype>(match.start), true));
+    cursor.setPosition(messageEdit->documentPosition(static_cast<qsizetype>(match.start + match.length), false),
+                       QTextCursor::KeepAnchor);
     messageEdit->setTextCursor(cursor);
     messageEdit->ensureCursorVisible();
     messageEdit->setFocus();

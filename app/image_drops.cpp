@@ -8,8 +8,8 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 
+#include "app/message_edit.h"
 #include "editor/image_drop.h"
 #include "encoding/sjis_text.h"
 

@@ -29,6 +29,7 @@
 
 #include "app/app_icon.h"
 #include "app/message_box_layout.h"
+#include "app/message_edit.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "editor/file_browser_panel.h"
@@ -226,7 +227,7 @@ void MainWindow::buildControls()
     pageList->setSelectionMode(QAbstractItemView::SingleSelection);
     pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
 
-    messageEdit = Place(new QPlainTextEdit(client), "messageEdit", 350, 40, 313, 212);
+    messageEdit = Place(new MessageEdit(client), "messageEdit", 350, 40, 313, 212);
     UseMessageBoxLayout(messageEdit);
     messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -41,6 +41,7 @@ struct TextMatch;
 enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
+class MessageEdit;
 class StoryRecovery;
 class UpDown;
 
@@ -231,7 +232,7 @@ private:
     UpDown* widthSpinner = nullptr;
     UpDown* heightSpinner = nullptr;
     QListWidget* pageList = nullptr;
-    QPlainTextEdit* messageEdit = nullptr;
+    MessageEdit* messageEdit = nullptr;
     QGroupBox* linkStyleGroup = nullptr;
     std::array<QRadioButton*, 3> linkStyleButtons{};
     std::array<QLineEdit*, LinkCount> linkTextEdits{};

@@ -1,6 +1,10 @@
 #include "editor/field_binding.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "encoding/sjis_text.h"
+#include "story/sjis.h"
 #include "story/stored_form.h"
 
 namespace qor {
@@ -29,6 +33,53 @@ std::string LineBytes(const QString& text)
     return EncodeSjis(text);
 }
 
+// About the size of a segment, in bytes of the stored text and in characters
+// of an edited one.
+constexpr std::size_t SegmentBytes = 4096;
+constexpr qsizetype SegmentChars = 2048;
+
+// A segment may end after a double-byte character or a printable ASCII byte
+// other than ':': no "::", CR LF or double-byte character spans the end.
+bool EndsSegment(unsigned char last, std::size_t length)
+{
+    return length == 2 || (last >= 0x20 && last < 0x7F && last != ':');
+}
+
+// Control characters are the converter's own (it swaps some of them), so a
+// text holding them is only ever encoded whole.
+bool EncodesPiecewise(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7F;
+    });
+}
+
+qsizetype CommonPrefix(QStringView a, QStringView b)
+{
+    const qsizetype length = std::min(a.size(), b.size());
+    constexpr qsizetype Block = 2048;
+    qsizetype same = 0;
+    while (same + Block <= length &&
+           std::memcmp(a.data() + same, b.data() + same, Block * sizeof(QChar)) == 0)
+        same += Block;
+    while (same < length && a[same] == b[same])
+        ++same;
+    return same;
+}
+
+qsizetype CommonSuffix(QStringView a, QStringView b, qsizetype limit)
+{
+    constexpr qsizetype Block = 2048;
+    qsizetype same = 0;
+    while (same + Block <= limit &&
+           std::memcmp(a.data() + a.size() - same - Block, b.data() + b.size() - same - Block,
+                       Block * sizeof(QChar)) == 0)
+        same += Block;
+    while (same < limit && a[a.size() - same - 1] == b[b.size() - same - 1])
+        ++same;
+    return same;
+}
+
 } // namespace
 
 FieldBinding FieldBinding::Line()
@@ -45,16 +96,108 @@ QString FieldBinding::textFor(std::string bytes)
 {
     bytes_ = std::move(bytes);
     shown_ = toText_(bytes_);
+    findSegments();
     return shown_;
+}
+
+void FieldBinding::shownAs(const QString& shown)
+{
+    if (shown != shown_)
+        boundaries_.clear();  // they count the characters of the text as decoded
+    shown_ = shown;
 }
 
 const std::string& FieldBinding::bytesFor(const QString& text)
 {
-    if (text != shown_) {
-        bytes_ = toBytes_(text);
-        shown_ = text;
-    }
+    patchFor(text);
     return bytes_;
+}
+
+void FieldBinding::findSegments()
+{
+    boundaries_.clear();
+    if (bytes_.size() < SegmentedSize)
+        return;
+    std::vector<Boundary> boundaries{{0, 0}};
+    QString joined;
+    joined.reserve(shown_.size());
+    const std::string_view bytes(bytes_);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = start;
+        while (end < bytes.size()) {
+            const std::size_t length = SjisCharLength(bytes, end);
+            end += length;
+            if (end - start >= SegmentBytes && EndsSegment(static_cast<unsigned char>(bytes[end - 1]), length))
+                break;
+        }
+        joined += toText_(bytes.substr(start, end - start));
+        boundaries.push_back({end, joined.size()});
+        start = end;
+    }
+    // Only where the pieces decode to the text decoded whole.
+    if (joined == shown_)
+        boundaries_ = std::move(boundaries);
+}
+
+std::optional<FieldBinding::Patch> FieldBinding::patchFor(const QString& text)
+{
+    if (text == shown_)
+        return std::nullopt;
+    if (!boundaries_.empty()) {
+        if (std::optional<Patch> patch = patchSegments(text))
+            return patch;
+    }
+    Patch whole{0, bytes_.size(), toBytes_(text)};
+    bytes_ = whole.inserted;
+    shown_ = text;
+    findSegments();
+    return whole;
+}
+
+std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const QString& text)
+{
+    const qsizetype prefix = CommonPrefix(shown_, text);
+    const qsizetype suffix = CommonSuffix(shown_, text, std::min(shown_.size(), text.size()) - prefix);
+    // The segments the change touches: from the last boundary at or before
+    // it to the first at or after it.
+    const auto first = std::prev(std::upper_bound(boundaries_.begin(), boundaries_.end(), prefix,
+                                                  [](qsizetype at, const Boundary& b) { return at < b.text; }));
+    const auto last = std::lower_bound(boundaries_.begin(), boundaries_.end(), shown_.size() - suffix,
+                                       [](const Boundary& b, qsizetype at) { return b.text < at; });
+    const qsizetype grown = text.size() - shown_.size();
+    const QStringView middle = QStringView(text).sliced(first->text, last->text + grown - first->text);
+    if (!EncodesPiecewise(middle))
+        return std::nullopt;
+
+    // The new text of those segments, encoded in pieces that become segments.
+    std::vector<Boundary> pieces;
+    Patch patch{first->byte, last->byte - first->byte, {}};
+    qsizetype start = 0;
+    while (start < middle.size()) {
+        qsizetype end = std::min(middle.size(), start + SegmentChars);
+        if (end < middle.size() && middle[end].isLowSurrogate())
+            ++end;
+        patch.inserted += toBytes_(middle.sliced(start, end - start).toString());
+        start = end;
+        pieces.push_back({first->byte + patch.inserted.size(), first->text + end});
+    }
+    if (!pieces.empty())
+        pieces.pop_back();  // the end of the middle is `last`, moved
+
+    const auto byteShift = static_cast<std::ptrdiff_t>(patch.inserted.size()) - static_cast<std::ptrdiff_t>(patch.removed);
+    std::vector<Boundary> boundaries(boundaries_.begin(), std::next(first));
+    boundaries.insert(boundaries.end(), pieces.begin(), pieces.end());
+    for (auto b = last; b != boundaries_.end(); ++b) {
+        const Boundary moved{static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b->byte) + byteShift), b->text + grown};
+        if (moved.text != boundaries.back().text)  // a deleted segment leaves none behind
+            boundaries.push_back(moved);
+    }
+
+    bytes_.replace(patch.offset, patch.removed, patch.inserted);
+    shown_ = text;
+    boundaries_ = std::move(boundaries);
+    return patch;
 }
 
 } // namespace qor

@@ -3,8 +3,16 @@
 // Shift_JIS are not one-to-one (NEC/IBM twin characters, characters stored as
 // "&#NNNN;"), so the bytes a field was given are remembered: while the author
 // leaves the text alone the field gives back exactly those bytes.
+//
+// Large texts (a pasted message of megabytes) are held as segments that
+// decode and encode on their own, so an edit changes the bytes of the segments
+// it touches and leaves the others as they were: a keystroke costs the size of
+// a segment, not of the message.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -26,15 +34,40 @@ public:
     // The text to show for `bytes`; both are remembered.
     QString textFor(std::string bytes);
     // What the widget holds after being given that text (a widget may adjust it).
-    void shownAs(const QString& shown) { shown_ = shown; }
+    void shownAs(const QString& shown);
     // The bytes for the widget's text: the remembered ones while it is unchanged.
     const std::string& bytesFor(const QString& text);
 
+    // One replacement of the remembered bytes.
+    struct Patch {
+        std::size_t offset = 0;
+        std::size_t removed = 0;
+        std::string inserted;
+    };
+    // The widget's text has changed to `text`: the replacement that makes the
+    // remembered bytes its bytes (already made here); none when it is unchanged.
+    std::optional<Patch> patchFor(const QString& text);
+
+    // Texts of at least this many bytes are held as segments.
+    static constexpr std::size_t SegmentedSize = 64 * 1024;
+
 private:
+    // A place where the bytes and the text both split: bytes [0, byte) are the
+    // bytes of text [0, text).
+    struct Boundary {
+        std::size_t byte;
+        qsizetype text;
+    };
+    void findSegments();
+    std::optional<Patch> patchSegments(const QString& text);
+
     ToText toText_;
     ToBytes toBytes_;
     std::string bytes_;
     QString shown_;
+    // From {0, 0} to {bytes_.size(), shown_.size()}; empty when the text is
+    // small or its bytes do not split cleanly (then it is encoded whole).
+    std::vector<Boundary> boundaries_;
 };
 
 } // namespace qor

@@ -160,6 +160,18 @@ void StoryDocument::setMessage(int pageIndex, std::string storedMessage)
     fieldSet(pageIndex, StoryField::Message, 0);
 }
 
+bool StoryDocument::replaceInMessage(int pageIndex, std::size_t offset, std::size_t removed, std::string_view inserted)
+{
+    std::string& message = pageAt(pageIndex).message;
+    if (offset > message.size() || removed > message.size() - offset)
+        return false;
+    if (std::string_view(message).substr(offset, removed) == inserted)
+        return true;
+    message.replace(offset, removed, inserted);
+    fieldSet(pageIndex, StoryField::Message, 0);
+    return true;
+}
+
 void StoryDocument::setLinkText(int pageIndex, int slot, std::string text)
 {
     std::string& held = pageAt(pageIndex).links[static_cast<std::size_t>(slot)].text;

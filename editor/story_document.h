@@ -6,6 +6,7 @@
 // work through this one object.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QObject>
 #include <QString>
@@ -46,6 +47,10 @@ public:
     // Field edits. Typing has its own undo in the edit box, so these are no
     // history steps. Setting the value already held changes nothing.
     void setMessage(int pageIndex, std::string storedMessage);
+    // Replaces `removed` bytes at `offset` of the stored message: typing in a
+    // long message changes only the bytes around the cursor. Returns false,
+    // changing nothing, when the range is not inside the message.
+    bool replaceInMessage(int pageIndex, std::size_t offset, std::size_t removed, std::string_view inserted);
     // Line breaks in one-line fields become blanks.
     void setLinkText(int pageIndex, int slot, std::string text);
     void setLinkTarget(int pageIndex, int slot, std::int32_t target);

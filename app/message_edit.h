@@ -1,0 +1,55 @@
+#pragma once
+// The message box. A message pasted without a line break is one paragraph,
+// and Qt lays a paragraph out as one piece: every keystroke in a paragraph of
+// megabytes would shape all of it again. So the box holds a long paragraph as
+// pieces of a few thousand characters, each its own block; the separator
+// between two pieces is a "soft break" that the message does not contain (the
+// block after it carries a mark). Only the piece being edited is laid out
+// again. Messages of ordinary length are held exactly as Qt would hold them.
+#include <QPlainTextEdit>
+
+namespace qor {
+
+class MessageEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MessageEdit(QWidget* parent = nullptr);
+
+    // A paragraph longer than this is held as pieces.
+    static constexpr qsizetype LongParagraph = 8192;
+    // About the length of a piece: a break opportunity at most this far in.
+    static constexpr qsizetype PieceLength = 4096;
+
+    // Shows `text` (line breaks as "\n"), long paragraphs in pieces; the
+    // box's own undo history starts empty.
+    void setMessageText(const QString& text);
+    // The message as the author sees it: toPlainText() without the soft breaks.
+    QString messageText() const;
+    // The position in the box's document of a character offset in
+    // messageText(); at a soft break, the position after it or before it.
+    int documentPosition(qsizetype textOffset, bool afterSoftBreaks) const;
+
+    static bool IsSoftBreakBefore(const QTextBlock& block);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // The character offset in messageText() of a document position.
+    qsizetype textOffset(int position) const;
+    // Inserts `text` at `cursor`, long paragraphs in pieces, real line breaks
+    // as unmarked blocks.
+    void insertInPieces(QTextCursor& cursor, QStringView text);
+
+    // Whether the box may hold soft breaks: only pieces inserted since the
+    // last setMessageText() make them (undo and redo bring back only those).
+    bool pieced_ = false;
+};
+
+// Where the pieces of a long paragraph end: offsets into `paragraph` (the last
+// is its length). A paragraph up to LongParagraph characters is one piece.
+QList<qsizetype> PieceEnds(QStringView paragraph);
+
+} // namespace qor
