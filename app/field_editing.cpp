@@ -110,6 +110,7 @@ void MainWindow::showMessageBytes(const std::string& storedMessage)
         messageEdit->setMessageText(text);
     }
     messageBinding_.shownAs(messageEdit->messageText());
+    messageEdit->followChanges();
 }
 
 void MainWindow::showTimerSeconds(std::int32_t seconds)
@@ -202,7 +203,11 @@ void MainWindow::onMessageEdited()
 {
     if (showingDocument_)
         return;
-    std::optional<FieldBinding::Patch> patch = messageBinding_.patchFor(messageEdit->messageText());
+    // The change as the box saw it, else found by comparing the whole text.
+    std::optional<FieldBinding::TextChange> change = messageEdit->takeChange();
+    std::optional<FieldBinding::Patch> patch = change && messageBinding_.fits(*change)
+                                                       ? messageBinding_.patchFor(std::move(*change))
+                                                       : messageBinding_.patchFor(messageEdit->messageText());
     if (!patch)
         return;
     QScopedValueRollback guard(applyingEdit_, true);

@@ -107,6 +107,7 @@ void MessageEdit::setMessageText(const QString& text)
     pieced_ = false;
     if (!HasLongParagraph(text)) {
         setPlainText(text);
+        followChanges();
         return;
     }
     setPlainText(QString());
@@ -118,6 +119,101 @@ void MessageEdit::setMessageText(const QString& text)
     cursor.endEditBlock();
     held->setUndoRedoEnabled(true);  // with an empty history
     moveCursor(QTextCursor::Start);
+    followChanges();
+}
+
+void MessageEdit::followChanges()
+{
+    if (followed_ != document()) {
+        if (followed_)
+            disconnect(followed_, &QTextDocument::contentsChange, this, &MessageEdit::onContentsChange);
+        followed_ = document();
+        connect(followed_, &QTextDocument::contentsChange, this, &MessageEdit::onContentsChange);
+    }
+    takenLength_ = document()->characterCount() - 1 - softBreakCount();
+    changedFrom_ = changedTo_ = -1;
+}
+
+void MessageEdit::onContentsChange(int position, int removed, int added)
+{
+    if (changedFrom_ < 0) {
+        changedFrom_ = position;
+        changedTo_ = position + added;
+        return;
+    }
+    // The range changed before moves with this change.
+    if (changedTo_ > position)
+        changedTo_ = std::max(position + added, changedTo_ + added - removed);
+    changedFrom_ = std::min(changedFrom_, position);
+    changedTo_ = std::max(changedTo_, position + added);
+}
+
+std::optional<FieldBinding::TextChange> MessageEdit::takeChange()
+{
+    if (followed_ != document())
+        return std::nullopt;
+    const int end = document()->characterCount() - 1;
+    FieldBinding::TextChange change;
+    change.length = end - softBreakCount();
+    if (changedFrom_ >= 0) {
+        const int from = std::clamp(changedFrom_, 0, end);
+        const int to = std::clamp(changedTo_, from, end);
+        change.start = textOffset(from);
+        change.inserted = messageTextBetween(from, to);
+        const qsizetype unchangedAfter = change.length - textOffset(to);
+        change.removed = takenLength_ - change.start - unchangedAfter;
+    } else if (change.length != takenLength_) {
+        return std::nullopt;  // a change that was not seen
+    }
+    takenLength_ = change.length;
+    changedFrom_ = changedTo_ = -1;
+    return change;
+}
+
+qsizetype MessageEdit::softBreakCount() const
+{
+    qsizetype count = 0;
+    if (pieced_) {
+        for (QTextBlock block = document()->firstBlock().next(); block.isValid(); block = block.next())
+            count += IsSoftBreakBefore(block) ? 1 : 0;
+    }
+    return count;
+}
+
+QString MessageEdit::messageTextBetween(int from, int to) const
+{
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString raw = range.selectedText();
+    QString text;
+    text.reserve(raw.size());
+    QTextBlock block = document()->findBlock(from);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QChar c = raw[i];
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+            // The separator at the end of `block`: none of the message's when the next block is soft.
+            while (block.isValid() && block.position() + block.length() - 1 < from + i)
+                block = block.next();
+            if (block.isValid() && IsSoftBreakBefore(block.next()))
+                continue;
+            c = u'\n';
+            break;
+        case 0xfdd0:  // the frame marks and separators that toPlainText() makes line breaks
+        case 0xfdd1:
+        case QChar::LineSeparator:
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+        text.append(c);
+    }
+    return text;
 }
 
 void MessageEdit::insertInPieces(QTextCursor& cursor, QStringView text)

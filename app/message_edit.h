@@ -6,7 +6,12 @@
 // between two pieces is a "soft break" that the message does not contain (the
 // block after it carries a mark). Only the piece being edited is laid out
 // again. Messages of ordinary length are held exactly as Qt would hold them.
+#include <optional>
+
 #include <QPlainTextEdit>
+#include <QPointer>
+
+#include "editor/field_binding.h"
 
 namespace qor {
 
@@ -29,6 +34,13 @@ public:
     // messageText(); at a soft break, the position after it or before it.
     int documentPosition(qsizetype textOffset, bool afterSoftBreaks) const;
 
+    // What changed in messageText() since the last setMessageText() or
+    // takeChange(), as one edit; none when the box cannot tell (then compare
+    // messageText() with what it was).
+    std::optional<FieldBinding::TextChange> takeChange();
+    // Changes are followed from now on (setMessageText() does this too).
+    void followChanges();
+
     static bool IsSoftBreakBefore(const QTextBlock& block);
 
 protected:
@@ -42,6 +54,19 @@ private:
     // Inserts `text` at `cursor`, long paragraphs in pieces, real line breaks
     // as unmarked blocks.
     void insertInPieces(QTextCursor& cursor, QStringView text);
+
+    void onContentsChange(int position, int removed, int added);
+    qsizetype softBreakCount() const;
+    // The text of document positions [from, to) as messageText() gives it.
+    QString messageTextBetween(int from, int to) const;
+
+    // The document whose changes are followed, the length of messageText()
+    // when they were last taken, and the range of the document that changed
+    // since (-1: none).
+    QPointer<QTextDocument> followed_;
+    qsizetype takenLength_ = 0;
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
 
     // Whether the box may hold soft breaks: only pieces inserted since the
     // last setMessageText() make them (undo and redo bring back only those).

@@ -140,33 +140,58 @@ void FieldBinding::findSegments()
         boundaries_ = std::move(boundaries);
 }
 
+bool FieldBinding::fits(const TextChange& change) const
+{
+    return change.start >= 0 && change.removed >= 0 && change.removed <= shown_.size() - change.start &&
+           shown_.size() - change.removed + change.inserted.size() == change.length;
+}
+
 std::optional<FieldBinding::Patch> FieldBinding::patchFor(const QString& text)
 {
-    if (text == shown_)
+    const qsizetype prefix = CommonPrefix(shown_, text);
+    const qsizetype suffix = CommonSuffix(shown_, text, std::min(shown_.size(), text.size()) - prefix);
+    return patchFor(TextChange{prefix, shown_.size() - prefix - suffix, text.sliced(prefix, text.size() - prefix - suffix),
+                               text.size()});
+}
+
+std::optional<FieldBinding::Patch> FieldBinding::patchFor(TextChange change)
+{
+    // A change may be reported wider than it is: what it kept is no change.
+    const QStringView removed = QStringView(shown_).sliced(change.start, change.removed);
+    const qsizetype kept = CommonPrefix(removed, change.inserted);
+    const qsizetype keptAtEnd = CommonSuffix(removed, change.inserted, std::min(removed.size(), change.inserted.size()) - kept);
+    if (kept == removed.size() && kept == change.inserted.size())
         return std::nullopt;
+    change.start += kept;
+    change.removed -= kept + keptAtEnd;
+    change.inserted = change.inserted.sliced(kept, change.inserted.size() - kept - keptAtEnd);
+
     if (!boundaries_.empty()) {
-        if (std::optional<Patch> patch = patchSegments(text))
+        if (std::optional<Patch> patch = patchSegments(change))
             return patch;
     }
-    Patch whole{0, bytes_.size(), toBytes_(text)};
+    shown_.replace(change.start, change.removed, change.inserted);
+    Patch whole{0, bytes_.size(), toBytes_(shown_)};
     bytes_ = whole.inserted;
-    shown_ = text;
     findSegments();
     return whole;
 }
 
-std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const QString& text)
+std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const TextChange& change)
 {
-    const qsizetype prefix = CommonPrefix(shown_, text);
-    const qsizetype suffix = CommonSuffix(shown_, text, std::min(shown_.size(), text.size()) - prefix);
     // The segments the change touches: from the last boundary at or before
     // it to the first at or after it.
-    const auto first = std::prev(std::upper_bound(boundaries_.begin(), boundaries_.end(), prefix,
+    const auto first = std::prev(std::upper_bound(boundaries_.begin(), boundaries_.end(), change.start,
                                                   [](qsizetype at, const Boundary& b) { return at < b.text; }));
-    const auto last = std::lower_bound(boundaries_.begin(), boundaries_.end(), shown_.size() - suffix,
+    const auto last = std::lower_bound(boundaries_.begin(), boundaries_.end(), change.start + change.removed,
                                        [](const Boundary& b, qsizetype at) { return b.text < at; });
-    const qsizetype grown = text.size() - shown_.size();
-    const QStringView middle = QStringView(text).sliced(first->text, last->text + grown - first->text);
+    const qsizetype grown = change.inserted.size() - change.removed;
+    const QStringView shown(shown_);
+    QString middle;
+    middle.reserve(last->text + grown - first->text);
+    middle.append(shown.sliced(first->text, change.start - first->text));
+    middle.append(change.inserted);
+    middle.append(shown.sliced(change.start + change.removed, last->text - change.start - change.removed));
     if (!EncodesPiecewise(middle))
         return std::nullopt;
 
@@ -178,7 +203,7 @@ std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const QString& te
         qsizetype end = std::min(middle.size(), start + SegmentChars);
         if (end < middle.size() && middle[end].isLowSurrogate())
             ++end;
-        patch.inserted += toBytes_(middle.sliced(start, end - start).toString());
+        patch.inserted += toBytes_(middle.sliced(start, end - start));
         start = end;
         pieces.push_back({first->byte + patch.inserted.size(), first->text + end});
     }
@@ -195,7 +220,7 @@ std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const QString& te
     }
 
     bytes_.replace(patch.offset, patch.removed, patch.inserted);
-    shown_ = text;
+    shown_.replace(change.start, change.removed, change.inserted);
     boundaries_ = std::move(boundaries);
     return patch;
 }

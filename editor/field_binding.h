@@ -38,6 +38,17 @@ public:
     // The bytes for the widget's text: the remembered ones while it is unchanged.
     const std::string& bytesFor(const QString& text);
 
+    // An edit of the shown text: `removed` characters at `start` became
+    // `inserted`, and the text is now `length` characters long.
+    struct TextChange {
+        qsizetype start = 0;
+        qsizetype removed = 0;
+        QString inserted;
+        qsizetype length = 0;
+    };
+    // Whether `change` is an edit of the text shown now.
+    bool fits(const TextChange& change) const;
+
     // One replacement of the remembered bytes.
     struct Patch {
         std::size_t offset = 0;
@@ -47,6 +58,8 @@ public:
     // The widget's text has changed to `text`: the replacement that makes the
     // remembered bytes its bytes (already made here); none when it is unchanged.
     std::optional<Patch> patchFor(const QString& text);
+    // The same for an edit known by its place (see fits()).
+    std::optional<Patch> patchFor(TextChange change);
 
     // Texts of at least this many bytes are held as segments.
     static constexpr std::size_t SegmentedSize = 64 * 1024;
@@ -59,7 +72,7 @@ private:
         qsizetype text;
     };
     void findSegments();
-    std::optional<Patch> patchSegments(const QString& text);
+    std::optional<Patch> patchSegments(const TextChange& change);
 
     ToText toText_;
     ToBytes toBytes_;
