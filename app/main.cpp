@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         seams.arguments.append(qor::FileNameText(argv[i]));
     seams.recoveryFolder = qor::DefaultRecoveryFolder();
+    seams.finishStartWhenShown = true;
 
     qor::MainWindow window(seams);
     interaction.setOwner(&window);

@@ -22,12 +22,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
 #include <QDir>
 
-#include "app/app_icon.h"
 #include "app/message_box_layout.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
@@ -138,7 +138,6 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("QOR Maker"));
-    setWindowIcon(AppIcon());
     setFont(LayoutFont(12));
     // Fixed now: the panel moves the process's current folder later.
     if (seams_.startFolder.empty())
@@ -170,11 +169,20 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     restoreSettings();
     document_->reset();
     startRecovery();
-    registerFileType();
+    startPending_ = seams_.finishStartWhenShown;
+    if (!startPending_)
+        registerFileType();
     openCommandLineStory();
-    if (!document_->hasFileName())
+    if (!startPending_ && !document_->hasFileName())
         takeOverRecovery();
     pageList->setFocus();
+}
+
+void MainWindow::finishStart()
+{
+    startPending_ = false;
+    registerFileType();
+    takeOverRecovery();
 }
 
 MainWindow::~MainWindow()
@@ -598,6 +606,12 @@ void MainWindow::showEvent(QShowEvent* event)
         placedOnScreen_ = true;
         keepOnScreen();
     }
+    // Run from the event loop, once the window's map request has gone out.
+    if (startPending_)
+        QTimer::singleShot(0, this, [this] {
+            if (startPending_)
+                finishStart();
+        });
 }
 
 void MainWindow::keepOnScreen()
