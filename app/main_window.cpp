@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -95,13 +96,25 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
     return edit;
 }
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height)
+// Fusion opens a combo box's popup over the whole screen and ignores
+// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
+// the same, but parsing it and polishing through it slows the window's start.)
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height, QStyle* listStyle)
 {
     auto* list = Place(new QComboBox(parent), name, left, top, width, height);
     list->setMaxVisibleItems(8);
-    // Fusion opens its popup over the whole screen and ignores maxVisibleItems
-    // unless the popup is the plain list kind.
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    list->setStyle(listStyle);
     return list;
 }
 
@@ -199,6 +212,8 @@ void MainWindow::buildControls()
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
     const QFont heading = LayoutFont(16, true);
+    auto* listStyle = new ListPopupStyle;
+    listStyle->setParent(this);
 
     // Frames first, so the controls lie above them.
     MakeBevel(client, "titleFrame", 6, 8, 329, 65);
@@ -257,7 +272,8 @@ void MainWindow::buildControls()
         const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
         QLineEdit* edit = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
         linkTextEdits[static_cast<std::size_t>(k)] = edit;
-        linkTargetBoxes[static_cast<std::size_t>(k)] = MakeList(client, listName.constData(), 598, listTops[k], 65, 20);
+        linkTargetBoxes[static_cast<std::size_t>(k)] =
+                MakeList(client, listName.constData(), 598, listTops[k], 65, 20, listStyle);
     }
     for (QLineEdit* edit : linkTextEdits)
         edit->setValidator(new OneLineValidator(edit));
@@ -266,7 +282,7 @@ void MainWindow::buildControls()
     timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
     timerSecondsSpinner = Place(new UpDown(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
                                 575, 467, 15, 20);
-    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20);
+    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20, listStyle);
 
     previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
     panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
