@@ -48,15 +48,6 @@ constexpr int WindowHeight = 590;
 const QColor Navy(0, 0, 128);
 const QColor Teal(0, 128, 128);
 
-// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
-QFont LayoutFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height)
 {
@@ -146,6 +137,15 @@ public:
 };
 
 } // namespace
+
+// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
+QFont LayoutFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
 
 MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(parent), seams_(seams)
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ struct WindowSeams {
 
 // The text of the about box: version, what the program does, the licences.
 QString AboutText();
+
+// The window's font at the given pixel size (its fields use 12).
+QFont LayoutFont(int pixelSize, bool bold = false);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
