@@ -106,20 +106,6 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
             return QFileDialog::getExistingDirectory(owner, QString(), start);
         };
 
-    files_ = new QFileSystemModel(this);
-    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    files_->setReadOnly(false);  // names are edited in place
-    filtered_ = new ImageFilterModel(this);
-    filtered_->setSourceModel(files_);
-    // The folder model keeps the rows of a folder that is removed; the list is emptied here instead.
-    shownWatch_ = new QFileSystemWatcher(this);
-    connect(shownWatch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-        if (folder == shownFolder_ && !QFileInfo(folder).isDir()) {
-            filtered_->setVanishedFolder(folder);
-            shownFolder_.clear();  // choosing it again, once it is back, lists it
-        }
-    });
-
     folderBox = new QComboBox(parent);
     folderBox->setObjectName(QStringLiteral("folderBox"));
     folderBox->setMaxVisibleItems(8);
@@ -127,7 +113,6 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
 
     fileList = new QListView(parent);
     fileList->setObjectName(QStringLiteral("fileList"));
-    fileList->setModel(filtered_);
     fileList->setViewMode(QListView::ListMode);
     fileList->setFlow(QListView::TopToBottom);
     fileList->setWrapping(true);
@@ -247,6 +232,24 @@ void FileBrowserPanel::onEntryPicked(int index)
     ChooseFolder(folder);
 }
 
+void FileBrowserPanel::createListing()
+{
+    files_ = new QFileSystemModel(this);
+    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    files_->setReadOnly(false);  // names are edited in place
+    filtered_ = new ImageFilterModel(this);
+    filtered_->setSourceModel(files_);
+    // The folder model keeps the rows of a folder that is removed; the list is emptied here instead.
+    shownWatch_ = new QFileSystemWatcher(this);
+    connect(shownWatch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        if (folder == shownFolder_ && !QFileInfo(folder).isDir()) {
+            filtered_->setVanishedFolder(folder);
+            shownFolder_.clear();  // choosing it again, once it is back, lists it
+        }
+    });
+    fileList->setModel(filtered_);
+}
+
 bool FileBrowserPanel::ShowFolder(const QString& folder)
 {
     if (folder.isEmpty())
@@ -254,6 +257,8 @@ bool FileBrowserPanel::ShowFolder(const QString& folder)
     const QString clean = CleanFolder(folder);
     if (clean == shownFolder_ || !QFileInfo(clean).isDir())
         return false;
+    if (!files_)
+        createListing();
     if (!shownFolder_.isEmpty())
         shownWatch_->removePath(shownFolder_);
     shownFolder_ = clean;

@@ -62,6 +62,10 @@ public:
     static QString OtherFolderLabel();
 
 private:
+    // The folder model, its filter and the watch of the shown folder: made
+    // when a folder is first listed, so a window that keeps the panel out of
+    // view never makes them.
+    void createListing();
     void fillDropDown(const QString& chosen, const QIcon& icon);
     // The desktop's folder icon, read from its icon theme on first use.
     QIcon folderIcon();
