@@ -4,13 +4,9 @@ namespace qor {
 
 const GraphvizFunctions& Graphviz()
 {
-    static const GraphvizFunctions functions = [] {
-        GraphvizFunctions linked;
-#define QOR_GRAPHVIZ_LINK(name) linked.name = &::name;
-        QOR_GRAPHVIZ_FUNCTIONS(QOR_GRAPHVIZ_LINK)
+#define QOR_GRAPHVIZ_LINK(name) .name = &::name,
+    static const GraphvizFunctions functions{QOR_GRAPHVIZ_FUNCTIONS(QOR_GRAPHVIZ_LINK)};
 #undef QOR_GRAPHVIZ_LINK
-        return linked;
-    }();
     return functions;
 }
 

@@ -4,13 +4,9 @@ namespace qor {
 
 const ZipFunctions& Zip()
 {
-    static const ZipFunctions functions = [] {
-        ZipFunctions linked;
-#define QOR_ZIP_LINK(name) linked.name = &::name;
-        QOR_ZIP_FUNCTIONS(QOR_ZIP_LINK)
+#define QOR_ZIP_LINK(name) .name = &::name,
+    static const ZipFunctions functions{QOR_ZIP_FUNCTIONS(QOR_ZIP_LINK)};
 #undef QOR_ZIP_LINK
-        return linked;
-    }();
     return functions;
 }
 

@@ -6,16 +6,12 @@ namespace qor {
 
 const ZipFunctions& Zip()
 {
-    // A failed load throws and is tried again at the next use.
-    static const ZipFunctions functions = [] {
-        const LoadedLibrary library(QOR_LIBZIP_SONAME);
-        ZipFunctions loaded;
-#define QOR_ZIP_LOAD(name) library.resolve(loaded.name, #name);
-        QOR_ZIP_FUNCTIONS(QOR_ZIP_LOAD)
+    return LoadedLibrary::Functions<ZipFunctions>(
+            QOR_LIBZIP_SONAME, [](const LoadedLibrary& library, ZipFunctions& zip) {
+#define QOR_ZIP_LOAD(name) library.resolve(zip.name, #name);
+                QOR_ZIP_FUNCTIONS(QOR_ZIP_LOAD)
 #undef QOR_ZIP_LOAD
-        return loaded;
-    }();
-    return functions;
+            });
 }
 
 } // namespace qor

@@ -20,6 +20,20 @@ public:
         function = reinterpret_cast<Function*>(address(name));
     }
 
+    // The table of functions `bind` fills from the library, loaded at the first
+    // call; a failed load throws and is tried again at the next call.
+    template <typename Table>
+    static const Table& Functions(const char* soname, void (*bind)(const LoadedLibrary&, Table&))
+    {
+        static const Table table = [&] {
+            const LoadedLibrary library(soname);
+            Table functions;
+            bind(library, functions);
+            return functions;
+        }();
+        return table;
+    }
+
 private:
     void* address(const char* name) const;
 
