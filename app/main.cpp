@@ -35,6 +35,10 @@ int main(int argc, char** argv)
     // would make the desktop append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("QOR Maker"));
     QApplication::setWindowIcon(qor::AppIcon());
+    // Menus and dialogs in the window's font: a second face (the desktop's
+    // default, which the edit boxes would also load when made) costs start-up
+    // time and memory, and the Japanese texts come from IPAPGothic either way.
+    QApplication::setFont(qor::LayoutFont(12));
     qor::InstallQtJapanese();
 
     qor::QtInteraction interaction;
@@ -52,6 +56,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         seams.arguments.append(qor::FileNameText(argv[i]));
     seams.recoveryFolder = qor::DefaultRecoveryFolder();
+    seams.finishStartWhenShown = true;
 
     qor::MainWindow window(seams);
     interaction.setOwner(&window);

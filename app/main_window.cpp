@@ -18,16 +18,17 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
 #include <QDir>
 
-#include "app/app_icon.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
 #include "app/story_recovery.h"
@@ -47,15 +48,6 @@ constexpr int WindowHeight = 590;
 
 const QColor Navy(0, 0, 128);
 const QColor Teal(0, 128, 128);
-
-// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
-QFont LayoutFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height)
@@ -96,13 +88,25 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
     return edit;
 }
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height)
+// Fusion opens a combo box's popup over the whole screen and ignores
+// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
+// the same, but parsing it and polishing through it slows the window's start.)
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height, QStyle* listStyle)
 {
     auto* list = Place(new QComboBox(parent), name, left, top, width, height);
     list->setMaxVisibleItems(8);
-    // Fusion opens its popup over the whole screen and ignores maxVisibleItems
-    // unless the popup is the plain list kind.
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    list->setStyle(listStyle);
     return list;
 }
 
@@ -135,11 +139,19 @@ public:
 
 } // namespace
 
+// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
+QFont LayoutFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(parent), seams_(seams)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("QOR Maker"));
-    setWindowIcon(AppIcon());
     setFont(LayoutFont(12));
     // Fixed now: the panel moves the process's current folder later.
     if (seams_.startFolder.empty())
@@ -171,11 +183,20 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     restoreSettings();
     document_->reset();
     startRecovery();
-    registerFileType();
+    startPending_ = seams_.finishStartWhenShown;
+    if (!startPending_)
+        registerFileType();
     openCommandLineStory();
-    if (!document_->hasFileName())
+    if (!startPending_ && !document_->hasFileName())
         takeOverRecovery();
     pageList->setFocus();
+}
+
+void MainWindow::finishStart()
+{
+    startPending_ = false;
+    registerFileType();
+    takeOverRecovery();
 }
 
 MainWindow::~MainWindow()
@@ -192,6 +213,8 @@ void MainWindow::buildControls()
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
     const QFont heading = LayoutFont(16, true);
+    auto* listStyle = new ListPopupStyle;
+    listStyle->setParent(this);
 
     // Frames first, so the controls lie above them.
     MakeBevel(client, "titleFrame", 6, 8, 329, 65);
@@ -250,7 +273,8 @@ void MainWindow::buildControls()
         const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
         QLineEdit* edit = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
         linkTextEdits[static_cast<std::size_t>(k)] = edit;
-        linkTargetBoxes[static_cast<std::size_t>(k)] = MakeList(client, listName.constData(), 598, listTops[k], 65, 20);
+        linkTargetBoxes[static_cast<std::size_t>(k)] =
+                MakeList(client, listName.constData(), 598, listTops[k], 65, 20, listStyle);
     }
     for (QLineEdit* edit : linkTextEdits)
         edit->setValidator(new OneLineValidator(edit));
@@ -259,7 +283,7 @@ void MainWindow::buildControls()
     timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
     timerSecondsSpinner = Place(new UpDown(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
                                 575, 467, 15, 20);
-    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20);
+    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20, listStyle);
 
     previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
     panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
@@ -599,6 +623,12 @@ void MainWindow::showEvent(QShowEvent* event)
         placedOnScreen_ = true;
         keepOnScreen();
     }
+    // Run from the event loop, once the window's map request has gone out.
+    if (startPending_)
+        QTimer::singleShot(0, this, [this] {
+            if (startPending_)
+                finishStart();
+        });
 }
 
 void MainWindow::keepOnScreen()

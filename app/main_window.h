@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -63,10 +64,17 @@ struct WindowSeams {
     // Where the window keeps its choices (the link style); empty for the user's
     // settings of the program.
     QString settingsFile;
+    // The program's own start: what the window does not draw (the file-type
+    // registration, the offer of a recovery copy) waits until it is shown, so
+    // the window appears first. Off, all of it is done when the window is made.
+    bool finishStartWhenShown = false;
 };
 
 // The text of the about box: version, what the program does, the licences.
 QString AboutText();
+
+// The window's font at the given pixel size (its fields use 12).
+QFont LayoutFont(int pixelSize, bool bold = false);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -157,6 +165,8 @@ private:
     void installDropHandling();
     void registerFileType();
     void openCommandLineStory();
+    // The start's work that waits for the window to show (finishStartWhenShown).
+    void finishStart();
     std::array<QLineEdit*, 9> allLineEdits() const;
 
     // Document commands
@@ -216,6 +226,8 @@ private:
     bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
+    // Until finishStart has run, the recovery copy's offer waits for it.
+    bool startPending_ = false;
     QString lastOpenName_;
 
     FieldBinding messageBinding_ = FieldBinding::Message();

@@ -27,7 +27,8 @@ void MainWindow::startRecovery()
 
 void MainWindow::takeOverRecovery()
 {
-    if (!recovery_)
+    // At a start that finishes once the window shows, the offer waits for finishStart.
+    if (!recovery_ || startPending_)
         return;
     const QString path = document_->hasFileName() ? QString::fromStdString(document_->fileName()) : QString();
     // The file stays as it is until the author saves; undoing the step gives back the file's story.

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace qor {
@@ -105,20 +106,6 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
             return QFileDialog::getExistingDirectory(owner, QString(), start);
         };
 
-    files_ = new QFileSystemModel(this);
-    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    files_->setReadOnly(false);  // names are edited in place
-    filtered_ = new ImageFilterModel(this);
-    filtered_->setSourceModel(files_);
-    // The folder model keeps the rows of a folder that is removed; the list is emptied here instead.
-    shownWatch_ = new QFileSystemWatcher(this);
-    connect(shownWatch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-        if (folder == shownFolder_ && !QFileInfo(folder).isDir()) {
-            filtered_->setVanishedFolder(folder);
-            shownFolder_.clear();  // choosing it again, once it is back, lists it
-        }
-    });
-
     folderBox = new QComboBox(parent);
     folderBox->setObjectName(QStringLiteral("folderBox"));
     folderBox->setMaxVisibleItems(8);
@@ -126,7 +113,6 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
 
     fileList = new QListView(parent);
     fileList->setObjectName(QStringLiteral("fileList"));
-    fileList->setModel(filtered_);
     fileList->setViewMode(QListView::ListMode);
     fileList->setFlow(QListView::TopToBottom);
     fileList->setWrapping(true);
@@ -141,7 +127,8 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
     fileList->installEventFilter(this);
     parent->installEventFilter(this);
 
-    fillDropDown(DesktopFolder());
+    // The icon theme is read once the window shows (see eventFilter).
+    fillDropDown(DesktopFolder(), QIcon());
 }
 
 bool FileBrowserPanel::IsListed(bool isFolder, const QString& path)
@@ -171,19 +158,31 @@ QString FileBrowserPanel::OtherFolderLabel()
     return QStringLiteral("その他のフォルダ...");
 }
 
-void FileBrowserPanel::fillDropDown(const QString& chosen)
+QIcon FileBrowserPanel::folderIcon()
+{
+    if (folderIcon_.isNull())
+        folderIcon_ = QFileIconProvider().icon(QFileIconProvider::Folder);
+    return folderIcon_;
+}
+
+void FileBrowserPanel::showFolderIcons()
+{
+    const QIcon icon = folderIcon();
+    for (int index = 0; index < folderBox->count(); ++index)
+        if (!folderBox->itemData(index, FolderRole).toString().isEmpty())
+            folderBox->setItemIcon(index, icon);
+}
+
+void FileBrowserPanel::fillDropDown(const QString& chosen, const QIcon& icon)
 {
     // The desktop first, then the folders down to the chosen one, indented by
     // depth: below the desktop when the chosen folder lies inside it.
     const QString desktop = DesktopFolder();
     const QString folder = CleanFolder(chosen);
-    QFileIconProvider icons;
-    const QIcon folderIcon = icons.icon(QFileIconProvider::Folder);
 
     folderBox->clear();
-    folderBox->addItem(folderIcon, QFileInfo(desktop).fileName().isEmpty() ? desktop
-                                                                               : QFileInfo(desktop).fileName(),
-                            desktop);
+    folderBox->addItem(icon, QFileInfo(desktop).fileName().isEmpty() ? desktop : QFileInfo(desktop).fileName(),
+                       desktop);
     int chosenIndex = 0;
     if (folder != desktop) {
         const bool insideDesktop = folder.startsWith(desktop + u'/');
@@ -193,7 +192,7 @@ void FileBrowserPanel::fillDropDown(const QString& chosen)
         int depth = 1;
         for (const QString& f : chain) {
             const QString name = QFileInfo(f).fileName().isEmpty() ? f : QFileInfo(f).fileName();
-            folderBox->addItem(folderIcon, QString(depth * 2, u' ') + name, f);
+            folderBox->addItem(icon, QString(depth * 2, u' ') + name, f);
             ++depth;
         }
         chosenIndex = folderBox->count() - 1;
@@ -215,7 +214,7 @@ void FileBrowserPanel::showChosenFolder()
 
 void FileBrowserPanel::ChooseFolder(const QString& folder)
 {
-    fillDropDown(folder);
+    fillDropDown(folder, folderIcon());
     showChosenFolder();
 }
 
@@ -226,11 +225,29 @@ void FileBrowserPanel::onEntryPicked(int index)
         // The entry that opens the folder dialog; a cancelled dialog keeps the shown folder chosen.
         folder = chooser_(folderBox->window(), shownFolder_);
         if (folder.isEmpty()) {
-            fillDropDown(shownFolder_.isEmpty() ? DesktopFolder() : shownFolder_);
+            fillDropDown(shownFolder_.isEmpty() ? DesktopFolder() : shownFolder_, folderIcon());
             return;
         }
     }
     ChooseFolder(folder);
+}
+
+void FileBrowserPanel::createListing()
+{
+    files_ = new QFileSystemModel(this);
+    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    files_->setReadOnly(false);  // names are edited in place
+    filtered_ = new ImageFilterModel(this);
+    filtered_->setSourceModel(files_);
+    // The folder model keeps the rows of a folder that is removed; the list is emptied here instead.
+    shownWatch_ = new QFileSystemWatcher(this);
+    connect(shownWatch_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        if (folder == shownFolder_ && !QFileInfo(folder).isDir()) {
+            filtered_->setVanishedFolder(folder);
+            shownFolder_.clear();  // choosing it again, once it is back, lists it
+        }
+    });
+    fileList->setModel(filtered_);
 }
 
 bool FileBrowserPanel::ShowFolder(const QString& folder)
@@ -240,6 +257,8 @@ bool FileBrowserPanel::ShowFolder(const QString& folder)
     const QString clean = CleanFolder(folder);
     if (clean == shownFolder_ || !QFileInfo(clean).isDir())
         return false;
+    if (!files_)
+        createListing();
     if (!shownFolder_.isEmpty())
         shownWatch_->removePath(shownFolder_);
     shownFolder_ = clean;
@@ -265,6 +284,9 @@ void FileBrowserPanel::onItemActivated(const QModelIndex& index)
 
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The drop-down's icons follow right after the window first shows.
+    if (folderIcon_.isNull() && watched == fileList->parentWidget() && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, &FileBrowserPanel::showFolderIcons);
     // The desktop is listed when the list first comes into view, not at
     // creation, so a relative story file named on the command line is still
     // found where the program was started, and a window that keeps the panel

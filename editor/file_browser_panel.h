@@ -4,6 +4,7 @@
 // dragged onto the message or a link text box.
 #include <functional>
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -61,7 +62,14 @@ public:
     static QString OtherFolderLabel();
 
 private:
-    void fillDropDown(const QString& chosen);
+    // The folder model, its filter and the watch of the shown folder: made
+    // when a folder is first listed, so a window that keeps the panel out of
+    // view never makes them.
+    void createListing();
+    void fillDropDown(const QString& chosen, const QIcon& icon);
+    // The desktop's folder icon, read from its icon theme on first use.
+    QIcon folderIcon();
+    void showFolderIcons();
     void onEntryPicked(int index);
     void onItemActivated(const QModelIndex& index);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +80,7 @@ private:
     ImageFilterModel* filtered_ = nullptr;
     QFileSystemWatcher* shownWatch_ = nullptr;
     QString shownFolder_;
+    QIcon folderIcon_;
     bool started_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdint>
 #include <array>
+#include <atomic>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -42,8 +43,11 @@ public:
     static const DecodeTable& instance()
     {
         static const DecodeTable table;
+        built_.store(true, std::memory_order_release);
         return table;
     }
+
+    static bool built() { return built_.load(std::memory_order_acquire); }
 
     const char16_t* units() const { return units_.data(); }
 
@@ -85,7 +89,14 @@ private:
     }
 
     std::vector<char16_t> units_;
+    static inline std::atomic<bool> built_{false};
 };
+
+// Building the table decodes every character once: more than the converter
+// spends on a short text. Until a longer text has needed the table, short
+// texts (such as the page entries and fields a window shows at its start) go
+// through the converter, which decodes them the same.
+constexpr std::size_t ShortTextBytes = 4096;
 
 // Decodes through the table; false (and `text` unfinished) at anything irregular.
 template <bool WithStarts>
@@ -243,6 +254,8 @@ QString DecodeSjis(std::string_view bytes)
 {
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (bytes.size() < ShortTextBytes && !DecodeTable::built())
+        return DecodeWithConverter(bytes);
     QString text;
     if (DecodeRegular<false>(bytes, text, nullptr))
         return text;

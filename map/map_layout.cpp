@@ -2,18 +2,26 @@
 
 #include <QProcess>
 
-#include <graphviz/cgraph.h>
-#include <graphviz/gvc.h>
-
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
+#include "map/graphviz_functions.h"
 #include "map/map_dot.h"
 
 namespace qor {
 
 namespace {
+
+// Graphviz's functions; a library that cannot be loaded refuses the map like Graphviz does.
+const GraphvizFunctions& Gv()
+{
+    try {
+        return Graphviz();
+    } catch (const std::runtime_error& error) {
+        throw MapLayoutError(error.what());
+    }
+}
 
 // Graphviz's messages would land on stderr; keep the last error for the exception instead.
 std::string& LastGraphvizError()
@@ -33,15 +41,15 @@ int KeepGraphvizError(char* message)
 GVC_t* Context()
 {
     static GVC_t* context = [] {
-        agseterr(AGERR);
-        agseterrf(KeepGraphvizError);
-        return gvContext();
+        Gv().agseterr(AGERR);
+        Gv().agseterrf(KeepGraphvizError);
+        return Gv().gvContext();
     }();
     return context;
 }
 
 struct GraphCloser {
-    void operator()(Agraph_t* graph) const { agclose(graph); }
+    void operator()(Agraph_t* graph) const { Gv().agclose(graph); }
 };
 using GraphPtr = std::unique_ptr<Agraph_t, GraphCloser>;
 
@@ -50,7 +58,7 @@ GraphPtr ReadGraph(const StoryMap& map)
     Context();
     LastGraphvizError().clear();
     const std::string dot = WriteMapDot(map);
-    GraphPtr graph(agmemread(dot.c_str()));
+    GraphPtr graph(Gv().agmemread(dot.c_str()));
     if (!graph)
         throw MapLayoutError("Graphviz cannot read the map: " + LastGraphvizError());
     return graph;
@@ -61,10 +69,10 @@ class Layout {
 public:
     explicit Layout(Agraph_t* graph) : graph_(graph)
     {
-        if (gvLayout(Context(), graph, "dot") != 0)
+        if (Gv().gvLayout(Context(), graph, "dot") != 0)
             throw MapLayoutError("Graphviz cannot lay out the map: " + LastGraphvizError());
     }
-    ~Layout() { gvFreeLayout(Context(), graph_); }
+    ~Layout() { Gv().gvFreeLayout(Context(), graph_); }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
@@ -90,6 +98,7 @@ std::string SvgFromChildProcess(const std::string& dot)
 
 MapGeometry LayOutStoryMap(const StoryMap& map)
 {
+    const GraphvizFunctions& gv = Gv();
     GraphPtr graph = ReadGraph(map);
     Layout layout(graph.get());
 
@@ -106,8 +115,8 @@ MapGeometry LayOutStoryMap(const StoryMap& map)
     for (std::size_t i = 0; i < map.nodes.size(); ++i)
         nodeIndex[map.nodes[i].id] = static_cast<int>(i);
 
-    for (Agnode_t* node = agfstnode(graph.get()); node; node = agnxtnode(graph.get(), node)) {
-        const auto found = nodeIndex.find(agnameof(node));
+    for (Agnode_t* node = gv.agfstnode(graph.get()); node; node = gv.agnxtnode(graph.get(), node)) {
+        const auto found = nodeIndex.find(gv.agnameof(node));
         if (found == nodeIndex.end())
             continue;
         const double w = ND_width(node) * 72.0;
@@ -115,8 +124,8 @@ MapGeometry LayOutStoryMap(const StoryMap& map)
         const QPointF centre = toScene(ND_coord(node));
         geometry.nodes[found->second] = QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
 
-        for (Agedge_t* edge = agfstout(graph.get(), node); edge; edge = agnxtout(graph.get(), edge)) {
-            const char* id = agget(edge, const_cast<char*>("id"));
+        for (Agedge_t* edge = gv.agfstout(graph.get(), node); edge; edge = gv.agnxtout(graph.get(), edge)) {
+            const char* id = gv.agget(edge, const_cast<char*>("id"));
             if (!id || id[0] != 'e')
                 continue;
             const std::size_t index = std::strtoul(id + 1, nullptr, 10);
@@ -140,17 +149,18 @@ MapGeometry LayOutStoryMap(const StoryMap& map)
 
 std::string RenderStoryMapSvg(const StoryMap& map)
 {
+    const GraphvizFunctions& gv = Gv();
     GraphPtr graph = ReadGraph(map);
     Layout layout(graph.get());
     char* data = nullptr;
     unsigned int length = 0;
-    if (gvRenderData(Context(), graph.get(), "svg", &data, &length) != 0 || !data) {
+    if (gv.gvRenderData(Context(), graph.get(), "svg", &data, &length) != 0 || !data) {
         if (data)
-            gvFreeRenderData(data);
+            gv.gvFreeRenderData(data);
         return SvgFromChildProcess(WriteMapDot(map));
     }
     std::string svg(data, length);
-    gvFreeRenderData(data);
+    gv.gvFreeRenderData(data);
     return svg;
 }
 

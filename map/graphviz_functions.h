@@ -1,0 +1,24 @@
+#pragma once
+// The Graphviz functions the map layout calls, bound one of two ways: linked
+// (qor_graphviz_linked: the command-line tool) or loaded on first use
+// (qor_graphviz_loaded: the window, which starts faster without Graphviz until
+// the map is first shown). Each function keeps Graphviz's name and type.
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+namespace qor {
+
+#define QOR_GRAPHVIZ_FUNCTIONS(F)                                                                             \
+    F(agclose) F(agfstnode) F(agfstout) F(agget) F(agmemread) F(agnameof) F(agnxtnode) F(agnxtout)          \
+    F(agseterr) F(agseterrf) F(gvContext) F(gvFreeLayout) F(gvFreeRenderData) F(gvLayout) F(gvRenderData)
+
+struct GraphvizFunctions {
+#define QOR_GRAPHVIZ_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+    QOR_GRAPHVIZ_FUNCTIONS(QOR_GRAPHVIZ_FUNCTION_POINTER)
+#undef QOR_GRAPHVIZ_FUNCTION_POINTER
+};
+
+// Throws std::runtime_error when Graphviz cannot be loaded.
+const GraphvizFunctions& Graphviz();
+
+} // namespace qor

@@ -1,0 +1,44 @@
+#pragma once
+// A shared library the window loads on first use rather than at its start:
+// loading and relocating a library the first window never calls (Graphviz,
+// libzip and the libcrypto it brings) costs start-up time and memory.
+#include <string>
+
+namespace qor {
+
+class LoadedLibrary {
+public:
+    // Loads the library by its soname ("libzip.so.4"); throws std::runtime_error
+    // naming it and the loader's reason when it cannot be loaded.
+    explicit LoadedLibrary(const std::string& soname);
+
+    // The address of a function of the library or of the libraries it needs;
+    // throws std::runtime_error when there is none.
+    template <typename Function>
+    void resolve(Function*& function, const char* name) const
+    {
+        function = reinterpret_cast<Function*>(address(name));
+    }
+
+    // The table of functions `bind` fills from the library, loaded at the first
+    // call; a failed load throws and is tried again at the next call.
+    template <typename Table>
+    static const Table& Functions(const char* soname, void (*bind)(const LoadedLibrary&, Table&))
+    {
+        static const Table table = [&] {
+            const LoadedLibrary library(soname);
+            Table functions;
+            bind(library, functions);
+            return functions;
+        }();
+        return table;
+    }
+
+private:
+    void* address(const char* name) const;
+
+    std::string soname_;
+    void* handle_ = nullptr;  // never closed: the functions stay in use until the program ends
+};
+
+} // namespace qor
