@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/story_json.h"
+#include "cli/loaded_commands.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
@@ -41,36 +41,30 @@ std::optional<Story> ReadStoryFileOrReport(const std::string& path)
     return std::move(result.story);
 }
 
+// JSON needs Qt's Shift_JIS converter: its reader and writer are in the module
+// of loaded commands, which RunConvert has loaded before either is called.
 std::optional<Story> ReadJsonFileOrReport(const std::string& path)
 {
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, bytes, &reason)) {
-        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
-        return std::nullopt;
-    }
-    StoryJsonResult result = StoryFromJson(bytes);
-    if (!result.ok()) {
-        std::cerr << "qor convert: " << path << ": " << result.error << "\n";
-        return std::nullopt;
-    }
-    return std::move(result.story);
+    return LoadCommands("convert")->readJsonStory(path);
 }
 
 void SaveJsonFile(const std::string& path, const Story& story)
 {
-    ReplaceFileAtomically(path, StoryToJson(story));
+    std::string error;
+    if (!LoadCommands("convert")->writeJsonStory(path, story, error))
+        throw FileError(error, error);
 }
 
 struct StoryFormat {
     const char* extension;  // lower case, with the dot
     StoryReader read;
     StoryWriter write;
+    bool loaded;  // reader and writer are in the module of loaded commands
 };
 
 const StoryFormat formats[] = {
-    {".qor", ReadStoryFileOrReport, SaveStoryFile},
-    {".json", ReadJsonFileOrReport, SaveJsonFile},
+    {".qor", ReadStoryFileOrReport, SaveStoryFile, false},
+    {".json", ReadJsonFileOrReport, SaveJsonFile, true},
 };
 
 const StoryFormat* FormatOf(const std::string& path)
@@ -114,6 +108,8 @@ int RunConvert(const Args& args)
     if (out == nullptr)
         return UsageError("cannot tell the format of '" + args[1] + "' from its name");
 
+    if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
+        return 1;
     const std::optional<Story> story = in->read(args[0]);
     if (!story)
         return 1;
