@@ -94,9 +94,14 @@ int OpenForWritingInto(const std::string& path, int extraFlags)
     return fd;
 }
 
-void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path)
+// Writes from the file's start; oldSize is the size of a regular file written
+// over, whose bytes after the new ones are cut off.
+void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path, off_t oldSize = 0)
 {
-    const bool ok = WriteAll(fd, bytes);
+    off_t size = 0;
+    for (const std::string_view piece : bytes)
+        size += static_cast<off_t>(piece.size());
+    const bool ok = WriteAll(fd, bytes) && (oldSize <= size || ::ftruncate(fd, size) == 0);
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed)
@@ -360,13 +365,16 @@ void WriteFileNoFollow(const std::string& path, std::string_view bytes)
         ::close(fd);
         return WriteFileAtomically(path, bytes, replace);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        const int reason = errno;
-        ::close(fd);
-        throw FileError::WriteFailed(path, reason);
+    if (!S_ISREG(st.st_mode)) {
+        // A device or pipe is waited for like by any writer (O_NONBLOCK means nothing to a regular file).
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return WriteAndClose(fd, {&bytes, 1}, path);
     }
-    WriteAndClose(fd, {&bytes, 1}, path);
+    // The new bytes go over the old ones and what is left of those is cut off
+    // after. Cutting the file to nothing first would make ext4 start writing it
+    // to disk at close (its guard for files rewritten that way), in this
+    // process and for every page of an export, which the pages do not need.
+    WriteAndClose(fd, {&bytes, 1}, path, st.st_size);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
