@@ -80,6 +80,24 @@ const StoryFormat* FormatOf(const std::string& path)
     return nullptr;
 }
 
+// Story file to story file: the texts go from the buffer read into the file
+// written as they are, never copied in between.
+int ConvertStoryFile(const std::string& inPath, const std::string& outPath)
+{
+    const StoryFileBytes in = LoadStoryFileFields(inPath);
+    if (!in.ok()) {
+        std::cerr << "qor convert: " << FormatReadError(inPath, in.fields.error) << "\n";
+        return 1;
+    }
+    try {
+        SaveStoryFile(outPath, *in.fields.story);
+    } catch (const FileError& e) {
+        std::cerr << "qor convert: " << e.Describe() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int UsageError(const std::string& what)
 {
     std::cerr << "qor convert: " << what << "\n" << ConvertUsage;
@@ -108,6 +126,8 @@ int RunConvert(const Args& args)
     if (out == nullptr)
         return UsageError("cannot tell the format of '" + args[1] + "' from its name");
 
+    if (in == &formats[0] && out == &formats[0])
+        return ConvertStoryFile(args[0], args[1]);
     if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
         return 1;
     const std::optional<Story> story = in->read(args[0]);
