@@ -26,15 +26,27 @@ std::optional<Story> ReadJsonStory(const std::string& path)
     return std::move(result.story);
 }
 
-bool WriteJsonStory(const std::string& path, const Story& story, std::string& error)
+// The JSON goes into the new file as it is made, never whole in memory.
+template <class AnyStory>
+bool WriteJson(const std::string& path, const AnyStory& story, std::string& error)
 {
     try {
-        ReplaceFileAtomically(path, StoryToJson(story));
+        ReplaceFileAtomically(path, [&story](const ByteSink& sink) { WriteStoryJson(story, sink); });
         return true;
     } catch (const FileError& e) {
         error = e.Describe();
         return false;
     }
+}
+
+bool WriteJsonStory(const std::string& path, const Story& story, std::string& error)
+{
+    return WriteJson(path, story, error);
+}
+
+bool WriteJsonStoryFields(const std::string& path, const StoryFileFields& story, std::string& error)
+{
+    return WriteJson(path, story, error);
 }
 
 std::string DecodeName(std::string_view sjis)
@@ -58,6 +70,7 @@ extern "C" __attribute__((visibility("default"))) const qor::cli::LoadedCommands
         .publish = RunPublish,
         .readJsonStory = ReadJsonStory,
         .writeJsonStory = WriteJsonStory,
+        .writeJsonStoryFields = WriteJsonStoryFields,
         .decodeSjisToUtf8 = DecodeName,
     };
     return &commands;

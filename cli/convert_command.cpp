@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "cli/commands.h"
 #include "cli/loaded_commands.h"
@@ -26,32 +27,67 @@ constexpr const char* ConvertHelp =
     "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
     "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";
 
-// Reads a story or prints one line on stderr naming the file and the fault.
-using StoryReader = std::optional<Story> (*)(const std::string& path);
-// Writes a story; throws FileError.
-using StoryWriter = void (*)(const std::string& path, const Story& story);
+// A story as read: a story file's fields, whose texts stay in the bytes read
+// (never copied on their way into the file written), or a story from JSON.
+using ReadStory = std::variant<StoryFileBytes, Story>;
 
-std::optional<Story> ReadStoryFileOrReport(const std::string& path)
+// Reads a story or prints one line on stderr naming the file and the fault.
+using StoryReader = std::optional<ReadStory> (*)(const std::string& path);
+// Writes a story; throws FileError.
+using StoryWriter = void (*)(const std::string& path, const ReadStory& story);
+
+const StoryFileFields& StoryOf(const StoryFileBytes& file)
 {
-    StoryReadResult result = LoadStoryFile(path);
-    if (!result.ok()) {
-        std::cerr << "qor convert: " << FormatReadError(path, result.error) << "\n";
+    return *file.fields.story;
+}
+
+const Story& StoryOf(const Story& story)
+{
+    return story;
+}
+
+std::optional<ReadStory> ReadStoryFileOrReport(const std::string& path)
+{
+    StoryFileBytes file = LoadStoryFileFields(path);
+    if (!file.ok()) {
+        std::cerr << "qor convert: " << FormatReadError(path, file.fields.error) << "\n";
         return std::nullopt;
     }
-    return std::move(result.story);
+    return ReadStory(std::move(file));
+}
+
+void SaveStoryFileOf(const std::string& path, const ReadStory& story)
+{
+    std::visit([&path](const auto& read) { SaveStoryFile(path, StoryOf(read)); }, story);
 }
 
 // JSON needs Qt's Shift_JIS converter: its reader and writer are in the module
 // of loaded commands, which RunConvert has loaded before either is called.
-std::optional<Story> ReadJsonFileOrReport(const std::string& path)
+std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path)
 {
-    return LoadCommands("convert")->readJsonStory(path);
+    std::optional<Story> story = LoadCommands("convert")->readJsonStory(path);
+    if (!story)
+        return std::nullopt;
+    return ReadStory(std::move(*story));
 }
 
-void SaveJsonFile(const std::string& path, const Story& story)
+bool WriteJson(const LoadedCommands& loaded, const std::string& path, const StoryFileFields& story,
+               std::string& error)
+{
+    return loaded.writeJsonStoryFields(path, story, error);
+}
+
+bool WriteJson(const LoadedCommands& loaded, const std::string& path, const Story& story, std::string& error)
+{
+    return loaded.writeJsonStory(path, story, error);
+}
+
+void SaveJsonFile(const std::string& path, const ReadStory& story)
 {
     std::string error;
-    if (!LoadCommands("convert")->writeJsonStory(path, story, error))
+    const bool written = std::visit(
+        [&](const auto& read) { return WriteJson(*LoadCommands("convert"), path, StoryOf(read), error); }, story);
+    if (!written)
         throw FileError(error, error);
 }
 
@@ -63,7 +99,7 @@ struct StoryFormat {
 };
 
 const StoryFormat formats[] = {
-    {".qor", ReadStoryFileOrReport, SaveStoryFile, false},
+    {".qor", ReadStoryFileOrReport, SaveStoryFileOf, false},
     {".json", ReadJsonFileOrReport, SaveJsonFile, true},
 };
 
@@ -78,24 +114,6 @@ const StoryFormat* FormatOf(const std::string& path)
             return &format;
     }
     return nullptr;
-}
-
-// Story file to story file: the texts go from the buffer read into the file
-// written as they are, never copied in between.
-int ConvertStoryFile(const std::string& inPath, const std::string& outPath)
-{
-    const StoryFileBytes in = LoadStoryFileFields(inPath);
-    if (!in.ok()) {
-        std::cerr << "qor convert: " << FormatReadError(inPath, in.fields.error) << "\n";
-        return 1;
-    }
-    try {
-        SaveStoryFile(outPath, *in.fields.story);
-    } catch (const FileError& e) {
-        std::cerr << "qor convert: " << e.Describe() << "\n";
-        return 1;
-    }
-    return 0;
 }
 
 int UsageError(const std::string& what)
@@ -126,11 +144,9 @@ int RunConvert(const Args& args)
     if (out == nullptr)
         return UsageError("cannot tell the format of '" + args[1] + "' from its name");
 
-    if (in == &formats[0] && out == &formats[0])
-        return ConvertStoryFile(args[0], args[1]);
     if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
         return 1;
-    const std::optional<Story> story = in->read(args[0]);
+    const std::optional<ReadStory> story = in->read(args[0]);
     if (!story)
         return 1;
     try {

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "story/story.h"
+#include "story/story_file.h"
 
 namespace qor::cli {
 
@@ -25,6 +26,7 @@ struct LoadedCommands {
     // returns false with the reason in `error`.
     std::optional<Story> (*readJsonStory)(const std::string& path);
     bool (*writeJsonStory)(const std::string& path, const Story& story, std::string& error);
+    bool (*writeJsonStoryFields)(const std::string& path, const StoryFileFields& story, std::string& error);
     // DecodeSjisToUtf8 of encoding/sjis_text.h.
     std::string (*decodeSjisToUtf8)(std::string_view sjis);
 };

@@ -232,6 +232,14 @@ std::string RawField::Text() const
     return text;
 }
 
+std::string_view RawField::TextView(std::string& scratch) const
+{
+    if (!quoted || bytes.find('"') == std::string_view::npos)
+        return bytes;
+    scratch = Text();
+    return scratch;
+}
+
 std::vector<std::string> ReadFields(std::string_view line, std::size_t maxFields)
 {
     std::vector<std::string> fields;

@@ -49,6 +49,9 @@ struct RawField {
 
     // The text the field holds: its doubled quotes made single.
     std::string Text() const;
+    // The same without a copy where the bytes are the text (no quote in them);
+    // otherwise made in `scratch`.
+    std::string_view TextView(std::string& scratch) const;
 };
 
 // ReadFields without copying: each field a view into `line`.

@@ -44,6 +44,31 @@ TEST(StoryJson, RoundTripGivesTheSameStoryFileBytes)
     EXPECT_EQ(RoundTripFile(file), file);
 }
 
+// The JSON handed out in pieces, from a story or from the fields of its file
+// (quotes still doubled there), is the JSON of the story.
+TEST(StoryJson, WrittenInPiecesFromAStoryOrItsFileIsTheSameText)
+{
+    Story story = TrickyStory();
+    // Messages long enough to be handed out over several pieces.
+    for (int p = 2; p < 60; ++p)
+        story.pages[static_cast<std::size_t>(p)].message = std::string(20000, 'a') + "\"\x83\x5C\"";
+    const std::string json = StoryToJson(story);
+    const std::string file = WriteStory(story);
+    const StoryFieldsResult fields = ReadStoryFields(file);
+    ASSERT_TRUE(fields.ok());
+    std::string fromStory;
+    std::string fromFields;
+    std::size_t pieces = 0;
+    WriteStoryJson(story, [&](std::string_view piece) { fromStory += piece; });
+    WriteStoryJson(*fields.story, [&](std::string_view piece) {
+        fromFields += piece;
+        ++pieces;
+    });
+    EXPECT_EQ(fromStory, json);
+    EXPECT_EQ(fromFields, json);
+    EXPECT_GT(pieces, 1u);
+}
+
 TEST(StoryJson, DemoStoryRoundTripsToTheSameBytes)
 {
     const std::string path = std::string(QOR_SOURCE_DIR) + "/examples/demo/demo.qor";
