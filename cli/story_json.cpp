@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -366,12 +367,27 @@ void AppendJsonEscaped(std::string& out, std::string_view utf8)
     out.append(utf8.substr(plainFrom));
 }
 
+// Whether a byte of the text is a quote, a backslash or a control character:
+// eight bytes at a time, as the texts are megabytes that seldom hold one.
 bool NeedsEscape(std::string_view utf8)
 {
-    return std::any_of(utf8.begin(), utf8.end(), [](char ch) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        return c < 0x20 || c == '"' || c == '\\';
-    });
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    // Nonzero when a byte of x is below n (n at most 0x80).
+    const auto anyBelow = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (anyBelow(word, 0x20) | anyBelow(word ^ (ones * '"'), 1) | anyBelow(word ^ (ones * '\\'), 1))
+            return true;
+    }
+    for (; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return true;
+    }
+    return false;
 }
 
 void AppendKey(std::string& out, int depth, std::string_view key)

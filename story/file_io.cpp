@@ -361,7 +361,6 @@ void WriteFileAtomicallyWith(const std::string& path, const AtomicWriteOptions& 
     }
 }
 
-
 void ReplaceFileAtomicallyWith(const std::string& path, const FillFile& fill)
 {
     std::error_code ec;
@@ -429,8 +428,6 @@ void WriteFileAtomically(const std::string& path, std::span<const std::string_vi
 {
     WriteFileAtomicallyWith(path, options, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
-
-
 
 void WriteFileNoFollow(const std::string& path, std::string_view bytes)
 {

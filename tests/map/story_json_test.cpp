@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/story_json.h"
 #include "story/file_io.h"
@@ -67,6 +68,25 @@ TEST(StoryJson, WrittenInPiecesFromAStoryOrItsFileIsTheSameText)
     EXPECT_EQ(fromStory, json);
     EXPECT_EQ(fromFields, json);
     EXPECT_GT(pieces, 1u);
+}
+
+// Whatever place a quote, backslash or control character takes in a text (the
+// writer looks at texts eight bytes at a time), it is escaped and reads back.
+TEST(StoryJson, QuotesBackslashesAndControlsAreEscapedWhereverTheyStand)
+{
+    Story story;
+    std::vector<std::string> texts;
+    for (const char special : {'"', '\\', '\t', '\x01', '\x1F'}) {
+        for (std::size_t at = 0; at < 18; ++at)
+            texts.push_back(std::string(at, 'a') + special + std::string(17 - at, 'b'));
+    }
+    texts.push_back("\x7F plain to the end, \x20 and ~ included");
+    ASSERT_LE(texts.size(), static_cast<std::size_t>(PageCount));
+    for (std::size_t p = 0; p < texts.size(); ++p)
+        story.pages[p].message = texts[p];
+    const nlohmann::json doc = nlohmann::json::parse(StoryToJson(story));
+    for (std::size_t p = 0; p < texts.size(); ++p)
+        EXPECT_EQ(doc["pages"][p]["message"].get<std::string>(), texts[p]) << p;
 }
 
 TEST(StoryJson, DemoStoryRoundTripsToTheSameBytes)
