@@ -135,7 +135,7 @@ def main(argv):
             site_copy = os.path.join(work, "site-copy")
             os.mkdir(site)
             index = os.path.join(site, "index.htm")
-            subprocess.run([qor, "export", story, index], check=True)
+            subprocess.run([qor, "export", story, index], check=True, stderr=subprocess.DEVNULL)
             shutil.copytree(site, site_copy)
             a, b, ratio = paired(runs, lambda: timed([qor, "export", story, index]),
                                  lambda: timed(["cp", "-r", site + "/.", site_copy]))
