@@ -56,7 +56,7 @@ struct RawField {
 
 // ReadFields without copying: each field a view into `line`.
 std::vector<RawField> ScanFields(std::string_view line,
-                                   std::size_t maxFields = std::numeric_limits<std::size_t>::max());
+                                 std::size_t maxFields = std::numeric_limits<std::size_t>::max());
 
 // Leading spaces, then [+-]decimal within 32 bits, or $/x/X/0x/0X and at most
 // 8 significant hexadecimal digits taken as 32 bits. Anything else: nullopt.
