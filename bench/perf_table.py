@@ -2,10 +2,11 @@
 """The benchmark table: every row a whole-process figure beside its floor, measured in the same run,
 the two taking turns, and the median of the pair ratios quoted.
 
-usage: perf_table.py BUILD FLOOR_SOURCE FLOOR_BUILD [RUNS]
+usage: perf_table.py BUILD FLOOR_SOURCE FLOOR_BUILD [RUNS] [--rows N,N,...]
   BUILD         the project's build folder (app/qor-maker, cli/qor)
   FLOOR_SOURCE  the start-up floor's folder (startup_ratio.py)
   FLOOR_BUILD   its build (floor_text, waitmap)
+  --rows        only the rows of these numbers (1 start-up, 2 memory, 3 and 4 convert, 5 export); all by default
 Run through bench/perf_table.sh, which builds both and starts an X server."""
 import os
 import shutil
@@ -21,7 +22,7 @@ from big_story import message_of, write_story_json
 
 def timed(cmd, **kwargs):
     start = time.perf_counter()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, **kwargs)
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
     return time.perf_counter() - start
 
 
@@ -56,7 +57,25 @@ def paired(runs, a, b):
     return statistics.median(xs), statistics.median(ys), statistics.median(ratios)
 
 
+ALL_ROWS = {1, 2, 3, 4, 5}
+
+
+def take_rows(argv):
+    """The --rows N,N,... or --rows=N,N,... option taken out of argv; every row without it."""
+    for i, arg in enumerate(argv):
+        if arg == "--rows" or arg.startswith("--rows="):
+            value = arg[len("--rows="):] if "=" in arg else (argv[i + 1] if i + 1 < len(argv) else "")
+            del argv[i:i + (1 if "=" in arg else 2)]
+            rows = {int(n) for n in value.split(",") if n.strip().isdigit()}
+            if not rows or not rows <= ALL_ROWS:
+                raise SystemExit("--rows takes row numbers 1 to 5, comma-separated, not '%s'" % value)
+            return rows
+    return ALL_ROWS
+
+
 def main(argv):
+    argv = list(argv)
+    wanted = take_rows(argv)
     if len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
@@ -76,44 +95,52 @@ def main(argv):
     rows = []
     try:
         # 1. Start-up until the window is mapped.
-        out = subprocess.run([sys.executable, startup_ratio, waitmap, str(runs), "1.3", "--", maker, demo, "--", floor],
-                             stdout=subprocess.PIPE, text=True).stdout.split("\n")
-        a_ms, b_ms = [float(w) for w in out[0].split() if w.replace(".", "", 1).isdigit()]
-        ratio = float(out[1].split()[2])
-        rows.append(("`qor-maker STORY` until its window is mapped", "%.0f ms" % a_ms, "%.0f ms" % b_ms, ratio, 1.3))
+        if 1 in wanted:
+            out = subprocess.run([sys.executable, startup_ratio, waitmap, str(runs), "1.3", "--", maker, demo, "--", floor],
+                                 stdout=subprocess.PIPE, text=True).stdout.split("\n")
+            a_ms, b_ms = [float(w) for w in out[0].split() if w.replace(".", "", 1).isdigit()]
+            ratio = float(out[1].split()[2])
+            rows.append(("`qor-maker STORY` until its window is mapped", "%.0f ms" % a_ms, "%.0f ms" % b_ms, ratio, 1.3))
 
         # 2. Peak memory 2.5 s after start.
-        a, b, ratio = paired(runs, lambda: peak_kib_after([maker, demo], 2.5), lambda: peak_kib_after([floor], 2.5))
-        rows.append(("peak memory 2.5 s after start (VmHWM)", "%.1f MiB" % (a / 1024), "%.1f MiB" % (b / 1024), ratio, 1.2))
+        if 2 in wanted:
+            a, b, ratio = paired(runs, lambda: peak_kib_after([maker, demo], 2.5),
+                                 lambda: peak_kib_after([floor], 2.5))
+            rows.append(("peak memory 2.5 s after start (VmHWM)", "%.1f MiB" % (a / 1024), "%.1f MiB" % (b / 1024),
+                         ratio, 1.2))
 
         # 3, 4. Converting a story of 99 pages with 64 KiB messages, against a durable copy of its bytes.
-        big_json = os.path.join(work, "big.json")
-        big = os.path.join(work, "big.qor")
-        write_story_json(big_json, [message_of(64 * 1024)] * 99)
-        subprocess.run([qor, "convert", big_json, big], check=True)
-        copy = os.path.join(work, "copy.qor")
-        durable_copy = lambda: timed(["sh", "-c", 'cp "$1" "$2" && sync "$2"', "sh", big, copy])
-        for target, bar in (("out.qor", 2.0), ("out.json", 4.0)):
-            out_file = os.path.join(work, target)
-            a, b, ratio = paired(runs, lambda: timed([qor, "convert", big, out_file]), durable_copy)
-            rows.append(("`qor convert BIG.qor %s` (%.1f MB)" % (target, os.path.getsize(big) / 1e6),
-                         "%.0f ms" % (a * 1000), "%.0f ms" % (b * 1000), ratio, bar))
+        if wanted & {3, 4}:
+            big_json = os.path.join(work, "big.json")
+            big = os.path.join(work, "big.qor")
+            write_story_json(big_json, [message_of(64 * 1024)] * 99)
+            subprocess.run([qor, "convert", big_json, big], check=True)
+            copy = os.path.join(work, "copy.qor")
+            durable_copy = lambda: timed(["sh", "-c", 'cp "$1" "$2" && sync "$2"', "sh", big, copy])
+            for row, target, bar in ((3, "out.qor", 2.0), (4, "out.json", 4.0)):
+                if row not in wanted:
+                    continue
+                out_file = os.path.join(work, target)
+                a, b, ratio = paired(runs, lambda: timed([qor, "convert", big, out_file]), durable_copy)
+                rows.append(("`qor convert BIG.qor %s` (%.1f MB)" % (target, os.path.getsize(big) / 1e6),
+                             "%.0f ms" % (a * 1000), "%.0f ms" % (b * 1000), ratio, bar))
 
         # 5. Exporting over the previous export, against copying the same pages over their previous copy.
-        story_json = os.path.join(work, "story.json")
-        story = os.path.join(work, "story.qor")
-        write_story_json(story_json, [message_of(2 * 1024)] * 99)
-        subprocess.run([qor, "convert", story_json, story], check=True)
-        site = os.path.join(work, "site")
-        site_copy = os.path.join(work, "site-copy")
-        os.mkdir(site)
-        index = os.path.join(site, "index.htm")
-        subprocess.run([qor, "export", story, index], check=True)
-        shutil.copytree(site, site_copy)
-        a, b, ratio = paired(runs, lambda: timed([qor, "export", story, index]),
-                             lambda: timed(["cp", "-r", site + "/.", site_copy]))
-        rows.append(("`qor export STORY index.htm` over its previous export (99 x 2 KiB)",
-                     "%.1f ms" % (a * 1000), "%.1f ms" % (b * 1000), ratio, 1.2))
+        if 5 in wanted:
+            story_json = os.path.join(work, "story.json")
+            story = os.path.join(work, "story.qor")
+            write_story_json(story_json, [message_of(2 * 1024)] * 99)
+            subprocess.run([qor, "convert", story_json, story], check=True)
+            site = os.path.join(work, "site")
+            site_copy = os.path.join(work, "site-copy")
+            os.mkdir(site)
+            index = os.path.join(site, "index.htm")
+            subprocess.run([qor, "export", story, index], check=True, stderr=subprocess.DEVNULL)
+            shutil.copytree(site, site_copy)
+            a, b, ratio = paired(runs, lambda: timed([qor, "export", story, index]),
+                                 lambda: timed(["cp", "-r", site + "/.", site_copy]))
+            rows.append(("`qor export STORY index.htm` over its previous export (99 x 2 KiB)",
+                         "%.1f ms" % (a * 1000), "%.1f ms" % (b * 1000), ratio, 1.2))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

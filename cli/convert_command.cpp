@@ -6,9 +6,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "cli/commands.h"
-#include "cli/story_json.h"
+#include "cli/loaded_commands.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
@@ -26,51 +27,80 @@ constexpr const char* ConvertHelp =
     "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
     "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";
 
+// A story as read: a story file's fields, whose texts stay in the bytes read
+// (never copied on their way into the file written), or a story from JSON.
+using ReadStory = std::variant<StoryFileBytes, Story>;
+
 // Reads a story or prints one line on stderr naming the file and the fault.
-using StoryReader = std::optional<Story> (*)(const std::string& path);
+using StoryReader = std::optional<ReadStory> (*)(const std::string& path);
 // Writes a story; throws FileError.
-using StoryWriter = void (*)(const std::string& path, const Story& story);
+using StoryWriter = void (*)(const std::string& path, const ReadStory& story);
 
-std::optional<Story> ReadStoryFileOrReport(const std::string& path)
+const StoryFileFields& StoryOf(const StoryFileBytes& file)
 {
-    StoryReadResult result = LoadStoryFile(path);
-    if (!result.ok()) {
-        std::cerr << "qor convert: " << FormatReadError(path, result.error) << "\n";
-        return std::nullopt;
-    }
-    return std::move(result.story);
+    return *file.fields.story;
 }
 
-std::optional<Story> ReadJsonFileOrReport(const std::string& path)
+const Story& StoryOf(const Story& story)
 {
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, bytes, &reason)) {
-        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
-        return std::nullopt;
-    }
-    StoryJsonResult result = StoryFromJson(bytes);
-    if (!result.ok()) {
-        std::cerr << "qor convert: " << path << ": " << result.error << "\n";
-        return std::nullopt;
-    }
-    return std::move(result.story);
+    return story;
 }
 
-void SaveJsonFile(const std::string& path, const Story& story)
+std::optional<ReadStory> ReadStoryFileOrReport(const std::string& path)
 {
-    ReplaceFileAtomically(path, StoryToJson(story));
+    StoryFileBytes file = LoadStoryFileFields(path);
+    if (!file.ok()) {
+        std::cerr << "qor convert: " << FormatReadError(path, file.fields.error) << "\n";
+        return std::nullopt;
+    }
+    return ReadStory(std::move(file));
+}
+
+void SaveStoryFileOf(const std::string& path, const ReadStory& story)
+{
+    std::visit([&path](const auto& read) { SaveStoryFile(path, StoryOf(read)); }, story);
+}
+
+// JSON needs Qt's Shift_JIS converter: its reader and writer are in the module
+// of loaded commands, which RunConvert has loaded before either is called.
+std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path)
+{
+    std::optional<Story> story = LoadCommands("convert")->readJsonStory(path);
+    if (!story)
+        return std::nullopt;
+    return ReadStory(std::move(*story));
+}
+
+bool WriteJson(const LoadedCommands& loaded, const std::string& path, const StoryFileFields& story,
+               std::string& error)
+{
+    return loaded.writeJsonStoryFields(path, story, error);
+}
+
+bool WriteJson(const LoadedCommands& loaded, const std::string& path, const Story& story, std::string& error)
+{
+    return loaded.writeJsonStory(path, story, error);
+}
+
+void SaveJsonFile(const std::string& path, const ReadStory& story)
+{
+    std::string error;
+    const bool written = std::visit(
+        [&](const auto& read) { return WriteJson(*LoadCommands("convert"), path, StoryOf(read), error); }, story);
+    if (!written)
+        throw FileError(error, error);
 }
 
 struct StoryFormat {
     const char* extension;  // lower case, with the dot
     StoryReader read;
     StoryWriter write;
+    bool loaded;  // reader and writer are in the module of loaded commands
 };
 
 const StoryFormat formats[] = {
-    {".qor", ReadStoryFileOrReport, SaveStoryFile},
-    {".json", ReadJsonFileOrReport, SaveJsonFile},
+    {".qor", ReadStoryFileOrReport, SaveStoryFileOf, false},
+    {".json", ReadJsonFileOrReport, SaveJsonFile, true},
 };
 
 const StoryFormat* FormatOf(const std::string& path)
@@ -114,7 +144,9 @@ int RunConvert(const Args& args)
     if (out == nullptr)
         return UsageError("cannot tell the format of '" + args[1] + "' from its name");
 
-    const std::optional<Story> story = in->read(args[0]);
+    if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
+        return 1;
+    const std::optional<ReadStory> story = in->read(args[0]);
     if (!story)
         return 1;
     try {

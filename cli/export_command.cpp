@@ -1,12 +1,15 @@
 // qor export: the game pages of a story file, as the HTML export writes them.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "encoding/sjis_text.h"
+#include "cli/loaded_commands.h"
 #include "generate/html_export.h"
 #include "story/file_io.h"
+#include "story/sjis.h"
+#include "story/story_check.h"
 #include "story/story_file.h"
 
 namespace qor::cli {
@@ -36,6 +39,21 @@ int WrongCall(const std::string& why)
     std::cerr << "qor export: " << why << "\n";
     PrintExportUsage(std::cerr);
     return UsageExit;
+}
+
+// Only an image name with other characters than ASCII needs Qt's converter, and
+// so the module of loaded commands; RunExport has loaded it before such a name comes.
+std::string ImageNameToUtf8(std::string_view sjis)
+{
+    if (IsAscii(sjis))
+        return std::string(sjis);
+    return LoadCommands("export")->decodeSjisToUtf8(sjis);
+}
+
+bool HasNonAsciiImageName(const Story& story)
+{
+    const std::vector<std::string> names = StoryImageNames(story);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return !IsAscii(name); });
 }
 
 } // namespace
@@ -71,10 +89,12 @@ int RunExport(const Args& args)
         return 1;
     }
 
+    if (HasNonAsciiImageName(*read.story) && LoadCommands("export") == nullptr)
+        return 1;
     try {
         const std::vector<std::string> missing =
                 ExportStory(*read.story, style, storyPath, indexPath,
-                            [](std::string_view name) { return DecodeSjisToUtf8(name); });
+                            ImageNameToUtf8);
         for (const std::string& name : missing)
             std::cerr << "qor export: warning: image " << name << " is not in the story file's folder; not copied\n";
     } catch (const FileError& e) {

@@ -6,26 +6,41 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/loaded_commands.h"
 #include "version.h"
 
 namespace {
 
+using qor::cli::Args;
+using qor::cli::LoadedCommands;
+
 struct Command {
     const char* name;
     const char* summary;
-    int (*run)(const qor::cli::Args&);
+    int (*run)(const Args&);                      // built into qor, or
+    int (*LoadedCommands::*loaded)(const Args&);  // in the module of commands loaded on demand
 };
 
 const Command commands[] = {
     {"convert", "convert a story file (.qor) to another story file or to JSON, and back",
-     qor::cli::RunConvert},
-    {"export", "write the game pages of a story file beside an index page", qor::cli::RunExport},
-    {"check", "list broken links, unreachable pages and other findings of a story", qor::cli::RunCheck},
-    {"map", "write the map of a story as Graphviz DOT or SVG", qor::cli::RunMap},
-    {"find", "list every match of a text or pattern in a story", qor::cli::RunFind},
-    {"replace", "replace a text or pattern throughout a story", qor::cli::RunReplace},
-    {"publish", "write the game as one HTML5 file, or as a ZIP for web game hosts", qor::cli::RunPublish},
+     qor::cli::RunConvert, nullptr},
+    {"export", "write the game pages of a story file beside an index page", qor::cli::RunExport, nullptr},
+    {"check", "list broken links, unreachable pages and other findings of a story", nullptr,
+     &LoadedCommands::check},
+    {"map", "write the map of a story as Graphviz DOT or SVG", nullptr, &LoadedCommands::map},
+    {"find", "list every match of a text or pattern in a story", nullptr, &LoadedCommands::find},
+    {"replace", "replace a text or pattern throughout a story", nullptr, &LoadedCommands::replace},
+    {"publish", "write the game as one HTML5 file, or as a ZIP for web game hosts", nullptr,
+     &LoadedCommands::publish},
 };
+
+int Run(const Command& command, const Args& args)
+{
+    if (command.run)
+        return command.run(args);
+    const LoadedCommands* loaded = qor::cli::LoadCommands(command.name);
+    return loaded ? (loaded->*command.loaded)(args) : 1;
+}
 
 void PrintUsage(std::ostream& out)
 {
@@ -59,7 +74,7 @@ int main(int argc, char** argv)
         // Whatever a command did not foresee (memory running out) is still a
         // message and a failure, never an abort.
         try {
-            return c.run(qor::cli::Args(argv + 2, argv + argc));
+            return Run(c, Args(argv + 2, argv + argc));
         } catch (const std::bad_alloc&) {
             std::cerr << "qor " << c.name << ": out of memory\n";
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -333,12 +334,15 @@ private:
 // dump(2) gives (two-space indent, "key": value, one value a line): building
 // the library's tree first took most of the time of a large story.
 
-// A JSON string with the library's escapes: quote, backslash, the short
-// escapes of control characters, \u00xx for the others; UTF-8 as it is.
-void AppendJsonString(std::string& out, std::string_view utf8)
+// What a sink is handed at a time: written in pieces of this size, a story's
+// JSON never needs memory of its whole size.
+constexpr std::size_t SinkPiece = std::size_t{256} << 10;
+
+// The library's escapes: quote, backslash, the short escapes of control
+// characters, \u00xx for the others; UTF-8 as it is.
+void AppendJsonEscaped(std::string& out, std::string_view utf8)
 {
     static const char digits[] = "0123456789abcdef";
-    out += '"';
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -361,7 +365,29 @@ void AppendJsonString(std::string& out, std::string_view utf8)
         }
     }
     out.append(utf8.substr(plainFrom));
-    out += '"';
+}
+
+// Whether a byte of the text is a quote, a backslash or a control character:
+// eight bytes at a time, as the texts are megabytes that seldom hold one.
+bool NeedsEscape(std::string_view utf8)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    // Nonzero when a byte of x is below n (n at most 0x80).
+    const auto anyBelow = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (anyBelow(word, 0x20) | anyBelow(word ^ (ones * '"'), 1) | anyBelow(word ^ (ones * '\\'), 1))
+            return true;
+    }
+    for (; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return true;
+    }
+    return false;
 }
 
 void AppendKey(std::string& out, int depth, std::string_view key)
@@ -381,24 +407,91 @@ void AppendNumberField(std::string& out, int depth, std::string_view key, long l
 
 // A text as Unicode, and beside it, as key + "_sjis_hex", the story's own bytes
 // when the Unicode text would encode to other bytes. Never the last field.
-void AppendTextField(std::string& out, int depth, std::string_view key, const std::string& sjis)
+void AppendTextField(std::string& out, int depth, std::string_view key, std::string_view sjis)
 {
     AppendKey(out, depth, key);
-    // One buffer for every text: a fresh one for each long message costs more than its conversion.
-    thread_local std::string exact;
-    exact.clear();
-    if (AppendSjisAsUtf8Exact(sjis, exact)) {
-        AppendJsonString(out, exact);
-        out += ",\n";
+    out += '"';
+    // Converted straight into the text, and escaped after in the rare text that needs it.
+    const std::size_t start = out.size();
+    if (AppendSjisAsUtf8Exact(sjis, out)) {
+        if (NeedsEscape(std::string_view(out).substr(start))) {
+            const std::string utf8 = out.substr(start);
+            out.resize(start);
+            AppendJsonEscaped(out, utf8);
+        }
+        out += "\",\n";
         return;
     }
     const QByteArray utf8 = DecodeSjis(sjis).toUtf8();
-    AppendJsonString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    out += ",\n";
+    AppendJsonEscaped(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    out += "\",\n";
     AppendKey(out, depth, std::string(key) + std::string(HexSuffix));
     out += '"';
     out += ToHex(sjis);
     out += "\",\n";
+}
+
+std::string_view TextOf(const std::string& text, std::string& /*scratch*/)
+{
+    return text;
+}
+
+std::string_view TextOf(const RawField& field, std::string& scratch)
+{
+    return field.TextView(scratch);
+}
+
+// The JSON of a Story or of a story file's fields. With a sink, what is
+// written so far goes to it after each page, so `out` holds about a page.
+template <class AnyStory>
+void AppendStoryJson(const AnyStory& story, std::string& out, const ByteSink* sink)
+{
+    std::string scratch;
+    out += "{\n";
+    AppendTextField(out, 1, "title", TextOf(story.title, scratch));
+    AppendNumberField(out, 1, "width", story.width, false);
+    AppendNumberField(out, 1, "height", story.height, false);
+    AppendKey(out, 1, "pages");
+    out += "[\n";
+    for (int p = 0; p < PageCount; ++p) {
+        const auto& page = story.pages[static_cast<std::size_t>(p)];
+        out += "    {\n";
+        AppendNumberField(out, 3, "page", p + 1, false);
+        AppendTextField(out, 3, "message", TextOf(page.message, scratch));
+        AppendKey(out, 3, "links");
+        out += "[\n";
+        for (int k = 0; k < LinkCount; ++k) {
+            const auto& link = page.links[static_cast<std::size_t>(k)];
+            out += "        {\n";
+            AppendTextField(out, 5, "text", TextOf(link.text, scratch));
+            AppendNumberField(out, 5, "target", link.target, true);
+            out += k + 1 < LinkCount ? "        },\n" : "        }\n";
+        }
+        out += "      ],\n";
+        AppendKey(out, 3, "timer");
+        out += "{\n";
+        AppendNumberField(out, 4, "seconds", page.timerSeconds, false);
+        AppendNumberField(out, 4, "target", page.timerTarget, true);
+        out += "      }\n";
+        out += p + 1 < PageCount ? "    },\n" : "    }\n";
+        if (sink && out.size() >= SinkPiece) {
+            (*sink)(out);
+            out.clear();
+        }
+    }
+    out += "  ]\n}\n";
+    if (sink) {
+        (*sink)(out);
+        out.clear();
+    }
+}
+
+template <class AnyStory>
+void WriteJson(const AnyStory& story, const ByteSink& sink)
+{
+    std::string out;
+    out.reserve(2 * SinkPiece);
+    AppendStoryJson(story, out, &sink);
 }
 
 } // namespace
@@ -419,35 +512,18 @@ std::string StoryToJson(const Story& story)
     }
     std::string out;
     out.reserve(size);
-    out += "{\n";
-    AppendTextField(out, 1, "title", story.title);
-    AppendNumberField(out, 1, "width", story.width, false);
-    AppendNumberField(out, 1, "height", story.height, false);
-    AppendKey(out, 1, "pages");
-    out += "[\n";
-    for (int p = 0; p < PageCount; ++p) {
-        const Page& page = story.pages[p];
-        out += "    {\n";
-        AppendNumberField(out, 3, "page", p + 1, false);
-        AppendTextField(out, 3, "message", page.message);
-        AppendKey(out, 3, "links");
-        out += "[\n";
-        for (int k = 0; k < LinkCount; ++k) {
-            out += "        {\n";
-            AppendTextField(out, 5, "text", page.links[k].text);
-            AppendNumberField(out, 5, "target", page.links[k].target, true);
-            out += k + 1 < LinkCount ? "        },\n" : "        }\n";
-        }
-        out += "      ],\n";
-        AppendKey(out, 3, "timer");
-        out += "{\n";
-        AppendNumberField(out, 4, "seconds", page.timerSeconds, false);
-        AppendNumberField(out, 4, "target", page.timerTarget, true);
-        out += "      }\n";
-        out += p + 1 < PageCount ? "    },\n" : "    }\n";
-    }
-    out += "  ]\n}\n";
+    AppendStoryJson(story, out, nullptr);
     return out;
+}
+
+void WriteStoryJson(const Story& story, const ByteSink& sink)
+{
+    WriteJson(story, sink);
+}
+
+void WriteStoryJson(const StoryFileFields& story, const ByteSink& sink)
+{
+    WriteJson(story, sink);
 }
 
 StoryJsonResult StoryFromJson(std::string_view json)

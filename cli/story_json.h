@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "story/file_io.h"
 #include "story/story.h"
+#include "story/story_file.h"
 
 namespace qor {
 
 // Pretty-printed JSON with the keys in a fixed order, ending with a line break.
 std::string StoryToJson(const Story& story);
+// The same text handed to `sink` in pieces, from a story or straight from the
+// fields of a story file (whose texts are never copied out of its bytes).
+void WriteStoryJson(const Story& story, const ByteSink& sink);
+void WriteStoryJson(const StoryFileFields& story, const ByteSink& sink);
 
 struct StoryJsonResult {
     std::optional<Story> story;

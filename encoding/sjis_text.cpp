@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* Encoding = "windows-31j";
 
-// Shift_JIS (Windows-31J) keeps ASCII as it is: plain ASCII needs no converter.
-bool IsAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 QString DecodeWithConverter(std::string_view bytes)
 {
     QStringDecoder decoder(Encoding);

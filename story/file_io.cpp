@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <new>
@@ -94,14 +95,89 @@ int OpenForWritingInto(const std::string& path, int extraFlags)
     return fd;
 }
 
-void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path)
+// Writes a file's bytes into fd: false, with errno set, when a write fails.
+using FillFile = std::function<bool(int fd)>;
+
+void FillAndClose(int fd, const FillFile& fill, const std::string& path)
 {
-    const bool ok = WriteAll(fd, bytes);
+    bool ok = false;
+    try {
+        ok = fill(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed)
         throw FileError::WriteFailed(path, ok ? errno : writeErrno);
 }
+
+// Writes from the file's start; oldSize is the size of a regular file written
+// over, whose bytes after the new ones are cut off.
+void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path, off_t oldSize = 0)
+{
+    off_t size = 0;
+    for (const std::string_view piece : bytes)
+        size += static_cast<off_t>(piece.size());
+    FillAndClose(
+        fd, [&](int out) { return WriteAll(out, bytes) && (oldSize <= size || ::ftruncate(out, size) == 0); },
+        path);
+}
+
+// Gathers the pieces it is given into large writes. After a failed write it
+// takes no more and keeps that write's errno.
+class GatheringWriter {
+public:
+    explicit GatheringWriter(int fd) : fd_(fd) {}
+
+    void Write(std::string_view bytes)
+    {
+        if (failed_)
+            return;
+        if (buffer_.size() + bytes.size() > Capacity)
+            Flush();
+        if (bytes.size() >= Capacity / 2) {
+            Out(bytes);  // large enough on its own
+            return;
+        }
+        if (buffer_.capacity() < Capacity)
+            buffer_.reserve(Capacity);
+        buffer_ += bytes;
+    }
+
+    // False with errno set when a write failed.
+    bool Finish()
+    {
+        Flush();
+        errno = error_;
+        return !failed_;
+    }
+
+private:
+    static constexpr std::size_t Capacity = std::size_t{256} << 10;
+
+    void Flush()
+    {
+        Out(buffer_);
+        buffer_.clear();
+    }
+
+    void Out(std::string_view bytes)
+    {
+        if (failed_ || bytes.empty())
+            return;
+        if (!WriteAll(fd_, {&bytes, 1})) {
+            failed_ = true;
+            error_ = errno;
+        }
+    }
+
+    int fd_;
+    std::string buffer_;
+    bool failed_ = false;
+    int error_ = 0;
+};
 
 bool InGroup(gid_t gid)
 {
@@ -236,6 +312,65 @@ pid_t SaveFileProcess(std::string_view name)
     return pid;
 }
 
+void WriteFileAtomicallyWith(const std::string& path, const AtomicWriteOptions& options, const FillFile& fill)
+{
+    std::error_code ec;
+    fs::path target(path);
+    struct stat st{};
+    bool existed = ::lstat(target.c_str(), &st) == 0;
+    if (existed && S_ISLNK(st.st_mode) && options.followLink) {
+        target = fs::weakly_canonical(target, ec);
+        existed = ::stat(target.c_str(), &st) == 0;
+    }
+    if (existed && S_ISDIR(st.st_mode))
+        throw FileError::CannotCreate(path, EISDIR);
+    if (existed && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A device or pipe is written into, never replaced by a plain file.
+        const int fd = OpenForWritingInto(path, 0);
+        if (fd < 0)
+            throw FileError::CannotCreate(path, errno);
+        FillAndClose(fd, fill, path);
+        return;
+    }
+    const bool replacesFile = existed && S_ISREG(st.st_mode);
+    if (replacesFile && !ModeAllowsWriting(st))
+        throw FileError::CannotCreate(path, EACCES);
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    SaveFileGuard guard;
+    std::string newFile;
+    // Created with 0666 so the umask applies as for any new file.
+    const int fd = guard.Create(dir, newFile);
+    if (fd < 0)
+        throw FileError::CannotCreate(path, errno);
+    if (replacesFile && options.followLink) {
+        ::fchmod(fd, st.st_mode & 07777);
+        // Keeping the owner is best effort: only the super-user may give a file away.
+        [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
+    }
+    try {
+        FillAndClose(fd, [&](int out) { return fill(out) && (!options.durable || ::fsync(out) == 0); }, path);
+    } catch (...) {
+        ::unlink(newFile.c_str());
+        throw;
+    }
+    if (::rename(newFile.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
+        ::unlink(newFile.c_str());
+        throw FileError::CannotCreate(path, reason);
+    }
+}
+
+void ReplaceFileAtomicallyWith(const std::string& path, const FillFile& fill)
+{
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec)))
+        target = fs::weakly_canonical(target, ec);
+    RemoveStaleSaveFiles(target.has_parent_path() ? target.parent_path().string() : std::string("."));
+    WriteFileAtomicallyWith(path, AtomicWriteOptions{.followLink = true, .durable = true}, fill);
+}
+
 } // namespace
 
 void WriteWholeFile(const std::string& path, std::string_view bytes)
@@ -291,53 +426,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
 void WriteFileAtomically(const std::string& path, std::span<const std::string_view> bytes,
                          const AtomicWriteOptions& options)
 {
-    std::error_code ec;
-    fs::path target(path);
-    struct stat st{};
-    bool existed = ::lstat(target.c_str(), &st) == 0;
-    if (existed && S_ISLNK(st.st_mode) && options.followLink) {
-        target = fs::weakly_canonical(target, ec);
-        existed = ::stat(target.c_str(), &st) == 0;
-    }
-    if (existed && S_ISDIR(st.st_mode))
-        throw FileError::CannotCreate(path, EISDIR);
-    if (existed && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        // A device or pipe is written into, never replaced by a plain file.
-        const int fd = OpenForWritingInto(path, 0);
-        if (fd < 0)
-            throw FileError::CannotCreate(path, errno);
-        WriteAndClose(fd, bytes, path);
-        return;
-    }
-    const bool replacesFile = existed && S_ISREG(st.st_mode);
-    if (replacesFile && !ModeAllowsWriting(st))
-        throw FileError::CannotCreate(path, EACCES);
-
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    SaveFileGuard guard;
-    std::string newFile;
-    // Created with 0666 so the umask applies as for any new file.
-    const int fd = guard.Create(dir, newFile);
-    if (fd < 0)
-        throw FileError::CannotCreate(path, errno);
-    if (replacesFile && options.followLink) {
-        ::fchmod(fd, st.st_mode & 07777);
-        // Keeping the owner is best effort: only the super-user may give a file away.
-        [[maybe_unused]] const int chowned = ::fchown(fd, st.st_uid, st.st_gid);
-    }
-    const bool ok = WriteAll(fd, bytes) && (!options.durable || ::fsync(fd) == 0);
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!ok || !closed) {
-        const int reason = ok ? errno : writeErrno;
-        ::unlink(newFile.c_str());
-        throw FileError::WriteFailed(path, reason);
-    }
-    if (::rename(newFile.c_str(), target.c_str()) != 0) {
-        const int reason = errno;
-        ::unlink(newFile.c_str());
-        throw FileError::CannotCreate(path, reason);
-    }
+    WriteFileAtomicallyWith(path, options, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 void WriteFileNoFollow(const std::string& path, std::string_view bytes)
@@ -360,13 +449,16 @@ void WriteFileNoFollow(const std::string& path, std::string_view bytes)
         ::close(fd);
         return WriteFileAtomically(path, bytes, replace);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        const int reason = errno;
-        ::close(fd);
-        throw FileError::WriteFailed(path, reason);
+    if (!S_ISREG(st.st_mode)) {
+        // A device or pipe is waited for like by any writer (O_NONBLOCK means nothing to a regular file).
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return WriteAndClose(fd, {&bytes, 1}, path);
     }
-    WriteAndClose(fd, {&bytes, 1}, path);
+    // The new bytes go over the old ones and what is left of those is cut off
+    // after. Cutting the file to nothing first would make ext4 start writing it
+    // to disk at close (its guard for files rewritten that way), in this
+    // process and for every page of an export, which the pages do not need.
+    WriteAndClose(fd, {&bytes, 1}, path, st.st_size);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
@@ -376,12 +468,16 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 
 void ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> bytes)
 {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec)))
-        target = fs::weakly_canonical(target, ec);
-    RemoveStaleSaveFiles(target.has_parent_path() ? target.parent_path().string() : std::string("."));
-    WriteFileAtomically(path, bytes, AtomicWriteOptions{.followLink = true, .durable = true});
+    ReplaceFileAtomicallyWith(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& make)
+{
+    ReplaceFileAtomicallyWith(path, [&make](int fd) {
+        GatheringWriter writer(fd);
+        make([&writer](std::string_view bytes) { writer.Write(bytes); });
+        return writer.Finish();
+    });
 }
 
 void FileBytes::Free::operator()(char* p) const

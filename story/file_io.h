@@ -2,6 +2,7 @@
 // Reading and writing whole files: story files, game pages and the desktop
 // files, with the failure texts the user sees.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -91,6 +92,14 @@ void WriteFileNoFollow(const std::string& path, std::string_view bytes);
 // their process was killed.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 void ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> pieces);
+
+// Takes the bytes of a file as they are made, in pieces of any size.
+using ByteSink = std::function<void(std::string_view bytes)>;
+// The same for a file whose bytes are made while it is written: `make` hands
+// them to the sink it gets, and they reach the file in large writes, so the
+// whole file is never held in memory. An exception from `make` removes the
+// new file and goes on.
+void ReplaceFileAtomically(const std::string& path, const std::function<void(const ByteSink&)>& make);
 
 // Removes the new files of WriteFileAtomically in `folder` whose process no
 // longer runs (a save killed with SIGKILL or by a power cut).

@@ -21,6 +21,16 @@ constexpr bool IsSjisTrailByte(unsigned char c)
     return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
+// Shift_JIS keeps ASCII as it is: a text of ASCII alone reads the same in Unicode.
+inline bool IsAscii(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Length of the character that starts at pos: 2 for a lead byte with a trail byte after it, else 1.
 inline std::size_t SjisCharLength(std::string_view text, std::size_t pos)
 {

@@ -26,7 +26,9 @@ std::size_t SkipBlanks(std::string_view line, std::size_t pos)
 // Saving writes the pieces as they are, without a second copy of the story.
 class StoryFilePieces {
 public:
-    explicit StoryFilePieces(const Story& story)
+    // A Story, or StoryFileFields: the same members, texts as strings or as field bytes.
+    template <class AnyStory>
+    explicit StoryFilePieces(const AnyStory& story)
     {
         Quoted(story.title);
         Glue(",");
@@ -34,9 +36,9 @@ public:
         Glue(",");
         Number(story.height);
         Glue("\r\n");
-        for (const Page& page : story.pages) {
+        for (const auto& page : story.pages) {
             Quoted(page.message);
-            for (const Link& link : page.links) {
+            for (const auto& link : page.links) {
                 Glue(",");
                 Quoted(link.text);
                 Glue(",");
@@ -88,6 +90,16 @@ private:
         else
             parts_.push_back(Part{nullptr, bytes.size(), glue_.size()});
         glue_ += bytes;
+    }
+
+    // A quoted field's bytes are the text with its quotes doubled already.
+    void Quoted(const RawField& field)
+    {
+        if (!field.quoted)
+            return Quoted(field.bytes);
+        Glue("\"");
+        Text(field.bytes);
+        Glue("\"");
     }
 
     // The text in quotes with every quote in it doubled. A quote is never a
@@ -170,58 +182,69 @@ std::vector<std::string_view> SplitStoryLines(std::string_view bytes, std::size_
     return lines;
 }
 
-std::vector<std::string> ReadFields(std::string_view line, std::size_t maxFields)
+std::vector<RawField> ScanFields(std::string_view line, std::size_t maxFields)
 {
     // Quotes, commas and blanks are never trail bytes (IsNeverTrailByte), so a
     // plain byte search finds them only where a character starts.
-    std::vector<std::string> fields;
+    std::vector<RawField> fields;
     std::size_t pos = SkipBlanks(line, 0);
     while (pos < line.size() && fields.size() < maxFields) {
-        std::string field;
         if (line[pos] == '"') {
-            ++pos;
-            // Find the closing quote first, so the text is held in exactly its own size.
-            const std::size_t open = pos;
-            std::size_t end = pos;
-            std::size_t doubled = 0;
-            for (;;) {
-                const std::size_t quote = line.find('"', end);
-                if (quote == std::string_view::npos) {  // no closing quote: the rest of the line
-                    end = line.size();
+            // To the closing quote, a quote not doubled; without one, to the end of the line.
+            const std::size_t open = ++pos;
+            std::size_t end = line.size();
+            for (std::size_t quote = line.find('"', pos); quote != std::string_view::npos;
+                 quote = line.find('"', quote + 2)) {
+                if (quote + 1 == line.size() || line[quote + 1] != '"') {
+                    end = quote;
                     break;
                 }
-                if (quote + 1 < line.size() && line[quote + 1] == '"') {
-                    ++doubled;
-                    end = quote + 2;
-                    continue;
-                }
-                end = quote;
-                break;
             }
-            field.reserve(end - open - doubled);
-            while (pos < end) {
-                const std::size_t quote = std::min(line.find('"', pos), end);
-                field.append(line.substr(pos, quote - pos));
-                if (quote == end) {
-                    pos = end;
-                    break;
-                }
-                field += '"';
-                pos = quote + 2;
-            }
-            if (pos < line.size())
-                ++pos;  // the closing quote
+            fields.push_back(RawField{line.substr(open, end - open), true});
+            pos = end < line.size() ? end + 1 : end;
         } else {
             const std::size_t start = pos;
             while (pos < line.size() && line[pos] != ',' && !IsBlank(static_cast<unsigned char>(line[pos])))
                 ++pos;
-            field.assign(line.substr(start, pos - start));
+            fields.push_back(RawField{line.substr(start, pos - start), false});
         }
-        fields.push_back(std::move(field));
         pos = SkipBlanks(line, pos);
         if (pos < line.size() && line[pos] == ',')
             pos = SkipBlanks(line, pos + 1);
     }
+    return fields;
+}
+
+std::string RawField::Text() const
+{
+    if (!quoted)
+        return std::string(bytes);
+    // Every quote in a quoted field's bytes is the first of a doubled pair.
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t pos = 0;
+    for (std::size_t quote = bytes.find('"'); quote != std::string_view::npos; quote = bytes.find('"', pos)) {
+        text.append(bytes.substr(pos, quote + 1 - pos));
+        pos = quote + 2;
+    }
+    if (pos < bytes.size())
+        text.append(bytes.substr(pos));
+    return text;
+}
+
+std::string_view RawField::TextView(std::string& scratch) const
+{
+    if (!quoted || bytes.find('"') == std::string_view::npos)
+        return bytes;
+    scratch = Text();
+    return scratch;
+}
+
+std::vector<std::string> ReadFields(std::string_view line, std::size_t maxFields)
+{
+    std::vector<std::string> fields;
+    for (const RawField& field : ScanFields(line, maxFields))
+        fields.push_back(field.Text());
     return fields;
 }
 
@@ -280,9 +303,9 @@ std::optional<std::int32_t> ParseStoryInteger(std::string_view field)
     return static_cast<std::int32_t>(value);
 }
 
-StoryReadResult ReadStory(std::string_view bytes)
+StoryFieldsResult ReadStoryFields(std::string_view bytes)
 {
-    StoryReadResult result;
+    StoryFieldsResult result;
     auto fail = [&result](int line, int field, std::string reason) {
         result.error = StoryReadError{line, field, std::move(reason)};
         return result;
@@ -296,20 +319,20 @@ StoryReadResult ReadStory(std::string_view bytes)
                     "the file has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ")
                         + std::to_string(StoryFileLineCount) + " are needed");
 
-    Story story;
-    auto readInt = [&](const std::vector<std::string>& fields, int line, int field,
-                       std::int32_t& out) {
-        const auto value = ParseStoryInteger(fields[static_cast<std::size_t>(field - 1)]);
+    StoryFileFields story;
+    auto readInt = [&](const std::vector<RawField>& fields, int line, int field, std::int32_t& out) {
+        // A field with a quote in its bytes has one in its text too: no number either way.
+        const RawField& bytes = fields[static_cast<std::size_t>(field - 1)];
+        const auto value = ParseStoryInteger(bytes.bytes);
         if (!value) {
-            result.error = StoryReadError{
-                line, field, "\"" + Printable(fields[static_cast<std::size_t>(field - 1)]) + "\" is not a number"};
+            result.error = StoryReadError{line, field, "\"" + Printable(bytes.Text()) + "\" is not a number"};
             return false;
         }
         out = *value;
         return true;
     };
 
-    const std::vector<std::string> header = ReadFields(lines[0], HeaderFieldCount);
+    const std::vector<RawField> header = ScanFields(lines[0], HeaderFieldCount);
     if (header.size() < static_cast<std::size_t>(HeaderFieldCount))
         return fail(1, 0, "the header has " + std::to_string(header.size()) + " fields, "
                               + std::to_string(HeaderFieldCount) + " are needed");
@@ -324,19 +347,46 @@ StoryReadResult ReadStory(std::string_view bytes)
 
     for (int n = 1; n <= PageCount; ++n) {
         const int lineNo = n + 1;
-        std::vector<std::string> fields = ReadFields(lines[static_cast<std::size_t>(n)], PageFieldCount);
+        const std::vector<RawField> fields = ScanFields(lines[static_cast<std::size_t>(n)], PageFieldCount);
         if (fields.size() < static_cast<std::size_t>(PageFieldCount))
             return fail(lineNo, 0, "the page line has " + std::to_string(fields.size())
                                        + " fields, " + std::to_string(PageFieldCount) + " are needed");
-        Page& page = story.pages[static_cast<std::size_t>(n - 1)];
-        page.message = std::move(fields[0]);
+        StoryFileFields::Page& page = story.pages[static_cast<std::size_t>(n - 1)];
+        page.message = fields[0];
         for (int k = 1; k <= LinkCount; ++k) {
-            page.links[static_cast<std::size_t>(k - 1)].text = std::move(fields[static_cast<std::size_t>(2 * k - 1)]);
+            page.links[static_cast<std::size_t>(k - 1)].text = fields[static_cast<std::size_t>(2 * k - 1)];
             if (!readInt(fields, lineNo, 2 * k + 1, page.links[static_cast<std::size_t>(k - 1)].target))
                 return result;
         }
         if (!readInt(fields, lineNo, 12, page.timerSeconds) || !readInt(fields, lineNo, 13, page.timerTarget))
             return result;
+    }
+    result.story = story;
+    return result;
+}
+
+StoryReadResult ReadStory(std::string_view bytes)
+{
+    StoryFieldsResult fields = ReadStoryFields(bytes);
+    StoryReadResult result;
+    if (!fields.ok()) {
+        result.error = std::move(fields.error);
+        return result;
+    }
+    const StoryFileFields& read = *fields.story;
+    Story story;
+    story.title = read.title.Text();
+    story.width = read.width;
+    story.height = read.height;
+    for (std::size_t p = 0; p < story.pages.size(); ++p) {
+        Page& page = story.pages[p];
+        page.message = read.pages[p].message.Text();
+        for (std::size_t k = 0; k < page.links.size(); ++k) {
+            page.links[k].text = read.pages[p].links[k].text.Text();
+            page.links[k].target = read.pages[p].links[k].target;
+        }
+        page.timerSeconds = read.pages[p].timerSeconds;
+        page.timerTarget = read.pages[p].timerTarget;
     }
     result.story = std::move(story);
     return result;
@@ -357,6 +407,17 @@ StoryReadResult LoadStoryFile(const std::string& path)
         return result;
     }
     return ReadStory(bytes.view());
+}
+
+StoryFileBytes LoadStoryFileFields(const std::string& path)
+{
+    StoryFileBytes file;
+    std::string reason;
+    if (!ReadFileBytes(path, file.bytes, &reason))
+        file.fields.error = StoryReadError{0, 0, "cannot be read: " + reason};
+    else
+        file.fields = ReadStoryFields(file.bytes.view());
+    return file;
 }
 
 std::string UnwritableText::Describe() const
@@ -407,6 +468,11 @@ void SaveStoryFile(const std::string& path, const Story& story)
     // The writer never writes a file its own reader refuses.
     if (const std::optional<UnwritableText> unwritable = FindUnwritableText(story))
         throw FileError(unwritable->Describe(), unwritable->DescribeInEnglish());
+    ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
+}
+
+void SaveStoryFile(const std::string& path, const StoryFileFields& story)
+{
     ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "story/file_io.h"
 #include "story/story.h"
 
 namespace qor {
@@ -40,17 +41,73 @@ std::vector<std::string_view> SplitStoryLines(std::string_view bytes,
 std::vector<std::string> ReadFields(std::string_view line,
                                     std::size_t maxFields = std::numeric_limits<std::size_t>::max());
 
+// A text field as the line holds it: the bytes between its quotes with every
+// quote in them still doubled, or the bytes of a field without quotes.
+struct RawField {
+    std::string_view bytes;
+    bool quoted = false;
+
+    // The text the field holds: its doubled quotes made single.
+    std::string Text() const;
+    // The same without a copy where the bytes are the text (no quote in them);
+    // otherwise made in `scratch`.
+    std::string_view TextView(std::string& scratch) const;
+};
+
+// ReadFields without copying: each field a view into `line`.
+std::vector<RawField> ScanFields(std::string_view line,
+                                 std::size_t maxFields = std::numeric_limits<std::size_t>::max());
+
 // Leading spaces, then [+-]decimal within 32 bits, or $/x/X/0x/0X and at most
 // 8 significant hexadecimal digits taken as 32 bits. Anything else: nullopt.
 std::optional<std::int32_t> ParseStoryInteger(std::string_view field);
 
 StoryReadResult ReadStory(std::string_view bytes);
 
+// The story as its file holds it: the numbers read, the texts left where they
+// stand in the file's bytes. Written again it gives what the story read from
+// the same bytes gives, without a copy of its texts (qor convert of a story
+// file of megabytes).
+struct StoryFileFields {
+    struct Link {
+        RawField text;
+        std::int32_t target = 1;
+    };
+    struct Page {
+        RawField message;
+        std::array<Link, LinkCount> links{};
+        std::int32_t timerSeconds = 0;
+        std::int32_t timerTarget = 1;
+    };
+    RawField title;
+    std::int16_t width = DefaultWindowSize;
+    std::int16_t height = DefaultWindowSize;
+    std::array<Page, PageCount> pages{};
+};
+
+struct StoryFieldsResult {
+    std::optional<StoryFileFields> story;
+    StoryReadError error;  // as ReadStory's, meaningful only without a story
+    bool ok() const { return story.has_value(); }
+};
+
+// ReadStory's reading, faults and all, without copying the texts.
+StoryFieldsResult ReadStoryFields(std::string_view bytes);
+
 // The 100 lines of the story file, each with CR LF.
 std::string WriteStory(const Story& story);
 
 // Reads and parses a story file; a file that cannot be read gives line 0.
 StoryReadResult LoadStoryFile(const std::string& path);
+
+// A story file read into one buffer, and its fields, which view that buffer.
+struct StoryFileBytes {
+    FileBytes bytes;
+    StoryFieldsResult fields;
+    bool ok() const { return fields.ok(); }
+};
+// LoadStoryFile without copying the texts.
+StoryFileBytes LoadStoryFileFields(const std::string& path);
 
 // A text the story file cannot hold: a line break in it would split its line
 // and the file would no longer load. page is 0 for the title; slot is the
@@ -67,6 +124,8 @@ std::optional<UnwritableText> FindUnwritableText(const Story& story);
 // Throws FileError ("ファイル %s を作成できません" / "ストリームへの書き込みエラー",
 // or UnwritableText's description, before anything is written).
 void SaveStoryFile(const std::string& path, const Story& story);
+// The same for a story as its file held it (its texts can hold no line break).
+void SaveStoryFile(const std::string& path, const StoryFileFields& story);
 
 // "story.qor: line 7, field 3: "x" is not a number"
 std::string FormatReadError(const std::string& fileName, const StoryReadError& error);

@@ -34,9 +34,10 @@ protected:
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
     // Arguments need no quoting beyond single quotes (the tests choose them).
-    RunResult RunQor(const std::vector<std::string>& args) const
+    // `program` is the built qor unless a test runs a copy of it.
+    RunResult RunQor(const std::vector<std::string>& args, const std::string& program = QOR_CLI_PATH) const
     {
-        std::string command = "cd '" + dir_.string() + "' && '" QOR_CLI_PATH "'";
+        std::string command = "cd '" + dir_.string() + "' && '" + program + "'";
         for (const std::string& a : args)
             command += " '" + a + "'";
         command += " >stdout.txt 2>stderr.txt";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/story_json.h"
 #include "story/file_io.h"
@@ -42,6 +43,50 @@ TEST(StoryJson, RoundTripGivesTheSameStoryFileBytes)
 {
     const std::string file = WriteStory(TrickyStory());
     EXPECT_EQ(RoundTripFile(file), file);
+}
+
+// The JSON handed out in pieces, from a story or from the fields of its file
+// (quotes still doubled there), is the JSON of the story.
+TEST(StoryJson, WrittenInPiecesFromAStoryOrItsFileIsTheSameText)
+{
+    Story story = TrickyStory();
+    // Messages long enough to be handed out over several pieces.
+    for (int p = 2; p < 60; ++p)
+        story.pages[static_cast<std::size_t>(p)].message = std::string(20000, 'a') + "\"\x83\x5C\"";
+    const std::string json = StoryToJson(story);
+    const std::string file = WriteStory(story);
+    const StoryFieldsResult fields = ReadStoryFields(file);
+    ASSERT_TRUE(fields.ok());
+    std::string fromStory;
+    std::string fromFields;
+    std::size_t pieces = 0;
+    WriteStoryJson(story, [&](std::string_view piece) { fromStory += piece; });
+    WriteStoryJson(*fields.story, [&](std::string_view piece) {
+        fromFields += piece;
+        ++pieces;
+    });
+    EXPECT_EQ(fromStory, json);
+    EXPECT_EQ(fromFields, json);
+    EXPECT_GT(pieces, 1u);
+}
+
+// Whatever place a quote, backslash or control character takes in a text (the
+// writer looks at texts eight bytes at a time), it is escaped and reads back.
+TEST(StoryJson, QuotesBackslashesAndControlsAreEscapedWhereverTheyStand)
+{
+    Story story;
+    std::vector<std::string> texts;
+    for (const char special : {'"', '\\', '\t', '\x01', '\x1F'}) {
+        for (std::size_t at = 0; at < 18; ++at)
+            texts.push_back(std::string(at, 'a') + special + std::string(17 - at, 'b'));
+    }
+    texts.push_back("\x7F plain to the end, \x20 and ~ included");
+    ASSERT_LE(texts.size(), static_cast<std::size_t>(PageCount));
+    for (std::size_t p = 0; p < texts.size(); ++p)
+        story.pages[p].message = texts[p];
+    const nlohmann::json doc = nlohmann::json::parse(StoryToJson(story));
+    for (std::size_t p = 0; p < texts.size(); ++p)
+        EXPECT_EQ(doc["pages"][p]["message"].get<std::string>(), texts[p]) << p;
 }
 
 TEST(StoryJson, DemoStoryRoundTripsToTheSameBytes)

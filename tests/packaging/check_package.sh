@@ -34,6 +34,8 @@ expect_file() { # MODE PATH
 }
 expect_file -rwxr-xr-x usr/bin/qor-maker
 expect_file -rwxr-xr-x usr/bin/qor
+# qor's module of the commands that need Qt, Graphviz or libzip: a private library of the package.
+expect_file -rw-r--r-- usr/lib/qor-maker/qor-commands.so
 for f in "usr/share/applications/$id.desktop" "usr/share/mime/packages/$id.xml" \
          "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/qor.1.gz usr/share/man/man1/qor-maker.1.gz \
          usr/share/bash-completion/completions/qor usr/share/doc/qor-maker/copyright \
@@ -46,8 +48,8 @@ for size in 16 22 24 32 48 64 128 256; do
   expect_file -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/apps/qor-maker.png"
   expect_file -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-qor-makerfile.png"
 done
-if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share)/'; then
-  fail "files outside /usr/bin and /usr/share: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share)/')"
+if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share|lib/qor-maker)/'; then
+  fail "files outside /usr/bin, /usr/share and /usr/lib/qor-maker: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share|lib/qor-maker)/')"
 fi
 
 # --- lintian: no error (warnings are listed in the output and explained in the README)

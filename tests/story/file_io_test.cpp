@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,6 +102,40 @@ TEST_F(FileIoTest, aStoryWithALineBreakInAOneLineTextIsRefusedAndTheOldFileStays
         EXPECT_EQ(ErrorOf([&] { qor::SaveStoryFile(path, story); }), c.message) << c.name;
         EXPECT_EQ(Read("s.qor"), old) << c.name;
         EXPECT_EQ(Names(), std::vector<std::string>{"s.qor"}) << c.name;
+    }
+}
+
+// A file made while it is written: every piece arrives in order, small ones
+// gathered and large ones as they are; a maker that fails leaves the old file.
+TEST_F(FileIoTest, aFileMadeWhileItIsWrittenHoldsEveryPieceOrTheOldFileStays)
+{
+    const std::string path = PathOf("s.json");
+    qor::WriteWholeFile(path, "old");
+    std::string expected;
+    qor::ReplaceFileAtomically(path, [&expected](const qor::ByteSink& sink) {
+        for (std::size_t size : {1u, 0u, 100u, 300000u, 7u, 1u << 20, 130000u, 140000u, 5u}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            expected += piece;
+            sink(piece);
+        }
+    });
+    EXPECT_EQ(Read("s.json"), expected);
+
+    EXPECT_THROW(qor::ReplaceFileAtomically(path,
+                                            [](const qor::ByteSink& sink) {
+                                                sink(std::string(400000, 'x'));
+                                                throw std::runtime_error("made no further");
+                                            }),
+                 std::runtime_error);
+    EXPECT_EQ(Read("s.json"), expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{"s.json"});
+
+    // A device is written into; a full one fails with the write's reason.
+    try {
+        qor::ReplaceFileAtomically("/dev/full", [](const qor::ByteSink& sink) { sink(std::string(10, 'x')); });
+        ADD_FAILURE() << "no error writing /dev/full";
+    } catch (const qor::FileError& e) {
+        EXPECT_EQ(e.Describe(), "cannot write /dev/full: No space left on device");
     }
 }
 

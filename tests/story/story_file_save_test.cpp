@@ -12,6 +12,7 @@
 
 #include "story/file_io.h"
 #include "story/story_file.h"
+#include "tests/story/story_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,40 @@ TEST(SaveStoryFileTest, writesTheStoryBytesAndLoadsThemBack)
     EXPECT_EQ(*back.story, story);
     qor::SaveStoryFile(path, *back.story);
     EXPECT_EQ(ReadBytes(path), qor::WriteStory(story));
+}
+
+// A story file saved from the fields read from it, without the texts ever
+// copied out, is byte for byte the file of the story read from the same bytes.
+TEST(SaveStoryFileTest, savedFromItsFieldsIsTheFileOfTheStoryRead)
+{
+    TempFolder tmp;
+    const std::string path = (tmp.path() / "story.qor").string();
+    struct Case {
+        const char* name;
+        std::string header;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"canonical", "\"\x83\x5C\",300,300", "\"\x95\x5C::x\",\"go\",2,\"\",1,\"\",1,\"\",1,\"\",1,10,100"},
+        {"doubled quotes in quotes", "\"say \"\"hi\"\"\",300,300", "\"\"\"\"\",\"a\"\"\",1,,1,,1,,1,,1,0,1"},
+        {"quote in an unquoted field", "t\"x,300,300", "a\"b,c\"\",1,,1,,1,,1,,1,0,1"},
+        {"loose numbers and blanks", " x , $258 ,\"400\" ", " m , \"l\" ,0x2,, -1 ,,1,,1,,1,\"5\" ,\"12"},
+        {"extra fields and lines", "\"t\",300,300,extra", "\"m\",l,1,,1,,1,,1,,1,0,1,more,\"\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = qor::test::EmptyStoryLines();
+        lines[0] = c.header;
+        lines[1] = c.page;
+        lines.push_back("a line after the last page");
+        const std::string bytes = qor::test::JoinLines(lines, "\n");
+        const qor::StoryReadResult story = qor::ReadStory(bytes);
+        const qor::StoryFieldsResult fields = qor::ReadStoryFields(bytes);
+        ASSERT_TRUE(story.ok() && fields.ok()) << c.name << ": " << story.error.reason;
+        qor::SaveStoryFile(path, *fields.story);
+        EXPECT_EQ(ReadBytes(path), qor::WriteStory(*story.story)) << c.name;
+        EXPECT_EQ(fields.story->title.Text(), story.story->title) << c.name;
+        EXPECT_EQ(fields.story->pages[0].links[0].text.Text(), story.story->pages[0].links[0].text) << c.name;
+    }
 }
 
 TEST(SaveStoryFileTest, replacesAnOldFileAndLeavesNothingBeside)
