@@ -258,7 +258,7 @@ void StoryDocument::clearPage(int pageIndex)
     Story after = story_;
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
     // The cleared page's entry stays selected.
-    pushStep(after, PageStepName(pageIndex, "ページの消去"), pageIndex, {true});
+    pushStep(after, PageStepName(pageIndex, "ページの消去"), pageIndex, {true, std::nullopt, 0});
 }
 
 void StoryDocument::insertPage(int pageIndex)
@@ -267,7 +267,7 @@ void StoryDocument::insertPage(int pageIndex)
     RenumberForInsert(after, pageIndex + 1);
     MoveRowsForInsert(after, pageIndex);
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
-    pushStep(after, PageStepName(pageIndex, "ページへの挿入"), pageIndex, {false});
+    pushStep(after, PageStepName(pageIndex, "ページへの挿入"), pageIndex, {false, std::nullopt, 0});
 }
 
 void StoryDocument::deletePage(int pageIndex)
@@ -275,7 +275,7 @@ void StoryDocument::deletePage(int pageIndex)
     Story after = story_;
     RenumberForDelete(after, pageIndex + 1);
     MoveRowsForDelete(after, pageIndex);
-    pushStep(after, PageStepName(pageIndex, "ページの削除"), pageIndex, {false});
+    pushStep(after, PageStepName(pageIndex, "ページの削除"), pageIndex, {false, std::nullopt, 0});
 }
 
 void StoryDocument::copyPage(int pageIndex)
@@ -287,7 +287,7 @@ void StoryDocument::pastePage(int pageIndex)
 {
     Story after = story_;
     PasteRow(after, pageIndex, copiedPage_);
-    pushStep(after, PageStepName(pageIndex, "ページへの貼り付け"), pageIndex, {false});
+    pushStep(after, PageStepName(pageIndex, "ページへの貼り付け"), pageIndex, {false, std::nullopt, 0});
 }
 
 void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& bareName)
@@ -312,7 +312,7 @@ void StoryDocument::replaceStory(const Story& replacement, const QString& stepNa
     auto [before, changed] = Rows::Between(story_, replacement);
     if (changed.empty())
         return;
-    undoStack_->push(new StoryStep(this, std::move(before), std::move(changed), stepName, pageToShow, {true}));
+    undoStack_->push(new StoryStep(this, std::move(before), std::move(changed), stepName, pageToShow, {true, std::nullopt, 0}));
 }
 
 void StoryDocument::startAgain(const Story& story)

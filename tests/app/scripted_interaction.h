@@ -103,9 +103,11 @@ private:
             ADD_FAILURE() << "unexpected file dialog";
             return std::nullopt;
         }
-        std::optional<QString> answer = fileAnswers.front();
+        // A cancelled dialog is an answer without a name.
+        const bool named = fileAnswers.front().has_value();
+        const QString name = named ? *fileAnswers.front() : QString();
         fileAnswers.pop_front();
-        return answer;
+        return named ? std::optional<QString>(name) : std::nullopt;
     }
 };
 

@@ -71,8 +71,7 @@ TEST(FieldBindingTest, EditsOfALargeMessagePatchItsBytesToThoseOfTheWholeText)
         Apply(document, *patch);
         EXPECT_EQ(document, Stored(text));
         EXPECT_EQ(binding.bytesFor(text), document);
-        if (removed > 0 || !edit.inserted.isEmpty())
-            EXPECT_LT(patch->inserted.size(), 200000u) << "only the segments around the edit";
+        EXPECT_LT(patch->inserted.size(), 200000u) << "only the segments around the edit";
     }
     EXPECT_FALSE(binding.patchFor(text).has_value()) << "the same text is no change";
 }
