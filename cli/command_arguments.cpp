@@ -16,6 +16,11 @@ bool ParseLinkStyle(const std::string& value, LinkStyle& style)
     return true;
 }
 
+namespace {
+
+// Takes "--style N" or "--style=N" at args[i] (moving i past its value):
+// false when args[i] is no style option; true with `wrong` set to the reason
+// when the option is there but its value is missing or unknown.
 bool TakeStyleOption(const Args& args, std::size_t& i, LinkStyle& style, std::string& wrong)
 {
     const std::string& arg = args[i];
@@ -34,6 +39,31 @@ bool TakeStyleOption(const Args& args, std::size_t& i, LinkStyle& style, std::st
     if (!ParseLinkStyle(value, style))
         wrong = "unknown style '" + value + "'";
     return true;
+}
+
+} // namespace
+
+StyledCall ParseStyledCall(const Args& args)
+{
+    StyledCall call;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            call.help = true;
+            return call;
+        }
+        if (TakeStyleOption(args, i, call.style, call.wrong)) {
+            if (!call.wrong.empty())
+                return call;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            call.wrong = "unknown option '" + arg + "'";
+            return call;
+        }
+        call.paths.push_back(arg);
+    }
+    return call;
 }
 
 std::string StoryFolderOf(const std::string& storyPath)

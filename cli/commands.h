@@ -20,10 +20,16 @@ int RunPublish(const Args& args);
 // "0", "1" or "2" of --style; false for anything else.
 bool ParseLinkStyle(const std::string& value, LinkStyle& style);
 
-// Takes "--style N" or "--style=N" at args[i] (moving i past its value):
-// false when args[i] is no style option; true with `wrong` set to the reason
-// when the option is there but its value is missing or unknown.
-bool TakeStyleOption(const Args& args, std::size_t& i, LinkStyle& style, std::string& wrong);
+// A call of a command that takes files and "--style N" / "--style=N", read
+// up to the first "--help" or fault: the files, the style, whether help was
+// asked for, else the reason the call is wrong.
+struct StyledCall {
+    Args paths;
+    LinkStyle style = LinkStyle::Vertical;
+    bool help = false;
+    std::string wrong;
+};
+StyledCall ParseStyledCall(const Args& args);
 
 // The folder of a story file, where its images are looked for: "." for a bare name.
 std::string StoryFolderOf(const std::string& storyPath);

@@ -58,26 +58,17 @@ std::string WriteFailureReason(const std::string& path)
 
 int RunPublish(const Args& args)
 {
-    LinkStyle style = LinkStyle::Vertical;
-    Args paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintPublishUsage(std::cout);
-            return 0;
-        }
-        std::string wrong;
-        if (TakeStyleOption(args, i, style, wrong)) {
-            if (!wrong.empty())
-                return WrongCall(wrong);
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-')
-            return WrongCall("unknown option '" + arg + "'");
-        paths.push_back(arg);
+    const StyledCall call = ParseStyledCall(args);
+    if (call.help) {
+        PrintPublishUsage(std::cout);
+        return 0;
     }
-    if (paths.size() != 2)
+    if (!call.wrong.empty())
+        return WrongCall(call.wrong);
+    if (call.paths.size() != 2)
         return WrongCall("needs a story file and an output file");
+    const Args& paths = call.paths;
+    const LinkStyle style = call.style;
     const std::string& storyPath = paths[0];
     const std::string& outPath = paths[1];
     const std::optional<PublishFormat> format = PublishFormatOf(outPath);
