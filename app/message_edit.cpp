@@ -1,5 +1,7 @@
 #include "app/message_edit.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -130,7 +132,7 @@ void MessageEdit::followChanges()
         followed_ = document();
         connect(followed_, &QTextDocument::contentsChange, this, &MessageEdit::onContentsChange);
     }
-    takenLength_ = document()->characterCount() - 1 - softBreakCount();
+    takenLength_ = document()->characterCount() - 1 - softBreaks().size();
     changedFrom_ = changedTo_ = -1;
 }
 
@@ -153,14 +155,15 @@ std::optional<FieldBinding::TextChange> MessageEdit::takeChange()
     if (followed_ != document())
         return std::nullopt;
     const int end = document()->characterCount() - 1;
+    const QList<int> breaks = softBreaks();
     FieldBinding::TextChange change;
-    change.length = end - softBreakCount();
+    change.length = end - breaks.size();
     if (changedFrom_ >= 0) {
         const int from = std::clamp(changedFrom_, 0, end);
         const int to = std::clamp(changedTo_, from, end);
-        change.start = textOffset(from);
-        change.inserted = messageTextBetween(from, to);
-        const qsizetype unchangedAfter = change.length - textOffset(to);
+        change.start = from - SoftBreaksBefore(breaks, from);
+        change.inserted = messageTextBetween(from, to, breaks);
+        const qsizetype unchangedAfter = change.length - (to - SoftBreaksBefore(breaks, to));
         change.removed = takenLength_ - change.start - unchangedAfter;
     } else if (change.length != takenLength_) {
         return std::nullopt;  // a change that was not seen
@@ -170,17 +173,24 @@ std::optional<FieldBinding::TextChange> MessageEdit::takeChange()
     return change;
 }
 
-qsizetype MessageEdit::softBreakCount() const
+QList<int> MessageEdit::softBreaks() const
 {
-    qsizetype count = 0;
+    QList<int> positions;
     if (pieced_) {
-        for (QTextBlock block = document()->firstBlock().next(); block.isValid(); block = block.next())
-            count += IsSoftBreakBefore(block) ? 1 : 0;
+        for (QTextBlock block = document()->firstBlock().next(); block.isValid(); block = block.next()) {
+            if (IsSoftBreakBefore(block))
+                positions.append(block.position() - 1);
+        }
     }
-    return count;
+    return positions;
 }
 
-QString MessageEdit::messageTextBetween(int from, int to) const
+qsizetype MessageEdit::SoftBreaksBefore(const QList<int>& softBreaks, int position)
+{
+    return std::lower_bound(softBreaks.begin(), softBreaks.end(), position) - softBreaks.begin();
+}
+
+QString MessageEdit::messageTextBetween(int from, int to, const QList<int>& softBreaks) const
 {
     QTextCursor range(document());
     range.setPosition(from);
@@ -188,16 +198,15 @@ QString MessageEdit::messageTextBetween(int from, int to) const
     const QString raw = range.selectedText();
     QString text;
     text.reserve(raw.size());
-    QTextBlock block = document()->findBlock(from);
+    auto nextSoftBreak = softBreaks.begin() + SoftBreaksBefore(softBreaks, from);
     for (qsizetype i = 0; i < raw.size(); ++i) {
         QChar c = raw[i];
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
-            // The separator at the end of `block`: none of the message's when the next block is soft.
-            while (block.isValid() && block.position() + block.length() - 1 < from + i)
-                block = block.next();
-            if (block.isValid() && IsSoftBreakBefore(block.next()))
-                continue;
+            if (nextSoftBreak != softBreaks.end() && *nextSoftBreak == from + i) {
+                ++nextSoftBreak;
+                continue;  // no character of the message
+            }
             c = u'\n';
             break;
         case 0xfdd0:  // the frame marks and separators that toPlainText() makes line breaks
@@ -238,15 +247,13 @@ void MessageEdit::insertInPieces(QTextCursor& cursor, QStringView text)
 QString MessageEdit::messageText() const
 {
     QString text = toPlainText();
-    if (!pieced_)
+    const QList<int> breaks = softBreaks();
+    if (breaks.isEmpty())
         return text;
     QString joined;
     joined.reserve(text.size());
     qsizetype copied = 0;
-    for (QTextBlock block = document()->firstBlock().next(); block.isValid(); block = block.next()) {
-        if (!IsSoftBreakBefore(block))
-            continue;
-        const qsizetype softBreak = block.position() - 1;
+    for (const int softBreak : breaks) {
         joined.append(QStringView(text).sliced(copied, softBreak - copied));
         copied = softBreak + 1;
     }
@@ -256,26 +263,16 @@ QString MessageEdit::messageText() const
 
 qsizetype MessageEdit::textOffset(int position) const
 {
-    qsizetype softBreaks = 0;
-    if (pieced_) {
-        for (QTextBlock block = document()->firstBlock().next(); block.isValid() && block.position() <= position;
-             block = block.next())
-            softBreaks += IsSoftBreakBefore(block) ? 1 : 0;
-    }
-    return position - softBreaks;
+    return position - SoftBreaksBefore(softBreaks(), position);
 }
 
 int MessageEdit::documentPosition(qsizetype textOffset, bool afterSoftBreaks) const
 {
     auto position = static_cast<int>(textOffset);
-    if (!pieced_)
-        return position;
-    for (QTextBlock block = document()->firstBlock().next(); block.isValid(); block = block.next()) {
-        const int softBreak = block.position() - 1;
+    for (const int softBreak : softBreaks()) {
         if (softBreak > position || (softBreak == position && !afterSoftBreaks))
             break;
-        if (IsSoftBreakBefore(block))
-            ++position;
+        ++position;
     }
     return position;
 }

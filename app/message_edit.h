@@ -56,9 +56,11 @@ private:
     void insertInPieces(QTextCursor& cursor, QStringView text);
 
     void onContentsChange(int position, int removed, int added);
-    qsizetype softBreakCount() const;
+    // The document positions of the soft breaks, in order.
+    QList<int> softBreaks() const;
+    static qsizetype SoftBreaksBefore(const QList<int>& softBreaks, int position);
     // The text of document positions [from, to) as messageText() gives it.
-    QString messageTextBetween(int from, int to) const;
+    QString messageTextBetween(int from, int to, const QList<int>& softBreaks) const;
 
     // The document whose changes are followed, the length of messageText()
     // when they were last taken, and the range of the document that changed
