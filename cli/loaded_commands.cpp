@@ -1,10 +1,12 @@
 #include "cli/loaded_commands.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 #include <iostream>
+#include <stdexcept>
+
+#include "shell/loaded_library.h"
 
 namespace qor::cli {
 
@@ -36,19 +38,20 @@ const LoadedCommands* Load(std::string& failure)
             tried += (tried.empty() ? "" : ", ") + candidate;
             continue;
         }
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            failure = ::dlerror();
+        try {
+            const LoadedLibrary module(candidate);  // stays loaded: its commands are used until the end
+            const LoadedCommands* (*entry)() = nullptr;
+            module.resolve(entry, LoadedCommandsEntry);
+            const LoadedCommands* commands = entry();
+            if (commands == nullptr || commands->size != sizeof(LoadedCommands)) {
+                failure = candidate + " is of another build of qor";
+                return nullptr;
+            }
+            return commands;
+        } catch (const std::runtime_error& error) {
+            failure = error.what();
             return nullptr;
         }
-        using Entry = const LoadedCommands* (*)();
-        const auto entry = reinterpret_cast<Entry>(::dlsym(module, LoadedCommandsEntry));
-        const LoadedCommands* commands = entry ? entry() : nullptr;
-        if (commands == nullptr || commands->size != sizeof(LoadedCommands)) {
-            failure = candidate + " is of another build of qor";
-            return nullptr;
-        }
-        return commands;
     }
     failure = "no " + std::string(ModuleName) + " (looked for " + tried + ")";
     return nullptr;

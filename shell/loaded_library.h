@@ -1,14 +1,14 @@
 #pragma once
-// A shared library the window loads on first use rather than at its start:
-// loading and relocating a library the first window never calls (Graphviz,
-// libzip and the libcrypto it brings) costs start-up time and memory.
+// A shared library loaded on first use rather than at the program's start:
+// loading and relocating a library a start never calls (Graphviz, libzip and
+// the libcrypto it brings; qor's module of Qt commands) costs time and memory.
 #include <string>
 
 namespace qor {
 
 class LoadedLibrary {
 public:
-    // Loads the library by its soname ("libzip.so.4"); throws std::runtime_error
+    // Loads the library by its soname ("libzip.so.4") or path; throws std::runtime_error
     // naming it and the loader's reason when it cannot be loaded.
     explicit LoadedLibrary(const std::string& soname);
 
