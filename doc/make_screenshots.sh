@@ -15,19 +15,9 @@ if [ -z "${QOR_SCREENSHOT_DISPLAY:-}" ]; then
   exec bash "$source_dir/tests/xvfb/run_in_xvfb.sh" -s "-screen 0 1600x1000x24" bash "$0" "$build"
 fi
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A home of its own: the window registers the file type and keeps settings there.
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+source "$source_dir/tests/xvfb/window_home.sh"
 export LC_ALL=C.UTF-8
-mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+mkdir -p "$HOME/Desktop"
 mkdir -p "$images"
 
 # The demo story on the desktop, so that the panel lists it with its images.
