@@ -52,7 +52,7 @@ if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share|lib/qor-maker)/'; 
   fail "files outside /usr/bin, /usr/share and /usr/lib/qor-maker: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share|lib/qor-maker)/')"
 fi
 
-# --- lintian: no error (warnings are listed in the output and explained in the README)
+# --- lintian: no error (warnings are listed in the output and explained in doc/packaging.md)
 lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian.log" 2>&1 || fail "lintian"
 grep -v "running with root privileges" "$work/lintian.log"
 
