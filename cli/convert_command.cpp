@@ -22,7 +22,7 @@ constexpr const char* ConvertUsage = "usage: qor convert IN.qor|IN.json OUT.qor|
 constexpr const char* ConvertHelp =
     "Reads the story IN and writes it as OUT, in the format each file name ends with:\n"
     "  .qor   story file (Shift_JIS, 100 lines, CR LF)\n"
-    "  .json  the story as UTF-8 JSON; see the README for its fields\n"
+    "  .json  the story as UTF-8 JSON; its fields: doc/story-format.md\n"
     "A story file is written in its canonical form: every text quoted, numbers in\n"
     "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
     "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";

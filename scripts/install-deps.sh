@@ -15,6 +15,8 @@ packages=(
   chromium nodejs
   dpkg-dev lintian appstream help2man librsvg2-bin man-db bash-completion
   python3 clang  # the whole-process benchmark; the fuzz targets (libFuzzer)
+  python3-markdown  # the help page, made from doc/manual.ja.md at build time
+  imagemagick  # doc/make_screenshots.sh
 )
 
 missing=()

@@ -38,7 +38,7 @@ expect_file -rwxr-xr-x usr/bin/qor
 expect_file -rw-r--r-- usr/lib/qor-maker/qor-commands.so
 for f in "usr/share/applications/$id.desktop" "usr/share/mime/packages/$id.xml" \
          "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/qor.1.gz usr/share/man/man1/qor-maker.1.gz \
-         usr/share/bash-completion/completions/qor usr/share/doc/qor-maker/copyright \
+         usr/share/bash-completion/completions/qor usr/share/qor-maker/help.html usr/share/doc/qor-maker/copyright \
          usr/share/doc/qor-maker/changelog.gz usr/share/doc/qor-maker/examples/demo.qor \
          usr/share/icons/hicolor/scalable/apps/qor-maker.svg \
          usr/share/icons/hicolor/scalable/mimetypes/application-x-qor-makerfile.svg; do
@@ -52,7 +52,7 @@ if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share|lib/qor-maker)/'; 
   fail "files outside /usr/bin, /usr/share and /usr/lib/qor-maker: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share|lib/qor-maker)/')"
 fi
 
-# --- lintian: no error (warnings are listed in the output and explained in the README)
+# --- lintian: no error (warnings are listed in the output and explained in doc/packaging.md)
 lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian.log" 2>&1 || fail "lintian"
 grep -v "running with root privileges" "$work/lintian.log"
 
