@@ -268,12 +268,13 @@ private:
     QAction* saveAsAction = nullptr;
     QAction* exportAction = nullptr;
     QAction* exitAction = nullptr;
+    // The Edit menu's undo and redo of the story's history.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     // The Edit menu's items for the focused box, and the standard actions behind them.
-    QAction* undoTypingAction = nullptr;
     QAction* cutAction = nullptr;
     QAction* copyAction = nullptr;
     QAction* pasteAction = nullptr;
-    QAction* boxUndoAction = nullptr;
     QAction* boxCutAction = nullptr;
     QAction* boxCopyAction = nullptr;
     QAction* boxPasteAction = nullptr;
