@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -47,6 +48,17 @@ QString SaveDialogPreset(const StoryDocument& document, const QString& title)
     QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));  // a title is no path
     return name + QLatin1String(StoryExtension);
+}
+
+QString CloseQuestionText()
+{
+    return QStringLiteral("ファイルが保存されていません\n保存しますか？");
+}
+
+// Save as onto the story's own file replaces nothing the author did not mean to.
+bool IsStoryFile(const StoryDocument& document, const QString& name)
+{
+    return document.hasFileName() && QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName());
 }
 
 // An argument in double quotes, as a desktop may pass it, loses them.
@@ -142,21 +154,50 @@ bool MainWindow::saveAs()
 {
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
-            seams_.interaction->GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                                                SaveDialogPreset(*document_, titleEdit->text()));
+            chooseSaveFile(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
+                           SaveDialogPreset(*document_, titleEdit->text()), tr("名前を付けて保存"));
     if (!chosen)
         return false;
     return writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); });
 }
 
-bool MainWindow::mayDiscard(const QString& question)
+std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
+                                                  const QString& presetName, const QString& title)
 {
-    return !document_->isModified() || seams_.interaction->AskOkCancel(question);
+    QString preset = presetName;
+    for (;;) {
+        const std::optional<QString> chosen =
+                seams_.interaction->GetSaveFileName(filter, defaultSuffix, preset, title);
+        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(*document_, *chosen))
+            return chosen;
+        if (seams_.interaction->AskReplace(tr("%1 は既にあります。置き換えますか?").arg(*chosen)))
+            return chosen;
+        preset = *chosen;  // "いいえ": back to the dialog to choose another name
+    }
+}
+
+bool MainWindow::mayDiscard()
+{
+    // The close question's three answers: Return saves, and no single key discards.
+    if (!document_->isModified())
+        return true;
+    switch (seams_.interaction->AskYesNoCancel(CloseQuestionText())) {
+    case Interaction::Answer::Cancel:
+        return false;
+    case Interaction::Answer::No:
+        if (recovery_)
+            recovery_->discarded();
+        return true;
+    case Interaction::Answer::Yes:
+        // A cancelled dialog or a failed save keeps the story and ends the command.
+        return document_->hasFileName() ? saveStory() : saveAs();
+    }
+    return false;
 }
 
 void MainWindow::onNew()
 {
-    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
+    if (!mayDiscard())
         return;
     document_->reset();
     takeOverRecovery();
@@ -164,7 +205,7 @@ void MainWindow::onNew()
 
 void MainWindow::onOpen()
 {
-    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？")))
+    if (!mayDiscard())
         return;
     const std::optional<QString> chosen =
             seams_.interaction->GetOpenFileName(QStringLiteral("データファイル|*.qor"), lastOpenName_);
@@ -202,7 +243,7 @@ bool MainWindow::closeQuery()
 {
     if (!document_->isModified())
         return true;
-    switch (seams_.interaction->AskYesNoCancel(QStringLiteral("ファイルが保存されていません\n保存しますか？"))) {
+    switch (seams_.interaction->AskYesNoCancel(CloseQuestionText())) {
     case Interaction::Answer::Cancel:
         return false;
     case Interaction::Answer::No:
@@ -218,8 +259,8 @@ bool MainWindow::closeQuery()
 
 void MainWindow::onExport()
 {
-    const std::optional<QString> chosen = seams_.interaction->GetSaveFileName(
-            QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"));
+    const std::optional<QString> chosen = chooseSaveFile(QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"),
+                                                         QStringLiteral("index"), tr("HTML書き出し"));
     if (!chosen)
         return;
     try {

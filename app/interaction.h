@@ -27,13 +27,18 @@ public:
     // "いいえ(&N)"; Escape and closing the box answer Cancel, which decides nothing.
     virtual Answer AskYesNo(const QString& text) = 0;
 
+    // Question with caption "QOR Maker", "はい(&Y)" and "いいえ(&N)" (the
+    // default, also for Escape); true only for "はい(&Y)". Asked before a file is replaced.
+    virtual bool AskReplace(const QString& text) = 0;
+
     // Filters are written "label|pattern". presetName is the file name the
     // dialog opens with. nullopt when cancelled.
     virtual std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) = 0;
     // The default suffix ("qor", "htm") is added to a name typed without one;
-    // an existing file is replaced without a question.
+    // the dialog asks nothing about an existing file (see AskReplace). `title`
+    // is the dialog's caption, the command it saves for.
     virtual std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                                   const QString& presetName) = 0;
+                                                   const QString& presetName, const QString& title) = 0;
 };
 
 // The error's text with a full stop appended when its last character sorts after ".".

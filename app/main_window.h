@@ -170,8 +170,12 @@ private:
     std::array<QLineEdit*, 9> allLineEdits() const;
 
     // Document commands
-    // true when nothing is lost or the author agreed to lose it.
-    bool mayDiscard(const QString& question);
+    // true when nothing is lost: the story is saved, or the author saved it
+    // or chose to throw the changes away.
+    bool mayDiscard();
+    // The save dialog; a file that exists is replaced only when the author says so.
+    std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
+                                          const QString& presetName, const QString& title);
     bool loadStory(const QString& name);
     // Writes the story to its file; false (after the error box) when it failed.
     bool saveStory();

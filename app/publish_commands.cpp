@@ -64,9 +64,11 @@ void MainWindow::publish(PublishFormat format)
     const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
     const std::string storyFolder = storyImages().storyFolder;
     const bool zip = format == PublishFormat::Zip;
-    const std::optional<QString> chosen = interaction.GetSaveFileName(
-            zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
-            zip ? QStringLiteral("zip") : QStringLiteral("html"), PresetName(storyFile, storyFolder, story, format));
+    const std::optional<QString> chosen =
+            chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+                           zip ? QStringLiteral("zip") : QStringLiteral("html"),
+                           PresetName(storyFile, storyFolder, story, format),
+                           zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
     if (!chosen)
         return;
     const std::string path = chosen->toStdString();

@@ -14,8 +14,8 @@ const QString WarningCaption = QStringLiteral("警告");
 
 std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
 {
-    // Both dialogs hide the read-only check box and replace an existing file
-    // without asking; they keep the folder they were confirmed in.
+    // Both dialogs hide the read-only check box; the window asks before
+    // replacing a file (one question of its own for every save command).
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
     // A name with its folder opens the dialog in that folder.
@@ -116,10 +116,22 @@ std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, con
     return RunDialog(dialog, presetName);
 }
 
-std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                                      const QString& presetName)
+bool QtInteraction::AskReplace(const QString& text)
 {
-    QFileDialog dialog(owner_);
+    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    // Return and Escape both keep the file.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                                      const QString& presetName, const QString& title)
+{
+    QFileDialog dialog(owner_, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(DialogNameFilter(filter));
     dialog.setDefaultSuffix(defaultSuffix);

@@ -36,7 +36,8 @@ public:
     Answer AskYesNoCancel(const QString&) override { return Answer::No; }
     Answer AskYesNo(const QString&) override { return Answer::No; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
+    bool AskReplace(const QString&) override { return false; }
+    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }

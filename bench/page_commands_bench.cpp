@@ -33,7 +33,8 @@ public:
     Answer AskYesNoCancel(const QString&) override { return Answer::Yes; }
     Answer AskYesNo(const QString&) override { return Answer::Yes; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
+    bool AskReplace(const QString&) override { return false; }
+    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }

@@ -15,8 +15,6 @@ namespace {
 
 using Answer = Interaction::Answer;
 
-const QString NewWarning = QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？");
-const QString OpenWarning = QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？");
 const QString CloseQuestion = QStringLiteral("ファイルが保存されていません\n保存しますか？");
 const QString ReadFailure = QStringLiteral("ファイルの読込に失敗しました。\n");
 
@@ -53,43 +51,58 @@ TEST_F(DocumentCommandsTest, StartUpShowsTheEmptyStoryAndRegistersTheFileType)
     EXPECT_TRUE(interaction.calls.empty());
 }
 
-TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
+// New and Open with changes ask what closing asks: はい saves (the default, so
+// Return never discards), いいえ throws the changes away, キャンセル stops.
+TEST_F(DocumentCommandsTest, NewAndOpenWithChangesAskToSaveAndNoSingleKeyDiscards)
 {
     struct Case {
         const char* name;
         bool modified;
         bool isNew;
-        std::optional<bool> answer;  // nullopt: no warning expected
+        std::optional<Answer> answer;  // nullopt: no question expected
+        std::optional<QString> saveAs;  // the save dialog's answer after はい
         bool proceeds;
+        bool saved;
     };
+    const QString saved = QStringLiteral("saved.qor");
     const Case cases[] = {
-        {"new, unchanged", false, true, std::nullopt, true},
-        {"new, changed, OK", true, true, true, true},
-        {"new, changed, cancel", true, true, false, false},
-        {"open, unchanged", false, false, std::nullopt, true},
-        {"open, changed, OK", true, false, true, true},
-        {"open, changed, cancel", true, false, false, false},
+        {"new, unchanged", false, true, std::nullopt, std::nullopt, true, false},
+        {"new, changed, yes saves first", true, true, Answer::Yes, saved, true, true},
+        {"new, changed, yes and a cancelled dialog stops", true, true, Answer::Yes, std::nullopt, false, false},
+        {"new, changed, no discards", true, true, Answer::No, std::nullopt, true, false},
+        {"new, changed, cancel", true, true, Answer::Cancel, std::nullopt, false, false},
+        {"open, unchanged", false, false, std::nullopt, std::nullopt, true, false},
+        {"open, changed, yes saves first", true, false, Answer::Yes, saved, true, true},
+        {"open, changed, no discards", true, false, Answer::No, std::nullopt, true, false},
+        {"open, changed, cancel", true, false, Answer::Cancel, std::nullopt, false, false},
     };
     const std::string sample = writeStory(QStringLiteral("sample.qor"), SampleStory());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(path(saved)));
         interaction = ScriptedInteraction();
         open();
         if (c.modified)
             typeInMemo();
         if (c.answer)
-            interaction.okCancelAnswers.push_back(*c.answer);
+            interaction.yesNoCancelAnswers.push_back(*c.answer);
+        if (c.answer == Answer::Yes)
+            interaction.fileAnswers.push_back(c.saveAs ? std::optional(QString::fromStdString(path(*c.saveAs)))
+                                                       : std::nullopt);
         if (!c.isNew && c.proceeds)
             interaction.fileAnswers.push_back(QString::fromStdString(sample));
         (c.isNew ? action("newAction") : action("openAction"))->trigger();
 
         if (c.answer) {
             ASSERT_FALSE(interaction.calls.empty());
-            EXPECT_EQ(interaction.calls[0].kind, "okcancel");
-            EXPECT_EQ(interaction.calls[0].text, c.isNew ? NewWarning : OpenWarning);
+            EXPECT_EQ(interaction.calls[0].kind, "yesnocancel");
+            EXPECT_EQ(interaction.calls[0].text, CloseQuestion);
         } else {
-            EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "okcancel");
+            EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "yesnocancel");
         }
+        EXPECT_EQ(QFile::exists(QString::fromStdString(path(saved))), c.saved);
+        if (c.saved)
+            EXPECT_NE(readBytes(path(saved)).find("edit"), std::string::npos);
         if (!c.proceeds) {
             EXPECT_TRUE(window->document().isModified());
             EXPECT_EQ(entries().first(), "01>edit");
@@ -102,6 +115,47 @@ TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
             EXPECT_EQ(entries().first(), "01>first::page");
         }
         EXPECT_TRUE(interaction.allAnswersUsed());
+    }
+}
+
+// Every save dialog of the window asks before it replaces a file; いいえ goes
+// back to the dialog, and the file stays as it was.
+TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
+{
+    struct Case {
+        const char* name;
+        const char* action;
+        const char* existing;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"save as onto another story", "saveAsAction", "other.qor", "名前を付けて保存"},
+        {"export onto an index page", "exportAction", "index.htm", "HTML書き出し"},
+        {"publish onto a file", "publishPlayerFileAction", "game.html", "1ファイルのゲームとして書き出し"},
+        {"publish a ZIP onto a file", "publishZipAction", "game.zip", "ZIPで書き出し"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction = ScriptedInteraction();
+        open();
+        typeInMemo();
+        const QString existing = QString::fromStdString(writeBytes(QString::fromUtf8(c.existing), "kept"));
+        const QString fresh = QString::fromStdString(path(QStringLiteral("fresh-") + QString::fromUtf8(c.existing)));
+        QFile::remove(fresh);
+        interaction.fileAnswers = {existing, fresh};
+        interaction.replaceAnswers.push_back(false);
+        interaction.yesNoCancelAnswers.push_back(Answer::Cancel);  // the publish's closing question, if any
+        action(c.action)->trigger();
+        ASSERT_GE(interaction.calls.size(), 3u);
+        EXPECT_EQ(interaction.calls[0].kind, "save");
+        EXPECT_EQ(interaction.calls[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(interaction.calls[1].kind, "replace");
+        EXPECT_EQ(interaction.calls[1].text, existing + QStringLiteral(" は既にあります。置き換えますか?"));
+        EXPECT_EQ(interaction.calls[2].kind, "save");
+        EXPECT_EQ(interaction.calls[2].preset, existing) << "back in the dialog at the same name";
+        EXPECT_EQ(readBytes(existing.toStdString()), "kept");
+        EXPECT_TRUE(QFile::exists(fresh));
+        interaction.yesNoCancelAnswers.clear();
     }
 }
 
@@ -197,9 +251,10 @@ TEST_F(DocumentCommandsTest, FailedSaveShowsTheErrorAndKeepsTheChanges)
     typeInMemo();
     QDir(dir.path()).mkdir(QStringLiteral("folder.qor"));  // a folder where the file must go
     interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("folder.qor"))));
+    interaction.replaceAnswers.push_back(true);
     action("saveAsAction")->trigger();
-    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
-    EXPECT_TRUE(interaction.calls[1].text.endsWith(QStringLiteral("を作成できません.")));
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "replace", "error"}));
+    EXPECT_TRUE(interaction.calls[2].text.endsWith(QStringLiteral("を作成できません.")));
     EXPECT_TRUE(window->document().isModified());
     EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
 }
@@ -233,6 +288,8 @@ TEST_F(DocumentCommandsTest, CloseQueryAnswers)
         if (c.answer == Answer::Yes)
             interaction.fileAnswers.push_back(c.saveAs ? std::optional(QString::fromStdString(path(*c.saveAs)))
                                                        : std::nullopt);
+        if (c.saveAs == QStringLiteral("folder"))
+            interaction.replaceAnswers.push_back(true);
         action("exitAction")->trigger();
         ASSERT_FALSE(interaction.calls.empty());
         EXPECT_EQ(interaction.calls[0].kind, "yesnocancel");
@@ -313,10 +370,10 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         const Story storyBefore = window->document().story();
         const QString captionBefore = caption();
 
-        interaction.okCancelAnswers.push_back(true);
+        interaction.yesNoCancelAnswers.push_back(Answer::No);
         interaction.fileAnswers.push_back(QString::fromStdString(bad.file));
         action("openAction")->trigger();
-        EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"okcancel", "open", "message"}));
+        EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"yesnocancel", "open", "message"}));
         EXPECT_TRUE(interaction.calls.back().text.startsWith(ReadFailure + QString::fromStdString(bad.file)))
                 << interaction.calls.back().text.toStdString();
         EXPECT_EQ(window->document().story(), storyBefore);
@@ -361,6 +418,7 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
 
     // A failure reaches the error box.
     interaction.fileAnswers.push_back(QStringLiteral("/dev/full"));
+    interaction.replaceAnswers.push_back(true);
     action("exportAction")->trigger();
     EXPECT_EQ(interaction.kinds().back(), "error");
 }

@@ -62,12 +62,13 @@ TEST_F(PublishCommandTest, AFailureNamesThePathAndACancelWritesNothing)
     QDir(dir.path()).mkdir(QStringLiteral("taken.html"));
     const QString taken = QString::fromStdString(path(QStringLiteral("taken.html")));
     interaction.fileAnswers.push_back(taken);
+    interaction.replaceAnswers.push_back(true);
     interaction.fileAnswers.push_back(std::nullopt);
     action("publishPlayerFileAction")->trigger();
     action("publishZipAction")->trigger();
 
-    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
-    EXPECT_TRUE(interaction.calls[1].text.contains(taken)) << interaction.calls[1].text.toStdString();
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "replace", "error", "save"}));
+    EXPECT_TRUE(interaction.calls[2].text.contains(taken)) << interaction.calls[2].text.toStdString();
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.zip")}), QStringList());
 }

@@ -104,7 +104,7 @@ TEST_F(RecoveryCommandsTest, throwingChangesAwayRemovesTheCopy)
     open({QString::fromStdString(file)});
     shortenDelay();
     typeAndWaitForCopy(file, "y");
-    interaction.okCancelAnswers.push_back(true);
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     interaction.fileAnswers.push_back(QString::fromStdString(other));
     action("openAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(file)));
@@ -112,7 +112,7 @@ TEST_F(RecoveryCommandsTest, throwingChangesAwayRemovesTheCopy)
 
     // New after agreeing to discard.
     typeAndWaitForCopy(other, "z");
-    interaction.okCancelAnswers.push_back(true);
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     action("newAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(other)));
 }

@@ -19,10 +19,11 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "open", "save"
         QString text;      // box text, or the dialog's filter
         QString suffix;
         QString preset;
+        QString title;  // a save dialog's caption
     };
 
     std::vector<Call> calls;
@@ -30,13 +31,14 @@ public:
     std::deque<Answer> yesNoCancelAnswers;
     std::deque<Answer> yesNoAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<bool> replaceAnswers;
 
-    void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}}); }
-    void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}}); }
+    void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}, {}}); }
+    void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}, {}}); }
 
     bool AskOkCancel(const QString& text) override
     {
-        calls.push_back({"okcancel", text, {}, {}});
+        calls.push_back({"okcancel", text, {}, {}, {}});
         if (okCancelAnswers.empty()) {
             ADD_FAILURE() << "unexpected OK/Cancel question: " << text.toStdString();
             return false;
@@ -48,7 +50,7 @@ public:
 
     Answer AskYesNoCancel(const QString& text) override
     {
-        calls.push_back({"yesnocancel", text, {}, {}});
+        calls.push_back({"yesnocancel", text, {}, {}, {}});
         if (yesNoCancelAnswers.empty()) {
             ADD_FAILURE() << "unexpected Yes/No/Cancel question: " << text.toStdString();
             return Answer::Cancel;
@@ -60,20 +62,32 @@ public:
 
     std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override
     {
-        calls.push_back({"open", filter, {}, presetName});
+        calls.push_back({"open", filter, {}, presetName, {}});
         return nextFile();
     }
 
-    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                           const QString& presetName) override
+    bool AskReplace(const QString& text) override
     {
-        calls.push_back({"save", filter, defaultSuffix, presetName});
+        calls.push_back({"replace", text, {}, {}, {}});
+        if (replaceAnswers.empty()) {
+            ADD_FAILURE() << "unexpected replace question: " << text.toStdString();
+            return false;
+        }
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                           const QString& presetName, const QString& title) override
+    {
+        calls.push_back({"save", filter, defaultSuffix, presetName, title});
         return nextFile();
     }
 
     Answer AskYesNo(const QString& text) override
     {
-        calls.push_back({"yesno", text, {}, {}});
+        calls.push_back({"yesno", text, {}, {}, {}});
         if (yesNoAnswers.empty()) {
             ADD_FAILURE() << "unexpected Yes/No question: " << text.toStdString();
             return Answer::Cancel;
@@ -93,7 +107,8 @@ public:
 
     bool allAnswersUsed() const
     {
-        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty();
+        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty()
+               && replaceAnswers.empty();
     }
 
 private:

@@ -73,18 +73,21 @@ TEST_F(WindowDesktopTest, QtFileDialogSpeaksJapaneseAndStartsAtTheStorysFile)
     QDir(dir.path()).mkdir(QStringLiteral("stories"));
     const QString story = dir.filePath(QStringLiteral("stories/tale.qor"));
     QtInteraction real;
-    QString folder, name, acceptText, lookIn;
+    QString folder, name, acceptText, lookIn, title;
     InspectModalDialog([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         acceptText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->text();
         lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
     });
-    EXPECT_EQ(real.GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), story),
+    EXPECT_EQ(real.GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), story,
+                                   QStringLiteral("HTML書き出し")),
               std::nullopt);
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
 
+    EXPECT_EQ(title, "HTML書き出し") << "titled by the command it saves for";
     EXPECT_EQ(folder, dir.filePath(QStringLiteral("stories")));
     EXPECT_EQ(name, "tale.qor");
     EXPECT_EQ(acceptText, "保存(&S)");
