@@ -9,11 +9,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/save_state.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
@@ -109,7 +111,21 @@ void MainWindow::openCommandLineStory()
 
 void MainWindow::onFileNameChanged()
 {
-    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()));
+    // The caption stays as it always was; Qt's changed mark goes at its end.
+    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+    lastSave_ = document_->hasFileName()
+                        ? QFileInfo(FileNameText(document_->fileName())).lastModified()
+                        : QDateTime();
+    lastCopy_ = QDateTime();
+    showSaveState();
+}
+
+void MainWindow::showSaveState()
+{
+    const bool modified = document_->isModified();
+    setWindowModified(modified);
+    saveAction->setEnabled(modified);
+    saveStateLabel->setText(SaveStateText(modified, lastSave_, lastCopy_));
 }
 
 void MainWindow::showErrorBox(const std::string& message)
@@ -147,6 +163,9 @@ bool MainWindow::writeStory(const std::function<void()>& write)
     }
     if (recovery_)
         recovery_->saved(QString::fromStdString(document_->fileName()));
+    lastSave_ = QDateTime::currentDateTime();
+    lastCopy_ = QDateTime();
+    showSaveState();
     return true;
 }
 

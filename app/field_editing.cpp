@@ -58,6 +58,7 @@ void MainWindow::connectDocument()
     connect(document_, &StoryDocument::fieldChanged, this, &MainWindow::onFieldChanged);
     connect(document_, &StoryDocument::rowsChanged, this, &MainWindow::onRowsChanged);
     connect(document_, &StoryDocument::fileNameChanged, this, &MainWindow::onFileNameChanged);
+    connect(document_, &StoryDocument::modifiedChanged, this, &MainWindow::showSaveState);
 }
 
 QString MainWindow::pageEntryText(int pageIndex) const

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
@@ -288,6 +289,11 @@ void MainWindow::buildControls()
 
     previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
     panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
+
+    saveStateLabel = new QLabel(this);
+    saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(saveStateLabel, 1);
 }
 
 void MainWindow::buildMenus()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QDateTime>
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
@@ -135,6 +136,8 @@ private slots:
     void onFieldChanged(int pageIndex, qor::StoryField field, int slot);
     void onRowsChanged(int pageIndex, bool selectEntry);
     void onFileNameChanged();
+    // The status bar, the window's changed mark and the save command follow the saved state.
+    void showSaveState();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -233,6 +236,8 @@ private:
     // Until finishStart has run, the recovery copy's offer waits for it.
     bool startPending_ = false;
     QString lastOpenName_;
+    QDateTime lastSave_;  // the story file's last save (its time when opened)
+    QDateTime lastCopy_;  // the last recovery copy written of the changes
 
     FieldBinding messageBinding_ = FieldBinding::Message();
     FieldBinding titleBinding_ = FieldBinding::Line();
@@ -260,6 +265,7 @@ private:
     QPushButton* panelToggle = nullptr;
     FileBrowserPanel* fileBrowserPanel = nullptr;
     QUndoView* historyView = nullptr;
+    QLabel* saveStateLabel = nullptr;
 
     // Menus and actions
     QMenu* fileMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/story_recovery.h"
+#include "editor/autosaver.h"
 
 namespace qor {
 
@@ -12,6 +13,10 @@ void MainWindow::startRecovery()
         return;
     recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
                                   [this] { return document_->fileBytes(); }, this);
+    connect(&recovery_->autosaver(), &Autosaver::copyWritten, this, [this] {
+        lastCopy_ = QDateTime::currentDateTime();
+        showSaveState();
+    });
     connect(document_, &StoryDocument::contentChanged, recovery_, [this] {
         if (document_->isModified())
             recovery_->changed();

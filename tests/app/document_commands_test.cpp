@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,7 +37,8 @@ Story SampleStory()
 class DocumentCommandsTest : public WindowTest {
 protected:
     void typeInMemo() { QTest::keyClicks(messageEdit(), "edit"); }
-    QString caption() const { return window->windowTitle(); }
+    // As the desktop shows it: Qt's changed mark "[*]" is no part of the caption.
+    QString caption() const { return window->windowTitle().remove(QStringLiteral("[*]")); }
 };
 
 TEST_F(DocumentCommandsTest, StartUpShowsTheEmptyStoryAndRegistersTheFileType)
@@ -243,6 +246,42 @@ TEST_F(DocumentCommandsTest, SaveAsOnAnOpenedStoryLeavesTheOpenedFileAlone)
     EXPECT_EQ(readBytes(original), before);
     EXPECT_EQ(window->document().fileName(), copy);
     EXPECT_EQ(ReadStory(readBytes(copy)).story->pages[0].message, "editfirst::page");
+}
+
+// What desktop editors show of the saved state: a status line, Qt's changed
+// mark in the caption, and Save enabled only while there is something to save.
+TEST_F(DocumentCommandsTest, SavedStateShowsInTheStatusBarTheMarkAndTheSaveCommand)
+{
+    open();
+    auto* state = child<QLabel>(QStringLiteral("saveStateLabel"));
+    const QRegularExpression savedAtATime(QStringLiteral("^保存済み  最後の保存: \\d\\d:\\d\\d:\\d\\d$"));
+    struct Expect {
+        const char* when;
+        bool modified;
+        bool savedAtATime;
+    };
+    const auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.when);
+        EXPECT_EQ(window->isWindowModified(), e.modified);
+        EXPECT_EQ(action("saveAction")->isEnabled(), e.modified);
+        if (e.modified)
+            EXPECT_TRUE(state->text().startsWith(QStringLiteral("未保存の変更があります"))) << state->text().toStdString();
+        else if (e.savedAtATime)
+            EXPECT_TRUE(savedAtATime.match(state->text()).hasMatch()) << state->text().toStdString();
+        else
+            EXPECT_EQ(state->text(), "保存済み");
+    };
+    check({"a new story", false, false});
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("[編集中][*]")));
+    typeInMemo();
+    check({"typed", true, false});
+    interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("state.qor"))));
+    action("saveAsAction")->trigger();
+    check({"saved", false, true});
+    action("undoAction")->trigger();
+    check({"undone after the save", true, false});
+    action("redoAction")->trigger();
+    check({"redone to the saved story", false, true});
 }
 
 TEST_F(DocumentCommandsTest, FailedSaveShowsTheErrorAndKeepsTheChanges)

@@ -77,7 +77,8 @@ TEST_P(ConfirmationTest, asksWithThePageNumberAndOnlyYesProceeds)
     ASSERT_EQ(interaction.calls.size(), 3u);
     for (const auto& call : interaction.calls) {
         EXPECT_EQ(call.kind, "yesnocancel");
-        EXPECT_EQ(call.text, QString::fromUtf8(GetParam().text));
+        // The first line; a delete's question may go on with what leads to the page.
+        EXPECT_EQ(call.text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(GetParam().text));
     }
 }
 

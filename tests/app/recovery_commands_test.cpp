@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QTest>
 
 #include "editor/autosaver.h"
@@ -62,6 +63,7 @@ TEST_F(RecoveryCommandsTest, aChangeIsCopiedAfterTheDelayAndSavingRemovesTheCopy
     shortenDelay();
     typeAndWaitForCopy(file, "typed ");
     EXPECT_EQ(copyBytes(file), WriteStory(window->document().story()));
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("saveStateLabel"))->text().contains(QStringLiteral("復元用のコピー: ")));
     EXPECT_EQ(readBytes(file), WriteStory(StoryWithMessage("start"))) << "the story file is not touched";
 
     action("saveAction")->trigger();

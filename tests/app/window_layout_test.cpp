@@ -137,7 +137,7 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
     const Item items[] = {
         {"newAction", "新規作成(&N)", {}, true},
         {"openAction", "開く(&O)", {}, true},
-        {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // nothing to save yet
         {"saveAsAction", "名前を付けて保存", {}, true},
         {"exportAction", "HTML書き出し", {}, true},
         {"exitAction", "終了(&X)", {}, true},
