@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 namespace qor {
 
@@ -30,6 +31,12 @@ public:
     // Question with caption "QOR Maker", "はい(&Y)" and "いいえ(&N)" (the
     // default, also for Escape); true only for "はい(&Y)". Asked before a file is replaced.
     virtual bool AskReplace(const QString& text) = 0;
+
+    // A box captioned `title` whose buttons are named for what they do: the
+    // index of the button clicked, -1 when the box was closed without one
+    // (Escape). `defaultButton` answers Return.
+    virtual int AskChoice(const QString& title, const QString& text, const QStringList& buttons,
+                          int defaultButton) = 0;
 
     // Filters are written "label|pattern". presetName is the file name the
     // dialog opens with. nullopt when cancelled.

@@ -128,6 +128,23 @@ bool QtInteraction::AskReplace(const QString& text)
     return box.clickedButton() == yes;
 }
 
+int QtInteraction::AskChoice(const QString& title, const QString& text, const QStringList& buttons,
+                             int defaultButton)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, owner_);
+    QList<QPushButton*> pushed;
+    for (const QString& caption : buttons)
+        pushed.append(box.addButton(caption, QMessageBox::ActionRole));
+    // Escape answers no button: the hidden one takes it.
+    QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
+    dismiss->hide();
+    box.setEscapeButton(dismiss);
+    if (defaultButton >= 0 && defaultButton < pushed.size())
+        box.setDefaultButton(pushed[defaultButton]);
+    box.exec();
+    return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
 std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                                       const QString& presetName, const QString& title)
 {

@@ -147,7 +147,7 @@ TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
         QFile::remove(fresh);
         interaction.fileAnswers = {existing, fresh};
         interaction.replaceAnswers.push_back(false);
-        interaction.yesNoCancelAnswers.push_back(Answer::Cancel);  // the publish's closing question, if any
+        interaction.choiceAnswers.push_back(-1);  // the publish's report, closed
         action(c.action)->trigger();
         ASSERT_GE(interaction.calls.size(), 3u);
         EXPECT_EQ(interaction.calls[0].kind, "save");
@@ -158,7 +158,7 @@ TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
         EXPECT_EQ(interaction.calls[2].preset, existing) << "back in the dialog at the same name";
         EXPECT_EQ(readBytes(existing.toStdString()), "kept");
         EXPECT_TRUE(QFile::exists(fresh));
-        interaction.yesNoCancelAnswers.clear();
+        interaction.choiceAnswers.clear();
     }
 }
 
@@ -491,6 +491,7 @@ TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre
     open({QString::fromStdString(writeStory(QStringLiteral("p.qor"), story))});
     window->showPage(0);
     opener.fail = true;
+    opener.failReason = "xdg-open: no method available for opening";
     const QString temp = QDir::cleanPath(dir.path() + QStringLiteral("/Temp"));
     for (const char* command : {"preview button", "previewFromPageAction"}) {
         SCOPED_TRACE(command);
@@ -501,6 +502,8 @@ TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre
             action(command)->trigger();
         ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
         EXPECT_TRUE(interaction.calls[0].text.startsWith(QStringLiteral("プレビューのページを開けませんでした")));
+        EXPECT_TRUE(interaction.calls[0].text.contains(QStringLiteral("\nxdg-open: no method available for opening\n")))
+                << "the opener's own words";
         EXPECT_TRUE(QDir::cleanPath(interaction.calls[0].text.section(QLatin1Char('\n'), -1)) == temp)
                 << interaction.calls[0].text.toStdString();
         EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/01.htm"))) << "the pages are written all the same";

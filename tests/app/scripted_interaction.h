@@ -19,10 +19,10 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "open", "save"
         QString text;      // box text, or the dialog's filter
-        QString suffix;
-        QString preset;
+        QString suffix;  // a choice's buttons, joined by "|"
+        QString preset;  // a choice's default button
         QString title;  // a save dialog's caption
     };
 
@@ -32,6 +32,7 @@ public:
     std::deque<Answer> yesNoAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<bool> replaceAnswers;
+    std::deque<int> choiceAnswers;  // the index of the button clicked, -1 for none
 
     void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}, {}}); }
     void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}, {}}); }
@@ -64,6 +65,18 @@ public:
     {
         calls.push_back({"open", filter, {}, presetName, {}});
         return nextFile();
+    }
+
+    int AskChoice(const QString& title, const QString& text, const QStringList& buttons, int defaultButton) override
+    {
+        calls.push_back({"choice", text, buttons.join(QLatin1Char('|')), QString::number(defaultButton), title});
+        if (choiceAnswers.empty()) {
+            ADD_FAILURE() << "unexpected choice: " << text.toStdString();
+            return -1;
+        }
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
     }
 
     bool AskReplace(const QString& text) override
@@ -108,7 +121,7 @@ public:
     bool allAnswersUsed() const
     {
         return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty()
-               && replaceAnswers.empty();
+               && replaceAnswers.empty() && choiceAnswers.empty();
     }
 
 private:
@@ -129,11 +142,14 @@ private:
 class RecordingOpener : public DocumentOpener {
 public:
     std::vector<std::string> opened;
-    bool fail = false;  // as a desktop with no browser
-    void Open(const std::string& path) override
+    bool fail = false;       // as a desktop with no browser
+    std::string failReason;  // what the opener says when it fails
+    void Open(const std::string& path, Failure failed) override
     {
-        if (fail)
-            throw std::runtime_error("no program opens " + path);
+        if (fail) {
+            failed(failReason.empty() ? "no program opens " + path : failReason);
+            return;
+        }
         opened.push_back(path);
     }
 };

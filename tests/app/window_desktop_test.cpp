@@ -234,6 +234,14 @@ TEST_F(WindowDesktopTest, HelpMenuShowsTheVersionAndOpensTheShippedHelpPage)
     action("helpAction")->trigger();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], path(QStringLiteral("help.html")));
+
+    // An opener that fails says why.
+    opener.fail = true;
+    opener.failReason = "xdg-open: no method available";
+    action("helpAction")->trigger();
+    EXPECT_EQ(interaction.calls.back().text,
+              QStringLiteral("ヘルプのページを開けませんでした。\nxdg-open: no method available\n")
+                      + QString::fromStdString(path(QStringLiteral("help.html"))));
 }
 
 TEST_F(WindowDesktopTest, StoryWhoseNameIsNoUtf8OpensAndSavesUnderItsOwnBytes)
