@@ -102,7 +102,7 @@ TEST_F(PublishCommandTest, ErrorsOfTheStoryCheckAreShownBeforeWriting)
         EXPECT_EQ(warning.suffix, "そのまま書き出す|キャンセル");
         EXPECT_EQ(warning.preset, "1") << "Return cancels";
         EXPECT_TRUE(warning.text.contains(QStringLiteral("エラーが 1 件"))) << warning.text.toStdString();
-        EXPECT_TRUE(warning.text.contains(QStringLiteral("07"))) << warning.text.toStdString();
+        EXPECT_TRUE(warning.text.contains(QStringLiteral("1 ページ"))) << warning.text.toStdString();
         EXPECT_EQ(QFile::exists(QString::fromStdString(out)), answer == 0);
     }
     EXPECT_TRUE(opener.opened.empty());
