@@ -54,7 +54,8 @@ struct WindowSeams {
     DocumentOpener* opener = nullptr;  // the browser for previews, the desktop's program for the panel's files
     FileTypeRegistrar* registrar = nullptr;
     std::string programFolder;  // folder of the running program (the Temp folder goes beside it)
-    std::string appDataFolder;  // fallback for the Temp folder when the program's folder is read-only
+    // The user's cache folder: an installed program's preview pages go there.
+    std::string cacheFolder;
     QStringList arguments;      // command-line arguments after the program name
     // The folder relative story names resolve against; empty for the current
     // folder when the window is made (the panel moves the current folder later).

@@ -50,7 +50,7 @@ void MainWindow::onPreviewFromPage()
 
 std::string MainWindow::previewFolder() const
 {
-    return PreviewFolder(seams_.programFolder, seams_.appDataFolder);
+    return PreviewFolder(seams_.programFolder, seams_.cacheFolder);
 }
 
 } // namespace qor
