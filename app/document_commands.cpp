@@ -23,6 +23,7 @@
 #include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
+#include "story/story_repair.h"
 
 namespace qor {
 
@@ -34,9 +35,14 @@ const char* const StoryExtension = ".qor";
 QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 {
     QString where;
-    if (error.line > 0)
-        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目: ").arg(error.line).arg(error.field)
-                                : QStringLiteral("%1 行目: ").arg(error.line);
+    if (error.line > 0) {
+        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目").arg(error.line).arg(error.field)
+                                : QStringLiteral("%1 行目").arg(error.line);
+        if (error.line <= StoryFileLineCount)
+            where += QStringLiteral(" (") + QString::fromStdString(FieldPlaceJapanese(error.line, error.field))
+                     + QLatin1Char(')');
+        where += QStringLiteral(": ");
+    }
     return QStringLiteral("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
            + QString::fromStdString(error.reason);
 }
@@ -135,7 +141,39 @@ void MainWindow::showErrorBox(const std::string& message)
 
 void MainWindow::showReadFailure(const QString& name)
 {
-    seams_.interaction->ShowMessage(ReadFailureText(name, document_->readError()));
+    const QString text = ReadFailureText(name, document_->readError());
+    // A file that could not be read at all has nothing to repair.
+    if (document_->readError().line == 0) {
+        seams_.interaction->ShowMessage(text);
+        return;
+    }
+    const QString offer = tr("「修復して開く」で、読めない項目を空の値にして開きます。元のファイルは変わりません。");
+    if (seams_.interaction->AskChoice(QStringLiteral("QOR Maker"), text + QStringLiteral("\n\n") + offer,
+                                      {tr("修復して開く"), tr("閉じる")}, 1)
+        == 0)
+        openRepaired(name);
+}
+
+void MainWindow::openRepaired(const QString& name)
+{
+    StoryReadError error;
+    const RepairedStory repaired = RepairStoryFile(FileNameBytes(name), error);
+    if (!repaired.story) {
+        seams_.interaction->ShowMessage(ReadFailureText(name, error));
+        return;
+    }
+    // A changed story with no file name: a save asks for one, so the damaged
+    // file is never overwritten without the author choosing it.
+    document_->reset();
+    takeOverRecovery();
+    document_->replaceStory(*repaired.story, tr("修復"));
+    QString text = tr("%1 を修復して開きました。元のファイルは変わりません。\n修復した項目:").arg(name);
+    constexpr std::size_t Shown = 20;
+    for (std::size_t i = 0; i < repaired.repairs.size() && i < Shown; ++i)
+        text += QStringLiteral("\n・") + QString::fromStdString(repaired.repairs[i].DescribeInJapanese());
+    if (repaired.repairs.size() > Shown)
+        text += QStringLiteral("\n・") + tr("ほか %1 件").arg(repaired.repairs.size() - Shown);
+    seams_.interaction->ShowMessage(text);
 }
 
 bool MainWindow::loadStory(const QString& name)

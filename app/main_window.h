@@ -189,7 +189,10 @@ private:
     // Save as; false when the dialog was cancelled or the save failed.
     bool saveAs();
     bool closeQuery();
+    // The read failure; for a damaged file with the offer to repair it.
     void showReadFailure(const QString& name);
+    // The damaged file read with each bad field emptied, shown as a new, changed story.
+    void openRepaired(const QString& name);
 
     // Recovery copies (recovery_commands.cpp)
     void startRecovery();

@@ -1,5 +1,7 @@
 // New, Open, Save, Save as, the close query, start-up with a command-line
 // story, and the preview and export of the story in memory.
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -392,12 +394,13 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
     struct Bad {
         const char* name;
         std::string file;
+        bool damaged;  // read, but not whole: the repair is offered (and declined here)
     };
     const Bad bads[] = {
-        {"missing file", path(QStringLiteral("missing.qor"))},
-        {"bad last line", writeBytes(QStringLiteral("bad.qor"), badBytes)},
-        {"99 lines", writeBytes(QStringLiteral("short.qor"), shortBytes)},
-        {"a folder", path(QStringLiteral("dir.qor"))},
+        {"missing file", path(QStringLiteral("missing.qor")), false},
+        {"bad last line", writeBytes(QStringLiteral("bad.qor"), badBytes), true},
+        {"99 lines", writeBytes(QStringLiteral("short.qor"), shortBytes), true},
+        {"a folder", path(QStringLiteral("dir.qor")), false},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.name);
@@ -411,8 +414,11 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
 
         interaction.yesNoCancelAnswers.push_back(Answer::No);
         interaction.fileAnswers.push_back(QString::fromStdString(bad.file));
+        if (bad.damaged)
+            interaction.choiceAnswers.push_back(1);
         action("openAction")->trigger();
-        EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"yesnocancel", "open", "message"}));
+        EXPECT_EQ(interaction.kinds(),
+                  (std::vector<std::string>{"yesnocancel", "open", bad.damaged ? "choice" : "message"}));
         EXPECT_TRUE(interaction.calls.back().text.startsWith(ReadFailure + QString::fromStdString(bad.file)))
                 << interaction.calls.back().text.toStdString();
         EXPECT_EQ(window->document().story(), storyBefore);
@@ -422,6 +428,54 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         EXPECT_EQ(window->currentPage(), 2);
         EXPECT_EQ(messageEdit()->toPlainText(), "!third");
         EXPECT_TRUE(window->document().isModified());
+    }
+}
+
+// "修復して開く" on a table of damaged files: the story as far as it reads,
+// each repair listed, shown as a changed story without a file name, so the
+// damaged file is written only where the author chooses.
+TEST_F(DocumentCommandsTest, ADamagedFileRepairedOpensAsAChangedUnnamedStory)
+{
+    const Story sample = SampleStory();
+    std::string letterO = WriteStory(sample);
+    letterO.replace(letterO.find(",1,"), 3, ",1O,");  // page 1, link 2 target
+    std::string cut = WriteStory(sample);
+    cut.erase(cut.find("\r\n", cut.find("\r\n") + 2) + 2);  // the header and page 1 only
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* repair;
+        std::function<void(Story&)> expect;
+    };
+    const Case cases[] = {
+        {"a letter O in a number", letterO, "1 ページのリンク2の行き先: 「1O」は数ではないので 1 にしました",
+         [](Story&) {}},
+        {"a file cut short", cut, "3 行目から 100 行目までがないので、空のページにしました",
+         [](Story& s) { for (std::size_t p = 1; p < s.pages.size(); ++p) s.pages[p] = Page{}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction = ScriptedInteraction();
+        const std::string file = writeBytes(QStringLiteral("damaged.qor"), c.bytes);
+        interaction.choiceAnswers.push_back(0);  // "修復して開く"
+        open({QString::fromStdString(file)});
+        ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"choice", "message"}));
+        EXPECT_TRUE(interaction.calls[1].text.contains(QString::fromUtf8(c.repair))) << interaction.calls[1].text.toStdString();
+        Story expected = sample;
+        c.expect(expected);
+        EXPECT_EQ(window->document().story(), expected);
+        EXPECT_TRUE(window->document().isModified());
+        EXPECT_FALSE(window->document().hasFileName());
+        EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
+
+        // Save asks for a name; the damaged file stays as it was.
+        const std::string mended = path(QStringLiteral("mended.qor"));
+        QFile::remove(QString::fromStdString(mended));
+        interaction.fileAnswers.push_back(QString::fromStdString(mended));
+        action("saveAction")->trigger();
+        EXPECT_EQ(interaction.kinds().back(), "save");
+        EXPECT_EQ(readBytes(file), c.bytes);
+        EXPECT_EQ(readBytes(mended), WriteStory(expected));
     }
 }
 

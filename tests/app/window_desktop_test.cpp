@@ -139,15 +139,24 @@ TEST_F(WindowDesktopTest, LoadFailureNamesTheFileAndTheReadersReason)
         std::string file;
         QString where;
     } cases[] = {
-        {bad, QStringLiteral("100 行目 13 番目の項目: ")},
+        {bad, QStringLiteral("100 行目 13 番目の項目 (99 ページのタイマーの行き先): ")},
         {missing, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         interaction = ScriptedInteraction();
+        const bool damaged = !c.where.isEmpty();
+        if (damaged)
+            interaction.choiceAnswers.push_back(1);  // "閉じる"
         open({QString::fromStdString(c.file)});
-        ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
-        const QStringList lines = interaction.calls[0].text.split(QLatin1Char('\n'));
+        // A damaged file comes with the offer to repair it; a missing one has nothing to repair.
+        ASSERT_EQ(interaction.kinds(), std::vector<std::string>{damaged ? "choice" : "message"});
+        QStringList lines = interaction.calls[0].text.split(QLatin1Char('\n'));
+        if (damaged) {
+            EXPECT_EQ(interaction.calls[0].suffix, "修復して開く|閉じる");
+            EXPECT_EQ(interaction.calls[0].preset, "1") << "Return changes nothing";
+            lines = lines.mid(0, 3);
+        }
         ASSERT_EQ(lines.size(), 3) << interaction.calls[0].text.toStdString();
         EXPECT_EQ(lines[0], "ファイルの読込に失敗しました。");
         EXPECT_EQ(lines[1], QString::fromStdString(c.file));
