@@ -2,15 +2,30 @@
 // Message boxes and file dialogs of the main window, behind a small interface
 // so that tests answer them from a script instead of a blocking box.
 #include <optional>
+#include <vector>
+
+#include <QDateTime>
 
 #include <QString>
 #include <QStringList>
 
 namespace qor {
 
+// A recovery copy in the list offered: the story file it is of (empty for a
+// story never saved) and when it was written.
+struct RecoveryOffer {
+    QString story;
+    QDateTime written;
+};
+
 class Interaction {
 public:
     enum class Answer { Yes, No, Cancel };
+    enum class RecoveryChoice { Restore, Discard, Close };
+    struct RecoveryPick {
+        RecoveryChoice choice = RecoveryChoice::Close;
+        int index = -1;  // the offer restored or discarded
+    };
 
     virtual ~Interaction() = default;
 
@@ -37,6 +52,10 @@ public:
     // (Escape). `defaultButton` answers Return.
     virtual int AskChoice(const QString& title, const QString& text, const QStringList& buttons,
                           int defaultButton) = 0;
+
+    // The list of recovery copies (file, time) with "復元", "破棄" and
+    // "閉じる": one answer for one row; closing keeps every copy.
+    virtual RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) = 0;
 
     // Filters are written "label|pattern". presetName is the file name the
     // dialog opens with. nullopt when cancelled.

@@ -190,7 +190,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
         registerFileType();
     openCommandLineStory();
     if (!startPending_ && !document_->hasFileName())
-        takeOverRecovery();
+        offerEveryRecoveryCopy();
     pageList->setFocus();
 }
 
@@ -198,7 +198,10 @@ void MainWindow::finishStart()
 {
     startPending_ = false;
     registerFileType();
-    takeOverRecovery();
+    if (document_->hasFileName())
+        takeOverRecovery();
+    else
+        offerEveryRecoveryCopy();
 }
 
 MainWindow::~MainWindow()

@@ -199,6 +199,8 @@ private:
     // The story in the window is its file's (or a new one): offers a copy left
     // for it and shows the recovered story as changed.
     void takeOverRecovery();
+    // A start without a story: the copies left of every story, offered in a list.
+    void offerEveryRecoveryCopy();
     void showErrorBox(const std::string& message);
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);

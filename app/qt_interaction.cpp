@@ -1,6 +1,13 @@
 #include "app/qt_interaction.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,6 +133,49 @@ bool QtInteraction::AskReplace(const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+Interaction::RecoveryPick QtInteraction::PickRecovery(const std::vector<RecoveryOffer>& offers)
+{
+    QDialog dialog(owner_);
+    dialog.setWindowTitle(AppTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QCoreApplication::translate("qor::MainWindow",
+                                                             "保存されていない変更のコピーがあります。"),
+                                 &dialog));
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("recoveryList"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QCoreApplication::translate("qor::MainWindow", "ファイル"),
+                           QCoreApplication::translate("qor::MainWindow", "時刻")});
+    for (const RecoveryOffer& offer : offers)
+        list->addTopLevelItem(new QTreeWidgetItem(
+                {offer.story.isEmpty() ? QCoreApplication::translate("qor::MainWindow", "(保存していないストーリー)")
+                                       : offer.story,
+                 QLocale().toString(offer.written, QLocale::ShortFormat)}));
+    list->setCurrentItem(list->topLevelItem(0));
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* restore = buttons->addButton(QCoreApplication::translate("qor::MainWindow", "復元"),
+                                              QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("qor::MainWindow", "破棄"),
+                       QDialogButtonBox::DestructiveRole);
+    QPushButton* close = buttons->addButton(QCoreApplication::translate("qor::MainWindow", "閉じる"),
+                                            QDialogButtonBox::RejectRole);
+    restore->setDefault(true);
+    layout->addWidget(buttons);
+    RecoveryPick pick;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* button) {
+        if (button != close) {
+            pick.choice = button == restore ? RecoveryChoice::Restore : RecoveryChoice::Discard;
+            pick.index = list->indexOfTopLevelItem(list->currentItem());
+        }
+        dialog.done(0);
+    });
+    dialog.resize(560, 260);
+    dialog.exec();
+    return pick;
 }
 
 int QtInteraction::AskChoice(const QString& title, const QString& text, const QStringList& buttons,

@@ -2,6 +2,8 @@
 // offered when the window takes on a story that has one.
 #include "app/main_window.h"
 
+#include <QFile>
+
 #include "app/story_recovery.h"
 #include "editor/autosaver.h"
 
@@ -28,6 +30,20 @@ void MainWindow::startRecovery()
         else
             recovery_->discarded();
     });
+}
+
+void MainWindow::offerEveryRecoveryCopy()
+{
+    if (!recovery_ || startPending_)
+        return;
+    std::optional<StoryRecovery::Recovered> recovered = recovery_->offerEveryLeftCopy();
+    if (!recovered)
+        return;
+    // The story's file as it is, then the copy as the step "復元": saving
+    // writes the file, undoing gives back what the file holds.
+    if (recovered->storyPath.isEmpty() || !document_->load(QFile::encodeName(recovered->storyPath).toStdString()))
+        document_->reset();
+    document_->replaceStory(recovered->story, QStringLiteral("復元"));
 }
 
 void MainWindow::takeOverRecovery()

@@ -19,7 +19,7 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "recovery", "open", "save"
         QString text;      // box text, or the dialog's filter
         QString suffix;  // a choice's buttons, joined by "|"
         QString preset;  // a choice's default button
@@ -33,6 +33,8 @@ public:
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<bool> replaceAnswers;
     std::deque<int> choiceAnswers;  // the index of the button clicked, -1 for none
+    std::deque<RecoveryPick> recoveryPicks;
+    std::vector<std::vector<RecoveryOffer>> recoveryLists;  // what each list showed
 
     void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}, {}}); }
     void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}, {}}); }
@@ -79,6 +81,19 @@ public:
         return answer;
     }
 
+    RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) override
+    {
+        calls.push_back({"recovery", {}, {}, {}, {}});
+        recoveryLists.push_back(offers);
+        if (recoveryPicks.empty()) {
+            ADD_FAILURE() << "unexpected recovery list";
+            return {};
+        }
+        const RecoveryPick pick = recoveryPicks.front();
+        recoveryPicks.pop_front();
+        return pick;
+    }
+
     bool AskReplace(const QString& text) override
     {
         calls.push_back({"replace", text, {}, {}, {}});
@@ -121,7 +136,7 @@ public:
     bool allAnswersUsed() const
     {
         return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty()
-               && replaceAnswers.empty() && choiceAnswers.empty();
+               && replaceAnswers.empty() && choiceAnswers.empty() && recoveryPicks.empty();
     }
 
 private:
