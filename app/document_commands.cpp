@@ -233,7 +233,7 @@ std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const Q
     }
 }
 
-bool MainWindow::mayDiscard()
+bool MainWindow::mayDiscard(bool alwaysAskName)
 {
     // The close question's three answers: Return saves, and no single key discards.
     if (!document_->isModified())
@@ -247,14 +247,14 @@ bool MainWindow::mayDiscard()
         return true;
     case Interaction::Answer::Yes:
         // A cancelled dialog or a failed save keeps the story and ends the command.
-        return document_->hasFileName() ? saveStory() : saveAs();
+        return alwaysAskName || !document_->hasFileName() ? saveAs() : saveStory();
     }
     return false;
 }
 
 void MainWindow::onNew()
 {
-    if (!mayDiscard())
+    if (!mayDiscard(false))
         return;
     document_->reset();
     takeOverRecovery();
@@ -262,7 +262,7 @@ void MainWindow::onNew()
 
 void MainWindow::onOpen()
 {
-    if (!mayDiscard())
+    if (!mayDiscard(false))
         return;
     const std::optional<QString> chosen =
             seams_.interaction->GetOpenFileName(QStringLiteral("データファイル|*.qor"), lastOpenName_);
@@ -298,20 +298,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::closeQuery()
 {
-    if (!document_->isModified())
-        return true;
-    switch (seams_.interaction->AskYesNoCancel(CloseQuestionText())) {
-    case Interaction::Answer::Cancel:
-        return false;
-    case Interaction::Answer::No:
-        if (recovery_)
-            recovery_->discarded();
-        return true;
-    case Interaction::Answer::Yes:
-        // A cancelled dialog or a failed save keeps the window and the changes.
-        return saveAs();
-    }
-    return false;
+    // Closing shows the save dialog also for a story that has its file.
+    return mayDiscard(true);
 }
 
 void MainWindow::onExport()

@@ -174,9 +174,10 @@ private:
     std::array<QLineEdit*, 9> allLineEdits() const;
 
     // Document commands
-    // true when nothing is lost: the story is saved, or the author saved it
-    // or chose to throw the changes away.
-    bool mayDiscard();
+    // The close question; true when nothing is lost: the story is saved, or
+    // the author saved it (in the save dialog with alwaysAskName) or chose to
+    // throw the changes away.
+    bool mayDiscard(bool alwaysAskName);
     // The save dialog; a file that exists is replaced only when the author says so.
     std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
                                           const QString& presetName, const QString& title);
