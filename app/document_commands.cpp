@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/save_state.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
@@ -20,6 +23,7 @@
 #include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
+#include "story/story_repair.h"
 
 namespace qor {
 
@@ -31,9 +35,14 @@ const char* const StoryExtension = ".qor";
 QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 {
     QString where;
-    if (error.line > 0)
-        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目: ").arg(error.line).arg(error.field)
-                                : QStringLiteral("%1 行目: ").arg(error.line);
+    if (error.line > 0) {
+        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目").arg(error.line).arg(error.field)
+                                : QStringLiteral("%1 行目").arg(error.line);
+        if (error.line <= StoryFileLineCount)
+            where += QStringLiteral(" (") + QString::fromStdString(FieldPlaceJapanese(error.line, error.field))
+                     + QLatin1Char(')');
+        where += QStringLiteral(": ");
+    }
     return QStringLiteral("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
            + QString::fromStdString(error.reason);
 }
@@ -47,6 +56,17 @@ QString SaveDialogPreset(const StoryDocument& document, const QString& title)
     QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));  // a title is no path
     return name + QLatin1String(StoryExtension);
+}
+
+QString CloseQuestionText()
+{
+    return QStringLiteral("ファイルが保存されていません\n保存しますか？");
+}
+
+// Save as onto the story's own file replaces nothing the author did not mean to.
+bool IsStoryFile(const StoryDocument& document, const QString& name)
+{
+    return document.hasFileName() && QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName());
 }
 
 // An argument in double quotes, as a desktop may pass it, loses them.
@@ -97,7 +117,21 @@ void MainWindow::openCommandLineStory()
 
 void MainWindow::onFileNameChanged()
 {
-    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()));
+    // The caption stays as it always was; Qt's changed mark goes at its end.
+    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+    lastSave_ = document_->hasFileName()
+                        ? QFileInfo(FileNameText(document_->fileName())).lastModified()
+                        : QDateTime();
+    lastCopy_ = QDateTime();
+    showSaveState();
+}
+
+void MainWindow::showSaveState()
+{
+    const bool modified = document_->isModified();
+    setWindowModified(modified);
+    saveAction->setEnabled(modified);
+    saveStateLabel->setText(SaveStateText(modified, lastSave_, lastCopy_));
 }
 
 void MainWindow::showErrorBox(const std::string& message)
@@ -107,7 +141,39 @@ void MainWindow::showErrorBox(const std::string& message)
 
 void MainWindow::showReadFailure(const QString& name)
 {
-    seams_.interaction->ShowMessage(ReadFailureText(name, document_->readError()));
+    const QString text = ReadFailureText(name, document_->readError());
+    // A file that could not be read at all has nothing to repair.
+    if (document_->readError().line == 0) {
+        seams_.interaction->ShowMessage(text);
+        return;
+    }
+    const QString offer = tr("「修復して開く」で、読めない項目を空の値にして開きます。元のファイルは変わりません。");
+    if (seams_.interaction->AskChoice(QStringLiteral("QOR Maker"), text + QStringLiteral("\n\n") + offer,
+                                      {tr("修復して開く"), tr("閉じる")}, 1)
+        == 0)
+        openRepaired(name);
+}
+
+void MainWindow::openRepaired(const QString& name)
+{
+    StoryReadError error;
+    const RepairedStory repaired = RepairStoryFile(FileNameBytes(name), error);
+    if (!repaired.story) {
+        seams_.interaction->ShowMessage(ReadFailureText(name, error));
+        return;
+    }
+    // A changed story with no file name: a save asks for one, so the damaged
+    // file is never overwritten without the author choosing it.
+    document_->reset();
+    takeOverRecovery();
+    document_->replaceStory(*repaired.story, tr("修復"));
+    QString text = tr("%1 を修復して開きました。元のファイルは変わりません。\n修復した項目:").arg(name);
+    constexpr std::size_t Shown = 20;
+    for (std::size_t i = 0; i < repaired.repairs.size() && i < Shown; ++i)
+        text += QStringLiteral("\n・") + QString::fromStdString(repaired.repairs[i].DescribeInJapanese());
+    if (repaired.repairs.size() > Shown)
+        text += QStringLiteral("\n・") + tr("ほか %1 件").arg(repaired.repairs.size() - Shown);
+    seams_.interaction->ShowMessage(text);
 }
 
 bool MainWindow::loadStory(const QString& name)
@@ -135,6 +201,9 @@ bool MainWindow::writeStory(const std::function<void()>& write)
     }
     if (recovery_)
         recovery_->saved(QString::fromStdString(document_->fileName()));
+    lastSave_ = QDateTime::currentDateTime();
+    lastCopy_ = QDateTime();
+    showSaveState();
     return true;
 }
 
@@ -142,21 +211,50 @@ bool MainWindow::saveAs()
 {
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
-            seams_.interaction->GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                                                SaveDialogPreset(*document_, titleEdit->text()));
+            chooseSaveFile(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
+                           SaveDialogPreset(*document_, titleEdit->text()), tr("名前を付けて保存"));
     if (!chosen)
         return false;
     return writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); });
 }
 
-bool MainWindow::mayDiscard(const QString& question)
+std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
+                                                  const QString& presetName, const QString& title)
 {
-    return !document_->isModified() || seams_.interaction->AskOkCancel(question);
+    QString preset = presetName;
+    for (;;) {
+        const std::optional<QString> chosen =
+                seams_.interaction->GetSaveFileName(filter, defaultSuffix, preset, title);
+        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(*document_, *chosen))
+            return chosen;
+        if (seams_.interaction->AskReplace(tr("%1 は既にあります。置き換えますか?").arg(*chosen)))
+            return chosen;
+        preset = *chosen;  // "いいえ": back to the dialog to choose another name
+    }
+}
+
+bool MainWindow::mayDiscard(bool alwaysAskName)
+{
+    // The close question's three answers: Return saves, and no single key discards.
+    if (!document_->isModified())
+        return true;
+    switch (seams_.interaction->AskYesNoCancel(CloseQuestionText())) {
+    case Interaction::Answer::Cancel:
+        return false;
+    case Interaction::Answer::No:
+        if (recovery_)
+            recovery_->discarded();
+        return true;
+    case Interaction::Answer::Yes:
+        // A cancelled dialog or a failed save keeps the story and ends the command.
+        return alwaysAskName || !document_->hasFileName() ? saveAs() : saveStory();
+    }
+    return false;
 }
 
 void MainWindow::onNew()
 {
-    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？")))
+    if (!mayDiscard(false))
         return;
     document_->reset();
     takeOverRecovery();
@@ -164,7 +262,7 @@ void MainWindow::onNew()
 
 void MainWindow::onOpen()
 {
-    if (!mayDiscard(QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？")))
+    if (!mayDiscard(false))
         return;
     const std::optional<QString> chosen =
             seams_.interaction->GetOpenFileName(QStringLiteral("データファイル|*.qor"), lastOpenName_);
@@ -200,26 +298,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::closeQuery()
 {
-    if (!document_->isModified())
-        return true;
-    switch (seams_.interaction->AskYesNoCancel(QStringLiteral("ファイルが保存されていません\n保存しますか？"))) {
-    case Interaction::Answer::Cancel:
-        return false;
-    case Interaction::Answer::No:
-        if (recovery_)
-            recovery_->discarded();
-        return true;
-    case Interaction::Answer::Yes:
-        // A cancelled dialog or a failed save keeps the window and the changes.
-        return saveAs();
-    }
-    return false;
+    // Closing shows the save dialog also for a story that has its file.
+    return mayDiscard(true);
 }
 
 void MainWindow::onExport()
 {
-    const std::optional<QString> chosen = seams_.interaction->GetSaveFileName(
-            QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"));
+    const std::optional<QString> chosen = chooseSaveFile(QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"),
+                                                         QStringLiteral("index"), tr("HTML書き出し"));
     if (!chosen)
         return;
     try {

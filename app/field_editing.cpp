@@ -58,6 +58,7 @@ void MainWindow::connectDocument()
     connect(document_, &StoryDocument::fieldChanged, this, &MainWindow::onFieldChanged);
     connect(document_, &StoryDocument::rowsChanged, this, &MainWindow::onRowsChanged);
     connect(document_, &StoryDocument::fileNameChanged, this, &MainWindow::onFileNameChanged);
+    connect(document_, &StoryDocument::modifiedChanged, this, &MainWindow::showSaveState);
 }
 
 QString MainWindow::pageEntryText(int pageIndex) const
@@ -155,6 +156,8 @@ void MainWindow::onPageSelected()
     const int selected = selectedPage();
     if (selected < 0)
         return;  // a selection event without a selected entry switches nothing
+    // Typing on another page is another step.
+    document_->closeTyping();
     currentPage_ = selected;
     loadPageIntoFields(currentPage_);
     enablePageCommands();
@@ -174,6 +177,8 @@ void MainWindow::showPage(int pageIndex)
 
 void MainWindow::onRowsChanged(int pageIndex, bool selectEntry)
 {
+    if (pageIndex < 0)
+        pageIndex = currentPage_;  // a change of the header: the page shown stays
     rebuildPageList();
     loadHeaderIntoFields();
     currentPage_ = pageIndex;

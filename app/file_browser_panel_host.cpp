@@ -17,11 +17,7 @@ void MainWindow::createFileBrowserPanel()
     FileBrowserPanel::FileOpener open;
     if (seams_.opener)
         open = [this](const QString& path) {
-            try {
-                seams_.opener->Open(path.toStdString());
-            } catch (const std::exception& error) {
-                showErrorBox(error.what());
-            }
+            seams_.opener->Open(path.toStdString(), [this](const std::string& reason) { showErrorBox(reason); });
         };
     fileBrowserPanel = new FileBrowserPanel(centralWidget(), std::move(open), seams_.folderChooser);
     fileBrowserPanel->setObjectName(QStringLiteral("fileBrowserPanel"));

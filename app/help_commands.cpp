@@ -54,12 +54,10 @@ void MainWindow::onHelp()
         seams_.interaction->ShowMessage(QStringLiteral("ヘルプのページ help.html が見つかりません:\n") + folder);
         return;
     }
-    try {
-        seams_.opener->Open(page.toStdString());
-    } catch (const std::exception&) {
+    seams_.opener->Open(page.toStdString(), [this, page](const std::string& reason) {
         seams_.interaction->ShowMessage(
-                QStringLiteral("ヘルプのページを開けませんでした。ブラウザが見つかりません。\n") + page);
-    }
+                tr("ヘルプのページを開けませんでした。\n%1\n%2").arg(QString::fromStdString(reason), page));
+    });
 }
 
 } // namespace qor

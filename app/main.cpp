@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     seams.opener = &opener;
     seams.registrar = registrar.get();
     seams.programFolder = QApplication::applicationDirPath().toStdString();
-    seams.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    seams.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
     // From argv itself: Qt's own list loses the bytes of a name that is no UTF-8.
     for (int i = 1; i < argc; ++i)
         seams.arguments.append(qor::FileNameText(argv[i]));

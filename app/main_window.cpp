@@ -23,12 +23,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
 #include <QDir>
 
+#include "app/box_history_redirect.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
 #include "app/story_recovery.h"
@@ -188,7 +190,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
         registerFileType();
     openCommandLineStory();
     if (!startPending_ && !document_->hasFileName())
-        takeOverRecovery();
+        offerEveryRecoveryCopy();
     pageList->setFocus();
 }
 
@@ -196,7 +198,10 @@ void MainWindow::finishStart()
 {
     startPending_ = false;
     registerFileType();
-    takeOverRecovery();
+    if (document_->hasFileName())
+        takeOverRecovery();
+    else
+        offerEveryRecoveryCopy();
 }
 
 MainWindow::~MainWindow()
@@ -287,6 +292,11 @@ void MainWindow::buildControls()
 
     previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
     panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
+
+    saveStateLabel = new QLabel(this);
+    saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(saveStateLabel, 1);
 }
 
 void MainWindow::buildMenus()
@@ -308,8 +318,11 @@ void MainWindow::buildMenus()
 
     editMenu = bar->addMenu(QStringLiteral("編集(&E)"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
-    undoTypingAction = MakeAction(this, "undoTypingAction", QStringLiteral("元に戻す(&U)"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // The story's one history, wherever the focus is; Alt+BkSp is the second undo key.
+    undoAction = MakeAction(this, "undoAction", tr("元に戻す(&U)"));
+    undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    redoAction = MakeAction(this, "redoAction", tr("やり直し(&R)"));
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     cutAction = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
     copyAction = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
     pasteAction = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -318,7 +331,7 @@ void MainWindow::buildMenus()
     deletePageAction = MakeAction(this, "deletePageAction", QStringLiteral("ページ削除"));
     copyPageAction = MakeAction(this, "copyPageAction", QStringLiteral("ページコピー"));
     pastePageAction = MakeAction(this, "pastePageAction", QStringLiteral("ページ貼り付け"));
-    editMenu->addAction(undoTypingAction);
+    editMenu->addActions({undoAction, redoAction});
     editMenu->addSeparator();
     editMenu->addActions({cutAction, copyAction, pasteAction});
     editMenu->addSeparator();
@@ -343,7 +356,7 @@ void MainWindow::buildMenus()
     toolsMenu->addActions({publishPlayerFileAction, publishZipAction});
 
     // Menu shortcuts work while the menu bar is closed.
-    addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoTypingAction,
+    addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
                 cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction});
 }
 
@@ -379,27 +392,40 @@ void MainWindow::buildNavigationActions()
 
 void MainWindow::buildHistoryActions()
 {
-    // The history of page operations. Its keys leave Ctrl+Z, Ctrl+Y,
-    // Ctrl+Shift+Z and Alt+BkSp to the edit boxes' own undo.
+    // The Edit menu's undo and redo and the Tools menu's two items with their
+    // own keys all act on the story's one history.
     undoStepAction = MakeAction(this, "undoStepAction", QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     redoStepAction = MakeAction(this, "redoStepAction", QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
-    historyAction = MakeAction(this, "historyAction", QStringLiteral("操作の履歴"));
+    historyAction = MakeAction(this, "historyAction", tr("操作の履歴"));
     QUndoStack* history = document_->undoStack();
     auto refresh = [this, history] {
-        undoStepAction->setText(StepCaption(QStringLiteral("ページ操作を元に戻す(&U)"), history->undoText()));
-        redoStepAction->setText(StepCaption(QStringLiteral("ページ操作をやり直す(&R)"), history->redoText()));
-        undoStepAction->setEnabled(history->canUndo());
-        redoStepAction->setEnabled(history->canRedo());
+        undoStepAction->setText(StepCaption(tr("操作を元に戻す(&U)"), history->undoText()));
+        redoStepAction->setText(StepCaption(tr("操作をやり直す(&R)"), history->redoText()));
+        for (QAction* undo : {undoAction, undoStepAction})
+            undo->setEnabled(history->canUndo());
+        for (QAction* redo : {redoAction, redoStepAction})
+            redo->setEnabled(history->canRedo());
     };
     connect(history, &QUndoStack::indexChanged, this, refresh);
     connect(history, &QUndoStack::cleanChanged, this, refresh);
     refresh();
-    connect(undoStepAction, &QAction::triggered, history, &QUndoStack::undo);
-    connect(redoStepAction, &QAction::triggered, history, &QUndoStack::redo);
+    for (QAction* undo : {undoAction, undoStepAction})
+        connect(undo, &QAction::triggered, document_, &StoryDocument::undo);
+    for (QAction* redo : {redoAction, redoStepAction})
+        connect(redo, &QAction::triggered, document_, &StoryDocument::redo);
     connect(historyAction, &QAction::triggered, this, &MainWindow::onHistory);
     toolsMenu->addSeparator();
     toolsMenu->addActions({undoStepAction, redoStepAction, historyAction});
     addActions({undoStepAction, redoStepAction});
+    // The boxes keep no history of their own: their undo keys and context
+    // menu items reach the story's history instead.
+    messageEdit->setUndoRedoEnabled(false);
+    auto* redirect = new BoxHistoryRedirect(undoAction, redoAction, this);
+    messageEdit->installEventFilter(redirect);
+    for (QLineEdit* edit : allLineEdits())
+        edit->installEventFilter(redirect);
+    // Typing goes into one step until the author moves to another box.
+    connect(qApp, &QApplication::focusChanged, document_, &StoryDocument::closeTyping);
 }
 
 void MainWindow::onHistory()
@@ -419,11 +445,8 @@ void MainWindow::onHistory()
 
 void MainWindow::buildEditActions()
 {
-    // The standard edit actions of category "編集". Only the undo action's own
-    // Alt+BkSp is live as a key; Ctrl+X/C/V belong to the menu items, which
-    // show them, so no key is claimed twice.
-    boxUndoAction = MakeAction(this, "boxUndoAction", QStringLiteral("元に戻す(&U)"),
-                           QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    // The standard edit actions of category "編集"; Ctrl+X/C/V belong to the
+    // menu items, which show them, so no key is claimed twice.
     boxCutAction = MakeAction(this, "boxCutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
     boxCopyAction = MakeAction(this, "boxCopyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
     boxPasteAction = MakeAction(this, "boxPasteAction", QStringLiteral("貼り付け(&P)"),
@@ -431,25 +454,21 @@ void MainWindow::buildEditActions()
     boxCutAction->setToolTip(QStringLiteral("切り取り"));
     boxCopyAction->setToolTip(QStringLiteral("コピー"));
     boxPasteAction->setToolTip(QStringLiteral("貼り付け"));
-    addAction(boxUndoAction);
-
     const std::pair<QAction*, QAction*> bound[] = {
-        {undoTypingAction, boxUndoAction}, {cutAction, boxCutAction}, {copyAction, boxCopyAction}, {pasteAction, boxPasteAction}};
+            {cutAction, boxCutAction}, {copyAction, boxCopyAction}, {pasteAction, boxPasteAction}};
     for (const auto& [item, action] : bound) {
         connect(item, &QAction::triggered, this, [this, action = action] { runEditAction(action); });
         connect(action, &QAction::changed, item, [item = item, action = action] {
             item->setEnabled(action->isEnabled());
         });
     }
-    connect(boxUndoAction, &QAction::triggered, this, [this] { runEditAction(boxUndoAction); });
     connect(editMenu, &QMenu::aboutToShow, this, [this] { updateEditActions(true); });
 
-    // Kept current as the focus, the selection and the undo history move, so
-    // that the keys find the actions in the state the menu would show.
+    // Kept current as the focus and the selection move, so that the keys find
+    // the actions in the state the menu would show.
     auto refresh = [this] { updateEditActions(false); };
     connect(qApp, &QApplication::focusChanged, this, refresh);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateEditActions(true); });
-    connect(messageEdit, &QPlainTextEdit::undoAvailable, this, refresh);
     connect(messageEdit, &QPlainTextEdit::selectionChanged, this, refresh);
     for (QLineEdit* edit : allLineEdits()) {
         connect(edit, &QLineEdit::textChanged, this, refresh);
@@ -472,22 +491,17 @@ QWidget* MainWindow::editTarget() const
 void MainWindow::updateEditActions(bool askClipboard)
 {
     QWidget* target = editTarget();
-    bool canUndo = false;
     bool hasSelection = false;
-    if (target == messageEdit) {
-        canUndo = messageEdit->document()->isUndoAvailable();
+    if (target == messageEdit)
         hasSelection = messageEdit->textCursor().hasSelection();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-        canUndo = edit->isUndoAvailable();
+    else if (auto* edit = qobject_cast<QLineEdit*>(target))
         hasSelection = edit->hasSelectedText();
-    }
     // Asking the clipboard may wait for another program: only when the menu
     // opens, a command runs or the clipboard says it changed.
     if (askClipboard) {
         const QMimeData* mime = QApplication::clipboard()->mimeData();
         clipboardHasText_ = mime && mime->hasText();
     }
-    boxUndoAction->setEnabled(canUndo);
     boxCutAction->setEnabled(hasSelection);
     boxCopyAction->setEnabled(hasSelection);
     boxPasteAction->setEnabled(target && clipboardHasText_);
@@ -500,18 +514,14 @@ void MainWindow::runEditAction(QAction* action)
         return;
     QWidget* target = editTarget();
     if (target == messageEdit) {
-        if (action == boxUndoAction)
-            messageEdit->undo();
-        else if (action == boxCutAction)
+        if (action == boxCutAction)
             messageEdit->cut();
         else if (action == boxCopyAction)
             messageEdit->copy();
         else
             messageEdit->paste();
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
-        if (action == boxUndoAction)
-            edit->undo();
-        else if (action == boxCutAction)
+        if (action == boxCutAction)
             edit->cut();
         else if (action == boxCopyAction)
             edit->copy();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QDateTime>
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
@@ -53,7 +54,8 @@ struct WindowSeams {
     DocumentOpener* opener = nullptr;  // the browser for previews, the desktop's program for the panel's files
     FileTypeRegistrar* registrar = nullptr;
     std::string programFolder;  // folder of the running program (the Temp folder goes beside it)
-    std::string appDataFolder;  // fallback for the Temp folder when the program's folder is read-only
+    // The user's cache folder: an installed program's preview pages go there.
+    std::string cacheFolder;
     QStringList arguments;      // command-line arguments after the program name
     // The folder relative story names resolve against; empty for the current
     // folder when the window is made (the panel moves the current folder later).
@@ -135,6 +137,8 @@ private slots:
     void onFieldChanged(int pageIndex, qor::StoryField field, int slot);
     void onRowsChanged(int pageIndex, bool selectEntry);
     void onFileNameChanged();
+    // The status bar, the window's changed mark and the save command follow the saved state.
+    void showSaveState();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,8 +174,13 @@ private:
     std::array<QLineEdit*, 9> allLineEdits() const;
 
     // Document commands
-    // true when nothing is lost or the author agreed to lose it.
-    bool mayDiscard(const QString& question);
+    // The close question; true when nothing is lost: the story is saved, or
+    // the author saved it (in the save dialog with alwaysAskName) or chose to
+    // throw the changes away.
+    bool mayDiscard(bool alwaysAskName);
+    // The save dialog; a file that exists is replaced only when the author says so.
+    std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
+                                          const QString& presetName, const QString& title);
     bool loadStory(const QString& name);
     // Writes the story to its file; false (after the error box) when it failed.
     bool saveStory();
@@ -181,13 +190,18 @@ private:
     // Save as; false when the dialog was cancelled or the save failed.
     bool saveAs();
     bool closeQuery();
+    // The read failure; for a damaged file with the offer to repair it.
     void showReadFailure(const QString& name);
+    // The damaged file read with each bad field emptied, shown as a new, changed story.
+    void openRepaired(const QString& name);
 
     // Recovery copies (recovery_commands.cpp)
     void startRecovery();
     // The story in the window is its file's (or a new one): offers a copy left
     // for it and shows the recovered story as changed.
     void takeOverRecovery();
+    // A start without a story: the copies left of every story, offered in a list.
+    void offerEveryRecoveryCopy();
     void showErrorBox(const std::string& message);
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);
@@ -229,6 +243,8 @@ private:
     // Until finishStart has run, the recovery copy's offer waits for it.
     bool startPending_ = false;
     QString lastOpenName_;
+    QDateTime lastSave_;  // the story file's last save (its time when opened)
+    QDateTime lastCopy_;  // the last recovery copy written of the changes
 
     FieldBinding messageBinding_ = FieldBinding::Message();
     FieldBinding titleBinding_ = FieldBinding::Line();
@@ -256,6 +272,7 @@ private:
     QPushButton* panelToggle = nullptr;
     FileBrowserPanel* fileBrowserPanel = nullptr;
     QUndoView* historyView = nullptr;
+    QLabel* saveStateLabel = nullptr;
 
     // Menus and actions
     QMenu* fileMenu = nullptr;
@@ -268,12 +285,13 @@ private:
     QAction* saveAsAction = nullptr;
     QAction* exportAction = nullptr;
     QAction* exitAction = nullptr;
+    // The Edit menu's undo and redo of the story's history.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     // The Edit menu's items for the focused box, and the standard actions behind them.
-    QAction* undoTypingAction = nullptr;
     QAction* cutAction = nullptr;
     QAction* copyAction = nullptr;
     QAction* pasteAction = nullptr;
-    QAction* boxUndoAction = nullptr;
     QAction* boxCutAction = nullptr;
     QAction* boxCopyAction = nullptr;
     QAction* boxPasteAction = nullptr;

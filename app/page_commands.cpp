@@ -12,10 +12,24 @@ namespace qor {
 
 namespace {
 
-bool Confirmed(Interaction& interaction, int pageIndex, const char* what)
+bool Confirmed(Interaction& interaction, int pageIndex, const char* what, const QString& more = {})
 {
-    const QString text = QString::number(pageIndex + 1) + QString::fromUtf8(what);
+    const QString text = QString::number(pageIndex + 1) + QString::fromUtf8(what) + more;
     return interaction.AskYesNoCancel(text) == Interaction::Answer::Yes;
+}
+
+// "\nこのページへのリンク: 4 ページ リンク2, 9 ページのタイマー": after the delete
+// they lead to the page before, so the author hears of them first.
+QString ReferencesText(const std::vector<PageReference>& references)
+{
+    if (references.empty())
+        return {};
+    QStringList names;
+    for (const PageReference& reference : references)
+        names.append(reference.slot < 0
+                             ? MainWindow::tr("%1 ページのタイマー").arg(reference.pageNumber)
+                             : MainWindow::tr("%1 ページ リンク%2").arg(reference.pageNumber).arg(reference.slot + 1));
+    return QLatin1Char('\n') + MainWindow::tr("このページへのリンク: ") + names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -43,7 +57,9 @@ void MainWindow::onInsertPage()
 void MainWindow::onDeletePage()
 {
     const int s = selectedPage();
-    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページのデータを削除します"))
+    if (s < 0
+        || !Confirmed(*seams_.interaction, s, "ページのデータを削除します",
+                      ReferencesText(ReferencesTo(document_->story(), s + 1))))
         return;
     document_->deletePage(s);
 }

@@ -12,14 +12,11 @@ namespace qor {
 
 void MainWindow::openPreviewPage(const std::string& folder, const std::string& page)
 {
-    try {
-        seams_.opener->Open(PathInFolder(folder, page));
-    } catch (const std::exception&) {
-        seams_.interaction->ShowMessage(
-                QStringLiteral("プレビューのページを開けませんでした。ブラウザが見つかりません。\n"
-                               "ページは次のフォルダにあります:\n")
-                + QString::fromStdString(folder));
-    }
+    const QString where = QString::fromStdString(folder);
+    seams_.opener->Open(PathInFolder(folder, page), [this, where](const std::string& reason) {
+        seams_.interaction->ShowMessage(tr("プレビューのページを開けませんでした。\n%1\nページは次のフォルダにあります:\n%2")
+                                                .arg(QString::fromStdString(reason), where));
+    });
 }
 
 void MainWindow::onPreview()
@@ -53,7 +50,7 @@ void MainWindow::onPreviewFromPage()
 
 std::string MainWindow::previewFolder() const
 {
-    return PreviewFolder(seams_.programFolder, seams_.appDataFolder);
+    return PreviewFolder(seams_.programFolder, seams_.cacheFolder);
 }
 
 } // namespace qor

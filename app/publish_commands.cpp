@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include "app/interaction.h"
+#include "app/story_check_dialog.h"
+#include "story/story_check.h"
 #include "encoding/sjis_text.h"
 #include "generate/preview.h"
 #include "publish/publish_game.h"
@@ -27,6 +29,23 @@ QString PresetName(const std::string& storyFileName, const std::string& folder, 
         name = QFileInfo(QString::fromStdString(storyFileName)).completeBaseName();
     name += format == PublishFormat::Zip ? QStringLiteral(".zip") : QStringLiteral(".html");
     return folder.empty() ? name : QDir(QString::fromStdString(folder)).filePath(name);
+}
+
+// The check's errors, the first few named, and what the author is asked.
+QString CheckErrorsText(const std::vector<Finding>& findings)
+{
+    const int errors = CountFindings(findings).errors;
+    QString text = MainWindow::tr("ストーリーの検査でエラーが %1 件見つかりました。このまま書き出すと、ゲームはそこで止まります。").arg(errors);
+    int shown = 0;
+    for (const Finding& finding : findings) {
+        if (finding.severity != Severity::Error || shown == ShownWarnings)
+            continue;
+        text += QStringLiteral("\n・") + StoryCheckDialog::FindingLine(finding);
+        ++shown;
+    }
+    if (errors > shown)
+        text += QStringLiteral("\n・") + MainWindow::tr("ほか %1 件").arg(errors - shown);
+    return text;
 }
 
 QString WarningText(const PlayerWarning& warning)
@@ -64,12 +83,20 @@ void MainWindow::publish(PublishFormat format)
     const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
     const std::string storyFolder = storyImages().storyFolder;
     const bool zip = format == PublishFormat::Zip;
-    const std::optional<QString> chosen = interaction.GetSaveFileName(
-            zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
-            zip ? QStringLiteral("zip") : QStringLiteral("html"), PresetName(storyFile, storyFolder, story, format));
+    const std::optional<QString> chosen =
+            chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+                           zip ? QStringLiteral("zip") : QStringLiteral("html"),
+                           PresetName(storyFile, storyFolder, story, format),
+                           zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
     if (!chosen)
         return;
     const std::string path = chosen->toStdString();
+
+    // Broken links make a game that stops: the author decides before anything is written.
+    const std::vector<Finding> findings = CheckStory(story, storyFolder);
+    if (CountFindings(findings).errors > 0
+        && interaction.AskChoice(tr("警告"), CheckErrorsText(findings), {tr("そのまま書き出す"), tr("キャンセル")}, 1) != 0)
+        return;
 
     std::vector<PlayerWarning> warnings;
     try {
@@ -89,28 +116,27 @@ void MainWindow::publish(PublishFormat format)
             text += QStringLiteral("\n・ほか %1 件").arg(warnings.size() - ShownWarnings);
     }
     const std::string folder = QFileInfo(*chosen).absolutePath().toStdString();
+    const QString openFolder = tr("フォルダを開く");
+    const QString close = tr("閉じる");
     if (zip) {
-        text += QStringLiteral("\n\nファイルのあるフォルダを開きますか?");
-        if (interaction.AskYesNoCancel(text) == Interaction::Answer::Yes)
+        if (interaction.AskChoice(QStringLiteral("QOR Maker"), text, {openFolder, close}, 0) == 0)
             openPublished(folder);
         return;
     }
-    text += QStringLiteral("\n\nブラウザで開きますか?\n(「いいえ」でファイルのあるフォルダを開きます)");
-    switch (interaction.AskYesNoCancel(text)) {
-    case Interaction::Answer::Yes: openPublished(path); break;
-    case Interaction::Answer::No: openPublished(folder); break;
-    case Interaction::Answer::Cancel: break;
+    switch (interaction.AskChoice(QStringLiteral("QOR Maker"), text, {tr("ブラウザで開く"), openFolder, close}, 0)) {
+    case 0: openPublished(path); break;
+    case 1: openPublished(folder); break;
+    default: break;
     }
 }
 
 
 void MainWindow::openPublished(const std::string& path)
 {
-    try {
-        seams_.opener->Open(path);
-    } catch (const std::exception&) {
-        seams_.interaction->ShowMessage(QStringLiteral("デスクトップで開けませんでした:\n") + QString::fromStdString(path));
-    }
+    seams_.opener->Open(path, [this, path](const std::string& reason) {
+        seams_.interaction->ShowMessage(
+                tr("デスクトップで開けませんでした:\n%1\n%2").arg(QString::fromStdString(path), QString::fromStdString(reason)));
+    });
 }
 
 

@@ -1,6 +1,13 @@
 #include "app/qt_interaction.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,8 +21,8 @@ const QString WarningCaption = QStringLiteral("警告");
 
 std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
 {
-    // Both dialogs hide the read-only check box and replace an existing file
-    // without asking; they keep the folder they were confirmed in.
+    // Both dialogs hide the read-only check box; the window asks before
+    // replacing a file (one question of its own for every save command).
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
     // A name with its folder opens the dialog in that folder.
@@ -116,10 +123,82 @@ std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, con
     return RunDialog(dialog, presetName);
 }
 
-std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                                      const QString& presetName)
+bool QtInteraction::AskReplace(const QString& text)
 {
-    QFileDialog dialog(owner_);
+    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    // Return and Escape both keep the file.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+Interaction::RecoveryPick QtInteraction::PickRecovery(const std::vector<RecoveryOffer>& offers)
+{
+    QDialog dialog(owner_);
+    dialog.setWindowTitle(AppTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QCoreApplication::translate("qor::MainWindow",
+                                                             "保存されていない変更のコピーがあります。"),
+                                 &dialog));
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("recoveryList"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QCoreApplication::translate("qor::MainWindow", "ファイル"),
+                           QCoreApplication::translate("qor::MainWindow", "時刻")});
+    for (const RecoveryOffer& offer : offers)
+        list->addTopLevelItem(new QTreeWidgetItem(
+                {offer.story.isEmpty() ? QCoreApplication::translate("qor::MainWindow", "(保存していないストーリー)")
+                                       : offer.story,
+                 QLocale().toString(offer.written, QLocale::ShortFormat)}));
+    list->setCurrentItem(list->topLevelItem(0));
+    list->resizeColumnToContents(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* restore = buttons->addButton(QCoreApplication::translate("qor::MainWindow", "復元"),
+                                              QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("qor::MainWindow", "破棄"),
+                       QDialogButtonBox::DestructiveRole);
+    QPushButton* close = buttons->addButton(QCoreApplication::translate("qor::MainWindow", "閉じる"),
+                                            QDialogButtonBox::RejectRole);
+    restore->setDefault(true);
+    layout->addWidget(buttons);
+    RecoveryPick pick;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* button) {
+        if (button != close) {
+            pick.choice = button == restore ? RecoveryChoice::Restore : RecoveryChoice::Discard;
+            pick.index = list->indexOfTopLevelItem(list->currentItem());
+        }
+        dialog.done(0);
+    });
+    dialog.resize(560, 260);
+    dialog.exec();
+    return pick;
+}
+
+int QtInteraction::AskChoice(const QString& title, const QString& text, const QStringList& buttons,
+                             int defaultButton)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, owner_);
+    QList<QPushButton*> pushed;
+    for (const QString& caption : buttons)
+        pushed.append(box.addButton(caption, QMessageBox::ActionRole));
+    // Escape answers no button: the hidden one takes it.
+    QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
+    dismiss->hide();
+    box.setEscapeButton(dismiss);
+    if (defaultButton >= 0 && defaultButton < pushed.size())
+        box.setDefaultButton(pushed[defaultButton]);
+    box.exec();
+    return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
+std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                                      const QString& presetName, const QString& title)
+{
+    QFileDialog dialog(owner_, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(DialogNameFilter(filter));
     dialog.setDefaultSuffix(defaultSuffix);

@@ -17,8 +17,11 @@ public:
     Answer AskYesNoCancel(const QString& text) override;
     Answer AskYesNo(const QString& text) override;
     std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override;
+    bool AskReplace(const QString& text) override;
+    RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) override;
+    int AskChoice(const QString& title, const QString& text, const QStringList& buttons, int defaultButton) override;
     std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                           const QString& presetName) override;
+                                           const QString& presetName, const QString& title) override;
 
 private:
     QWidget* owner_;

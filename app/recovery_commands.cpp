@@ -2,7 +2,10 @@
 // offered when the window takes on a story that has one.
 #include "app/main_window.h"
 
+#include <QFile>
+
 #include "app/story_recovery.h"
+#include "editor/autosaver.h"
 
 namespace qor {
 
@@ -12,6 +15,10 @@ void MainWindow::startRecovery()
         return;
     recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
                                   [this] { return document_->fileBytes(); }, this);
+    connect(&recovery_->autosaver(), &Autosaver::copyWritten, this, [this] {
+        lastCopy_ = QDateTime::currentDateTime();
+        showSaveState();
+    });
     connect(document_, &StoryDocument::contentChanged, recovery_, [this] {
         if (document_->isModified())
             recovery_->changed();
@@ -23,6 +30,20 @@ void MainWindow::startRecovery()
         else
             recovery_->discarded();
     });
+}
+
+void MainWindow::offerEveryRecoveryCopy()
+{
+    if (!recovery_ || startPending_)
+        return;
+    std::optional<StoryRecovery::Recovered> recovered = recovery_->offerEveryLeftCopy();
+    if (!recovered)
+        return;
+    // The story's file as it is, then the copy as the step "復元": saving
+    // writes the file, undoing gives back what the file holds.
+    if (recovered->storyPath.isEmpty() || !document_->load(QFile::encodeName(recovered->storyPath).toStdString()))
+        document_->reset();
+    document_->replaceStory(recovered->story, QStringLiteral("復元"));
 }
 
 void MainWindow::takeOverRecovery()

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <QObject>
+#include <QDateTime>
 #include <QString>
 
 #include "story/story.h"
@@ -35,10 +37,20 @@ public:
 
     // The window shows the story of `storyPath` as its file holds it (empty:
     // a never-saved story); the story it showed before is gone, and so is its
-    // copy. A copy left for the new story that differs from the file is offered
-    // once: the story to show as changed when the author wants it back. A copy
-    // that does not load is set aside and the author told; nothing stops.
+    // copy. Every copy left for the new story (by windows that died) that
+    // differs from the file is offered: one with a question, several in a
+    // list. The story to show as changed when the author wants one back; its
+    // copy becomes this window's. A copy that does not load is set aside and
+    // the author told; a copy equal to the file goes; nothing is removed
+    // unoffered.
     std::optional<Story> takeOver(const QString& storyPath);
+
+    // A start without a story: the copies left of every story, in a list.
+    struct Recovered {
+        QString storyPath;  // empty for a never-saved story
+        Story story;
+    };
+    std::optional<Recovered> offerEveryLeftCopy();
     // The story was written to `storyPath`: its copy goes, and later copies are
     // kept under that file's name.
     void saved(const QString& storyPath);
@@ -50,7 +62,19 @@ public slots:
     void discarded();
 
 private:
+    struct Offer {
+        QString copyPath;
+        QString storyPath;
+        Story story;
+        QDateTime written;
+    };
+    // The copies worth offering: damaged ones set aside (and said so), those equal to their file removed.
+    std::vector<Offer> offersOf(const QStringList& copies, const QString& storyPath);
+    // Offers them; the one the author restored, whose copy is now this window's.
+    std::optional<Offer> offer(std::vector<Offer> offers, bool askOne);
+
     Interaction& interaction_;
+    QString folder_;
     std::unique_ptr<RecoveryCopy> copy_;
     Autosaver* autosaver_ = nullptr;
 };

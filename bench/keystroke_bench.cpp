@@ -36,7 +36,10 @@ public:
     Answer AskYesNoCancel(const QString&) override { return Answer::No; }
     Answer AskYesNo(const QString&) override { return Answer::No; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
+    bool AskReplace(const QString&) override { return false; }
+    RecoveryPick PickRecovery(const std::vector<qor::RecoveryOffer>&) override { return {}; }
+    int AskChoice(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }
@@ -44,7 +47,7 @@ public:
 
 class NoOpener : public qor::DocumentOpener {
 public:
-    void Open(const std::string&) override {}
+    void Open(const std::string&, Failure) override {}
 };
 
 const std::string Line = "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8 <IMG SRC=door.jpg border=0> the door opens";

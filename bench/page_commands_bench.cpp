@@ -33,7 +33,10 @@ public:
     Answer AskYesNoCancel(const QString&) override { return Answer::Yes; }
     Answer AskYesNo(const QString&) override { return Answer::Yes; }
     std::optional<QString> GetOpenFileName(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&) override
+    bool AskReplace(const QString&) override { return false; }
+    RecoveryPick PickRecovery(const std::vector<qor::RecoveryOffer>&) override { return {}; }
+    int AskChoice(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }

@@ -16,6 +16,7 @@ int RunMap(const Args& args);
 int RunFind(const Args& args);
 int RunReplace(const Args& args);
 int RunPublish(const Args& args);
+int RunRepair(const Args& args);
 
 // "0", "1" or "2" of --style; false for anything else.
 bool ParseLinkStyle(const std::string& value, LinkStyle& style);

@@ -32,6 +32,8 @@ const Command commands[] = {
     {"replace", "replace a text or pattern throughout a story", nullptr, &LoadedCommands::replace},
     {"publish", "write the game as one HTML5 file, or as a ZIP for web game hosts", nullptr,
      &LoadedCommands::publish},
+    {"repair", "write a damaged story file as one that loads, listing each field repaired", qor::cli::RunRepair,
+     nullptr},
 };
 
 int Run(const Command& command, const Args& args)

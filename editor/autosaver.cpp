@@ -38,6 +38,7 @@ void Autosaver::writeCopy()
 {
     try {
         copy_.write(storyBytes_());
+        emit copyWritten();
     } catch (const std::exception& error) {
         emit writeFailed(QString::fromUtf8(error.what()));
     }

@@ -39,6 +39,8 @@ public slots:
 signals:
     // A copy could not be written; the next change tries again.
     void writeFailed(const QString& reason);
+    // The copy now holds the story as it was a moment ago.
+    void copyWritten();
 
 private:
     void writeCopy();

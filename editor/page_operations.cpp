@@ -90,4 +90,22 @@ void PasteRow(Story& story, int selectedIndex, int copiedPage)
         story.pages[selectedIndex] = story.pages[copiedPage];
 }
 
+std::vector<PageReference> ReferencesTo(const Story& story, int pageNumber)
+{
+    std::vector<PageReference> references;
+    for (int p = 0; p < PageCount; ++p) {
+        const Page& page = story.pages[static_cast<std::size_t>(p)];
+        if (p + 1 == pageNumber || !PageHasContent(page))
+            continue;
+        for (int k = 0; k < LinkCount; ++k) {
+            const Link& link = page.links[static_cast<std::size_t>(k)];
+            if (!link.text.empty() && link.target == pageNumber)
+                references.push_back({p + 1, k});
+        }
+        if (HasCountdown(page) && page.timerTarget == pageNumber)
+            references.push_back({p + 1, -1});
+    }
+    return references;
+}
+
 } // namespace qor

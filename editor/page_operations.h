@@ -2,6 +2,8 @@
 // The page commands' work on the story tables, without any widget: blank
 // rows, renumbering of link and timer targets, row moves and paste.
 // Page indexes are 0..PageCount-1; page numbers (n) are index + 1.
+#include <vector>
+
 #include "story/story.h"
 
 namespace qor {
@@ -38,5 +40,14 @@ void MoveRowsForDelete(Story& story, int selectedIndex);
 
 // Row s := row copiedPage, all thirteen values unchanged.
 void PasteRow(Story& story, int selectedIndex, int copiedPage);
+
+// A link or timer of another page that leads to a page in the game: a link
+// with a text, a timer that counts down, on a page with content.
+struct PageReference {
+    int pageNumber = 0;
+    int slot = -1;  // link slot 0..4; -1 for the timer
+};
+// The references to page n, in page order, links before the timer.
+std::vector<PageReference> ReferencesTo(const Story& story, int pageNumber);
 
 } // namespace qor

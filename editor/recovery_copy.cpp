@@ -55,6 +55,16 @@ RecoveryCopy::~RecoveryCopy() = default;
 
 bool RecoveryCopy::claim(const QString& storyPath)
 {
+    return claimSlot(storyPath, false);
+}
+
+bool RecoveryCopy::claimEmpty(const QString& storyPath)
+{
+    return claimSlot(storyPath, true);
+}
+
+bool RecoveryCopy::claimSlot(const QString& storyPath, bool passOverCopies)
+{
     release();
     // Only the user reads these copies: they hold unpublished stories.
     if (!QDir().mkpath(folder_))
@@ -62,12 +72,15 @@ bool RecoveryCopy::claim(const QString& storyPath)
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (int slot = 1; slot <= MaxSlots; ++slot) {
         const QString copy = folder_ + QLatin1Char('/') + RecoveryCopyName(storyPath, slot);
+        if (passOverCopies && QFileInfo::exists(copy))
+            continue;
         auto lock = std::make_unique<QLockFile>(copy + QStringLiteral(".lock"));
         // A lock is stale only when the process holding it is gone, never by age.
         lock->setStaleLockTime(0);
         if (lock->tryLock(0)) {
             lock_ = std::move(lock);
             path_ = copy;
+            storyPath_ = storyPath.isEmpty() ? QString() : AbsoluteStoryPath(storyPath);
             // Half-written copies of a killed writer.
             RemoveStaleSaveFiles(LocalPath(folder_));
             return true;
@@ -78,10 +91,97 @@ bool RecoveryCopy::claim(const QString& storyPath)
     return false;
 }
 
+bool RecoveryCopy::claimCopy(const QString& copyPath, const QString& storyPath)
+{
+    release();
+    auto lock = std::make_unique<QLockFile>(copyPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    lock_ = std::move(lock);
+    path_ = copyPath;
+    storyPath_ = storyPath.isEmpty() ? QString() : AbsoluteStoryPath(storyPath);
+    return true;
+}
+
+namespace {
+
+QString StoryNoteOf(const QString& copyPath)
+{
+    return copyPath + QStringLiteral(".story");
+}
+
+// A copy no window holds: its lock can be taken (and is let go again at once).
+bool IsLeft(const QString& copyPath)
+{
+    if (!QFileInfo(copyPath).isFile())
+        return false;
+    QLockFile lock(copyPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    return lock.tryLock(0);
+}
+
+} // namespace
+
+QStringList RecoveryCopy::LeftCopies(const QString& folder, const QString& storyPath)
+{
+    QStringList left;
+    for (int slot = 1; slot <= MaxSlots; ++slot) {
+        const QString copy = folder + QLatin1Char('/') + RecoveryCopyName(storyPath, slot);
+        if (IsLeft(copy))
+            left.append(copy);
+    }
+    return left;
+}
+
+QStringList RecoveryCopy::AllLeftCopies(const QString& folder)
+{
+    QStringList left;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.qor")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString copy = folder + QLatin1Char('/') + name;
+        if (IsLeft(copy))
+            left.append(copy);
+    }
+    return left;
+}
+
+QString RecoveryCopy::StoryOfCopy(const QString& copyPath)
+{
+    std::string bytes;
+    if (!ReadWholeFile(LocalPath(StoryNoteOf(copyPath)), bytes))
+        return {};
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+void RecoveryCopy::RemoveCopy(const QString& copyPath)
+{
+    QFile::remove(copyPath);
+    QFile::remove(StoryNoteOf(copyPath));
+}
+
+QString RecoveryCopy::SetAside(const QString& copyPath, const QString& label)
+{
+    if (!QFileInfo::exists(copyPath))
+        return {};
+    for (int n = 1; n <= 1000; ++n) {
+        const QString aside = copyPath + QLatin1Char('.') + label + QLatin1Char('-') + QString::number(n);
+        // QFile::rename never replaces an earlier damaged copy.
+        if (QFile::rename(copyPath, aside)) {
+            QFile::remove(StoryNoteOf(copyPath));
+            return aside;
+        }
+        if (!QFile::exists(aside))
+            return {};
+    }
+    return {};
+}
+
 void RecoveryCopy::release()
 {
     lock_.reset();
     path_.clear();
+    storyPath_.clear();
 }
 
 bool RecoveryCopy::exists() const
@@ -104,27 +204,24 @@ void RecoveryCopy::write(std::string_view bytes)
     if (!isClaimed())
         throw FileError::CannotCreate(LocalPath(folder_));
     WriteFileAtomically(LocalPath(path_), bytes, AtomicWriteOptions{.followLink = false, .durable = true});
+    // Which story the copy is of, for the offer at a start without a story.
+    const QString note = StoryNoteOf(path_);
+    if (!storyPath_.isEmpty() && !QFileInfo::exists(note))
+        WriteFileAtomically(LocalPath(note), QFile::encodeName(storyPath_).toStdString(),
+                            AtomicWriteOptions{.followLink = false, .durable = false});
 }
 
 void RecoveryCopy::remove()
 {
     if (isClaimed())
-        QFile::remove(path_);
+        RemoveCopy(path_);
 }
 
 QString RecoveryCopy::setAside(const QString& label)
 {
     if (!exists())
         return {};
-    for (int n = 1; n <= 1000; ++n) {
-        const QString aside = path_ + QLatin1Char('.') + label + QLatin1Char('-') + QString::number(n);
-        // QFile::rename never replaces an earlier damaged copy.
-        if (QFile::rename(path_, aside))
-            return aside;
-        if (!QFile::exists(aside))
-            return {};
-    }
-    return {};
+    return SetAside(path_, label);
 }
 
 } // namespace qor

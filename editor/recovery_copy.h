@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include <QString>
+#include <QStringList>
 
 class QLockFile;
 
@@ -39,6 +40,22 @@ public:
     // slot for the story (empty: a never-saved story). False when the folder
     // cannot be made or no slot can be locked: then there is no copy to write.
     bool claim(const QString& storyPath);
+    // The same, passing over slots that hold a copy (copies left to be offered later).
+    bool claimEmpty(const QString& storyPath);
+    // Claims the slot of a left copy (see LeftCopies): the window goes on with it.
+    bool claimCopy(const QString& copyPath, const QString& storyPath);
+
+    // Copies in `folder` that no running window holds (their window died):
+    // of the story (empty: never-saved stories), or of every story.
+    static QStringList LeftCopies(const QString& folder, const QString& storyPath);
+    static QStringList AllLeftCopies(const QString& folder);
+    // The story file a copy was kept for, as written beside it; empty for a
+    // never-saved story or a copy written before stories were named beside copies.
+    static QString StoryOfCopy(const QString& copyPath);
+    // Removes a copy and what is kept beside it.
+    static void RemoveCopy(const QString& copyPath);
+    // setAside() for a copy that is not claimed.
+    static QString SetAside(const QString& copyPath, const QString& label);
     void release();
     bool isClaimed() const { return lock_ != nullptr; }
     // The claimed slot's copy file; empty while nothing is claimed.
@@ -57,8 +74,12 @@ public:
     QString setAside(const QString& label);
 
 private:
+    bool claimSlot(const QString& storyPath, bool passOverCopies);
+    bool lockCopy(const QString& copyPath);
+
     QString folder_;
     QString path_;
+    QString storyPath_;
     std::unique_ptr<QLockFile> lock_;
 };
 

@@ -15,100 +15,212 @@
 
 namespace qor {
 
-namespace {
+// One field's change inside a step: its whole value, or for the message a
+// patch (the bytes `before` at `offset` became `after`), so that a keystroke
+// in a long message keeps only the bytes it changed.
+struct StoryFieldEdit {
+    StoryFieldEdit(int page, StoryField field, int slot) : page(page), field(field), slot(slot) {}
 
-// The rows of a story that one step changed: the pages that differ and the
-// header when it differs. A step keeps these twice (before and after) rather
-// than two whole stories.
-struct Rows {
-    std::vector<std::pair<int, Page>> pages;
-    std::optional<Story> header;  // only title, width and height are used
+    int page;  // -1: the story's header
+    StoryField field;
+    int slot;
+    bool patch = false;
+    std::size_t offset = 0;
+    std::string before;
+    std::string after;
+    std::int32_t beforeNumber = 0;
+    std::int32_t afterNumber = 0;
 
-    // The rows of `to` that differ from `from`, and the same rows of `from`.
-    static std::pair<Rows, Rows> Between(const Story& from, const Story& to)
+    bool sameField(const StoryFieldEdit& other) const
     {
-        Rows before;
-        Rows after;
-        for (int p = 0; p < PageCount; ++p) {
-            const auto i = static_cast<std::size_t>(p);
-            if (from.pages[i] != to.pages[i]) {
-                before.pages.emplace_back(p, from.pages[i]);
-                after.pages.emplace_back(p, to.pages[i]);
-            }
-        }
-        if (from.title != to.title || from.width != to.width || from.height != to.height) {
-            before.header = HeaderOf(from);
-            after.header = HeaderOf(to);
-        }
-        return {std::move(before), std::move(after)};
-    }
-
-    static Story HeaderOf(const Story& story)
-    {
-        Story header;
-        header.title = story.title;
-        header.width = story.width;
-        header.height = story.height;
-        return header;
-    }
-
-    bool empty() const { return pages.empty() && !header; }
-
-    void applyTo(Story& story) const
-    {
-        for (const auto& [p, page] : pages)
-            story.pages[static_cast<std::size_t>(p)] = page;
-        if (header) {
-            story.title = header->title;
-            story.width = header->width;
-            story.height = header->height;
-        }
+        return page == other.page && field == other.field && slot == other.slot;
     }
 };
+
+namespace {
 
 QString PageStepName(int pageIndex, const char* what)
 {
     return QString::number(pageIndex + 1) + QString::fromUtf8(what);
 }
 
+bool IsTextField(StoryField field)
+{
+    return field == StoryField::Message || field == StoryField::LinkText || field == StoryField::Title;
+}
+
+template <typename S>
+auto& TextOf(S& story, int page, StoryField field, int slot)
+{
+    if (field == StoryField::Title)
+        return story.title;
+    auto& row = story.pages[static_cast<std::size_t>(page)];
+    if (field == StoryField::Message)
+        return row.message;
+    return row.links[static_cast<std::size_t>(slot)].text;
+}
+
+std::int32_t NumberOf(const Story& story, int page, StoryField field, int slot)
+{
+    switch (field) {
+    case StoryField::Width: return story.width;
+    case StoryField::Height: return story.height;
+    default: break;
+    }
+    const Page& row = story.pages[static_cast<std::size_t>(page)];
+    switch (field) {
+    case StoryField::LinkTarget: return row.links[static_cast<std::size_t>(slot)].target;
+    case StoryField::TimerSeconds: return row.timerSeconds;
+    default: return row.timerTarget;
+    }
+}
+
+void SetNumber(Story& story, int page, StoryField field, int slot, std::int32_t value)
+{
+    switch (field) {
+    case StoryField::Width: story.width = static_cast<std::int16_t>(value); return;
+    case StoryField::Height: story.height = static_cast<std::int16_t>(value); return;
+    default: break;
+    }
+    Page& row = story.pages[static_cast<std::size_t>(page)];
+    switch (field) {
+    case StoryField::LinkTarget: row.links[static_cast<std::size_t>(slot)].target = value; return;
+    case StoryField::TimerSeconds: row.timerSeconds = value; return;
+    default: row.timerTarget = value; return;
+    }
+}
+
+void Apply(Story& story, const StoryFieldEdit& edit, bool forward)
+{
+    if (!IsTextField(edit.field)) {
+        SetNumber(story, edit.page, edit.field, edit.slot, forward ? edit.afterNumber : edit.beforeNumber);
+        return;
+    }
+    std::string& text = TextOf(story, edit.page, edit.field, edit.slot);
+    const std::string& from = forward ? edit.before : edit.after;
+    const std::string& to = forward ? edit.after : edit.before;
+    if (edit.patch)
+        text.replace(edit.offset, from.size(), to);
+    else
+        text = to;
+}
+
+// A whole-value edit of one field, from `from` to `to`; none when they agree.
+void AddFieldEdit(std::vector<StoryFieldEdit>& edits, const Story& from, const Story& to, int page, StoryField field, int slot)
+{
+    StoryFieldEdit edit(page, field, slot);
+    if (IsTextField(field)) {
+        edit.before = TextOf(from, page, field, slot);
+        edit.after = TextOf(to, page, field, slot);
+        if (edit.before == edit.after)
+            return;
+    } else {
+        edit.beforeNumber = NumberOf(from, page, field, slot);
+        edit.afterNumber = NumberOf(to, page, field, slot);
+        if (edit.beforeNumber == edit.afterNumber)
+            return;
+    }
+    edits.push_back(std::move(edit));
+}
+
+// The fields of `to` that differ from `from`, each with both values: a step
+// changes only these, so undoing it leaves every other field as it is.
+std::vector<StoryFieldEdit> EditsBetween(const Story& from, const Story& to)
+{
+    std::vector<StoryFieldEdit> edits;
+    for (int p = 0; p < PageCount; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (from.pages[i] == to.pages[i])
+            continue;
+        AddFieldEdit(edits, from, to, p, StoryField::Message, 0);
+        for (int k = 0; k < LinkCount; ++k) {
+            AddFieldEdit(edits, from, to, p, StoryField::LinkText, k);
+            AddFieldEdit(edits, from, to, p, StoryField::LinkTarget, k);
+        }
+        AddFieldEdit(edits, from, to, p, StoryField::TimerSeconds, 0);
+        AddFieldEdit(edits, from, to, p, StoryField::TimerTarget, 0);
+    }
+    AddFieldEdit(edits, from, to, -1, StoryField::Title, 0);
+    AddFieldEdit(edits, from, to, -1, StoryField::Width, 0);
+    AddFieldEdit(edits, from, to, -1, StoryField::Height, 0);
+    return edits;
+}
+
+// "3ページのメッセージ": what a typing step changed.
+QString FieldStepName(const StoryFieldEdit& edit)
+{
+    const QString page = QString::number(edit.page + 1) + QStringLiteral("ページの");
+    const QString link = QString::number(edit.slot + 1);
+    switch (edit.field) {
+    case StoryField::Message: return page + QStringLiteral("メッセージ");
+    case StoryField::LinkText: return page + QStringLiteral("リンク") + link;
+    case StoryField::LinkTarget: return page + QStringLiteral("リンク") + link + QStringLiteral("の行き先");
+    case StoryField::TimerSeconds: return page + QStringLiteral("タイマー");
+    case StoryField::TimerTarget: return page + QStringLiteral("タイマーの行き先");
+    case StoryField::Title: return QStringLiteral("タイトル");
+    case StoryField::Width: return QStringLiteral("ウインドウの横");
+    case StoryField::Height: return QStringLiteral("ウインドウの縦");
+    }
+    return {};
+}
+
 } // namespace
 
-// One step of the history: the rows it changed, before and after.
+// One step of the history: the field edits it made, in order.
 class StoryStep : public QUndoCommand {
 public:
-    StoryStep(StoryDocument* document, Rows before, Rows after, const QString& name, int pageIndex,
+    StoryStep(StoryDocument* document, std::vector<StoryFieldEdit> edits, const QString& name, int pageIndex,
               const StoryDocument::FirstRun& firstRun)
-        : QUndoCommand(name), document_(document), before_(std::move(before)), after_(std::move(after)),
-          pageIndex_(pageIndex), firstRun_(firstRun)
+        : QUndoCommand(name), document_(document), edits_(std::move(edits)), pageIndex_(pageIndex),
+          firstRun_(firstRun)
     {}
 
     void redo() override
     {
+        for (const StoryFieldEdit& edit : edits_)
+            Apply(document_->story_, edit, true);
         // The first run is the command itself; later runs come from the history
         // and always show the page with its entry selected.
         if (!ran_ && firstRun_.field) {
             ran_ = true;
-            after_.applyTo(document_->story_);
             document_->fieldSet(pageIndex_, *firstRun_.field, firstRun_.slot);
             return;
         }
         const bool select = ran_ ? true : firstRun_.selectEntry;
         ran_ = true;
-        apply(after_, select);
-    }
-
-    void undo() override { apply(before_, true); }
-
-private:
-    void apply(const Rows& rows, bool select)
-    {
-        rows.applyTo(document_->story_);
         document_->afterRows(pageIndex_, select);
     }
 
+    void undo() override
+    {
+        for (auto edit = edits_.rbegin(); edit != edits_.rend(); ++edit)
+            Apply(document_->story_, *edit, false);
+        document_->afterRows(pageIndex_, true);
+    }
+
+    // Typing goes on in the same field: the edit is made and kept here.
+    bool canTake(const StoryFieldEdit& edit) const { return edits_.back().sameField(edit); }
+    void take(StoryFieldEdit edit)
+    {
+        Apply(document_->story_, edit, true);
+        StoryFieldEdit& last = edits_.back();
+        const std::size_t lastEnd = last.offset + last.after.size();
+        if (edit.patch && last.patch && edit.before.empty() && edit.offset == lastEnd) {
+            last.after += edit.after;  // the next characters of a run of typing
+        } else if (edit.patch && last.patch && edit.after.empty() && edit.offset >= last.offset
+                   && edit.offset + edit.before.size() == lastEnd) {
+            last.after.resize(edit.offset - last.offset);  // backspace over what this step typed
+        } else if (!edit.patch && !last.patch) {
+            last.after = std::move(edit.after);
+            last.afterNumber = edit.afterNumber;
+        } else {
+            edits_.push_back(std::move(edit));
+        }
+    }
+
+private:
     StoryDocument* document_;
-    Rows before_;
-    Rows after_;
+    std::vector<StoryFieldEdit> edits_;
     int pageIndex_;
     StoryDocument::FirstRun firstRun_;
     bool ran_ = false;
@@ -151,62 +263,83 @@ void StoryDocument::updateModified()
     emit modifiedChanged(modified_);
 }
 
+void StoryDocument::recordEdit(StoryFieldEdit edit)
+{
+    const auto now = clock_();
+    const bool goesOn = typingStep_ && now - lastTyping_ < TypingPause
+                        && undoStack_->index() == undoStack_->count() && undoStack_->index() > 0
+                        && undoStack_->command(undoStack_->index() - 1) == typingStep_ && typingStep_->canTake(edit);
+    lastTyping_ = now;
+    const int page = edit.page;
+    const StoryField field = edit.field;
+    const int slot = edit.slot;
+    if (goesOn) {
+        typingStep_->take(std::move(edit));
+        fieldSet(page, field, slot);
+        return;
+    }
+    const QString name = FieldStepName(edit);
+    std::vector<StoryFieldEdit> edits;
+    edits.push_back(std::move(edit));
+    auto* step = new StoryStep(this, std::move(edits), name, page, {false, field, slot});
+    undoStack_->push(step);
+    typingStep_ = step;
+}
+
+void StoryDocument::closeTyping()
+{
+    typingStep_ = nullptr;
+}
+
+void StoryDocument::undo()
+{
+    closeTyping();
+    undoStack_->undo();
+}
+
+void StoryDocument::redo()
+{
+    closeTyping();
+    undoStack_->redo();
+}
+
 void StoryDocument::setMessage(int pageIndex, std::string storedMessage)
 {
     std::string& message = pageAt(pageIndex).message;
     if (message == storedMessage)
         return;
-    message = std::move(storedMessage);
-    fieldSet(pageIndex, StoryField::Message, 0);
+    StoryFieldEdit edit(pageIndex, StoryField::Message, 0);
+    edit.before = message;
+    edit.after = std::move(storedMessage);
+    recordEdit(std::move(edit));
 }
 
 bool StoryDocument::replaceInMessage(int pageIndex, std::size_t offset, std::size_t removed, std::string_view inserted)
 {
-    std::string& message = pageAt(pageIndex).message;
+    const std::string& message = pageAt(pageIndex).message;
     if (offset > message.size() || removed > message.size() - offset)
         return false;
     if (std::string_view(message).substr(offset, removed) == inserted)
         return true;
-    message.replace(offset, removed, inserted);
-    fieldSet(pageIndex, StoryField::Message, 0);
+    StoryFieldEdit edit(pageIndex, StoryField::Message, 0);
+    edit.patch = true;
+    edit.offset = offset;
+    edit.before = message.substr(offset, removed);
+    edit.after = std::string(inserted);
+    recordEdit(std::move(edit));
     return true;
 }
 
 void StoryDocument::setLinkText(int pageIndex, int slot, std::string text)
 {
-    std::string& held = pageAt(pageIndex).links[static_cast<std::size_t>(slot)].text;
+    const std::string& held = pageAt(pageIndex).links[static_cast<std::size_t>(slot)].text;
     text = OneLineField(std::move(text));
     if (held == text)
         return;
-    held = std::move(text);
-    fieldSet(pageIndex, StoryField::LinkText, slot);
-}
-
-void StoryDocument::setLinkTarget(int pageIndex, int slot, std::int32_t target)
-{
-    std::int32_t& held = pageAt(pageIndex).links[static_cast<std::size_t>(slot)].target;
-    if (held == target)
-        return;
-    held = target;
-    fieldSet(pageIndex, StoryField::LinkTarget, slot);
-}
-
-void StoryDocument::setTimerSeconds(int pageIndex, std::int32_t seconds)
-{
-    std::int32_t& held = pageAt(pageIndex).timerSeconds;
-    if (held == seconds)
-        return;
-    held = seconds;
-    fieldSet(pageIndex, StoryField::TimerSeconds, 0);
-}
-
-void StoryDocument::setTimerTarget(int pageIndex, std::int32_t target)
-{
-    std::int32_t& held = pageAt(pageIndex).timerTarget;
-    if (held == target)
-        return;
-    held = target;
-    fieldSet(pageIndex, StoryField::TimerTarget, 0);
+    StoryFieldEdit edit(pageIndex, StoryField::LinkText, slot);
+    edit.before = held;
+    edit.after = std::move(text);
+    recordEdit(std::move(edit));
 }
 
 void StoryDocument::setTitle(std::string title)
@@ -214,36 +347,59 @@ void StoryDocument::setTitle(std::string title)
     title = OneLineField(std::move(title));
     if (story_.title == title)
         return;
-    story_.title = std::move(title);
-    fieldSet(-1, StoryField::Title, 0);
+    StoryFieldEdit edit(-1, StoryField::Title, 0);
+    edit.before = story_.title;
+    edit.after = std::move(title);
+    recordEdit(std::move(edit));
+}
+
+void StoryDocument::setNumber(int pageIndex, StoryField field, int slot, std::int32_t value)
+{
+    const std::int32_t held = NumberOf(story_, pageIndex, field, slot);
+    if (held == value)
+        return;
+    StoryFieldEdit edit(pageIndex, field, slot);
+    edit.beforeNumber = held;
+    edit.afterNumber = value;
+    recordEdit(std::move(edit));
+}
+
+void StoryDocument::setLinkTarget(int pageIndex, int slot, std::int32_t target)
+{
+    setNumber(pageIndex, StoryField::LinkTarget, slot, target);
+}
+
+void StoryDocument::setTimerSeconds(int pageIndex, std::int32_t seconds)
+{
+    setNumber(pageIndex, StoryField::TimerSeconds, 0, seconds);
+}
+
+void StoryDocument::setTimerTarget(int pageIndex, std::int32_t target)
+{
+    setNumber(pageIndex, StoryField::TimerTarget, 0, target);
 }
 
 void StoryDocument::setWidth(std::int16_t width)
 {
-    if (story_.width == width)
-        return;
-    story_.width = width;
-    fieldSet(-1, StoryField::Width, 0);
+    setNumber(-1, StoryField::Width, 0, width);
 }
 
 void StoryDocument::setHeight(std::int16_t height)
 {
-    if (story_.height == height)
-        return;
-    story_.height = height;
-    fieldSet(-1, StoryField::Height, 0);
+    setNumber(-1, StoryField::Height, 0, height);
 }
 
 void StoryDocument::pushStep(const Story& after, const QString& name, int pageIndex, const FirstRun& firstRun)
 {
-    auto [before, changed] = Rows::Between(story_, after);
-    if (changed.empty()) {
+    closeTyping();
+    std::vector<StoryFieldEdit> edits = EditsBetween(story_, after);
+    if (edits.empty()) {
         // Nothing to undo; the views still show the page as after any command.
         if (!firstRun.field)
             emit rowsChanged(pageIndex, firstRun.selectEntry);
         return;
     }
-    undoStack_->push(new StoryStep(this, std::move(before), std::move(changed), name, pageIndex, firstRun));
+    undoStack_->push(new StoryStep(this, std::move(edits), name, pageIndex, firstRun));
 }
 
 void StoryDocument::afterRows(int pageIndex, bool selectEntry)
@@ -309,16 +465,18 @@ void StoryDocument::insertImageIntoMessage(int pageIndex, const std::string& bar
 
 void StoryDocument::replaceStory(const Story& replacement, const QString& stepName, int pageToShow)
 {
-    auto [before, changed] = Rows::Between(story_, replacement);
-    if (changed.empty())
+    closeTyping();
+    std::vector<StoryFieldEdit> edits = EditsBetween(story_, replacement);
+    if (edits.empty())
         return;
-    undoStack_->push(new StoryStep(this, std::move(before), std::move(changed), stepName, pageToShow, {true, std::nullopt, 0}));
+    undoStack_->push(new StoryStep(this, std::move(edits), stepName, pageToShow, {true, std::nullopt, 0}));
 }
 
 void StoryDocument::startAgain(const Story& story)
 {
     story_ = story;
     saved_ = story;
+    closeTyping();
     undoStack_->clear();
     emit rowsChanged(0, false);
     emit contentChanged();
@@ -351,6 +509,7 @@ bool StoryDocument::load(const std::string& path)
 void StoryDocument::save()
 {
     SaveStoryFile(fileName_, story_);
+    closeTyping();
     saved_ = story_;
     undoStack_->setClean();
     updateModified();
@@ -360,6 +519,7 @@ void StoryDocument::saveAs(const std::string& path)
 {
     const std::string absolute = absolutePath(path);
     SaveStoryFile(absolute, story_);
+    closeTyping();
     fileName_ = absolute;
     named_ = true;
     emit fileNameChanged(QString::fromStdString(fileName_));

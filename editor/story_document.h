@@ -1,9 +1,12 @@
 #pragma once
 // The story being edited: the story itself, its file name, whether it differs
-// from what was last loaded, saved or reset, the copied page and the history
-// of page operations. Every change is one named operation; views follow the
-// signals. No widgets: a window, a recovery writer or a find/replace run all
-// work through this one object.
+// from what was last loaded, saved or reset, the copied page and the one
+// history of every change (typing, page operations, drops, replace,
+// recovery). Every change is one named operation; views follow the signals.
+// No widgets: a window, a recovery writer or a find/replace run all work
+// through this one object.
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +20,9 @@
 class QUndoStack;
 
 namespace qor {
+
+struct StoryFieldEdit;
+class StoryStep;
 
 // One value of a page or of the story's header.
 enum class StoryField { Message, LinkText, LinkTarget, TimerSeconds, TimerTarget, Title, Width, Height };
@@ -44,8 +50,10 @@ public:
     // An absolute path for a name: relative names resolve against the base folder.
     std::string absolutePath(const std::string& name) const;
 
-    // Field edits. Typing has its own undo in the edit box, so these are no
-    // history steps. Setting the value already held changes nothing.
+    // Field edits, each a step of the history. Edits of one field follow one
+    // another into the same step (typing) until the author pauses for
+    // TypingPause, edits another field or closeTyping() is called. Setting the
+    // value already held changes nothing.
     void setMessage(int pageIndex, std::string storedMessage);
     // Replaces `removed` bytes at `offset` of the stored message: typing in a
     // long message changes only the bytes around the cursor. Returns false,
@@ -74,6 +82,18 @@ public:
     // The whole story becomes `replacement` in one step named `stepName`
     // (for example a replace-all); nothing happens when they are equal.
     void replaceStory(const Story& replacement, const QString& stepName, int pageToShow = 0);
+
+    // The typing step in progress takes no more edits: the next edit starts a
+    // step of its own (the author moved to another field or page, or ran a command).
+    void closeTyping();
+    // Undo and redo of the history's top step; they close the typing step first.
+    void undo();
+    void redo();
+    // A pause this long between two edits of one field starts a new step.
+    static constexpr std::chrono::milliseconds TypingPause{1000};
+    // Where the typing pause is measured (tests set a clock of their own).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // Document commands: the history starts again after each.
     void reset();
@@ -109,6 +129,9 @@ private:
     };
     // Records the step that turns the story into `after` and applies it.
     void pushStep(const Story& after, const QString& name, int pageIndex, const FirstRun& firstRun);
+    // Records one field edit: into the typing step when it may take it, else as a new step.
+    void recordEdit(StoryFieldEdit edit);
+    void setNumber(int pageIndex, StoryField field, int slot, std::int32_t value);
     // After a step's rows were written: the views rebuild.
     void afterRows(int pageIndex, bool selectEntry);
     void fieldSet(int pageIndex, StoryField field, int slot);
@@ -125,6 +148,10 @@ private:
     bool modified_ = false;
     int copiedPage_ = 0;
     QUndoStack* undoStack_ = nullptr;
+    // The step that typing goes on into, null when the next edit starts a step.
+    StoryStep* typingStep_ = nullptr;
+    std::chrono::steady_clock::time_point lastTyping_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 } // namespace qor

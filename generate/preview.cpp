@@ -33,12 +33,23 @@ bool CanWriteInto(const std::string& folder)
 
 } // namespace
 
-std::string PreviewFolder(const std::string& programFolder, const std::string& appDataFolder)
+bool IsInstalledProgramFolder(const std::string& programFolder)
 {
+    const fs::path folder = fs::path(programFolder).lexically_normal();
+    const fs::path bin = folder.has_filename() ? folder : folder.parent_path();
+    std::error_code ec;
+    return bin.filename() == "bin" && fs::is_directory(bin.parent_path() / "share" / "qor-maker", ec);
+}
+
+std::string PreviewFolder(const std::string& programFolder, const std::string& cacheFolder)
+{
+    const std::string cached = PathInFolder(cacheFolder, "preview");
+    if (IsInstalledProgramFolder(programFolder))
+        return cached;
     const std::string beside = PathInFolder(programFolder, TempFolderName);
     if (CanWriteInto(beside))
         return beside;
-    return PathInFolder(appDataFolder, TempFolderName);
+    return cached;
 }
 
 void RemoveOldPages(const std::string& folder)

@@ -7,10 +7,15 @@
 
 namespace qor {
 
-// "<program folder>/Temp", or "<appDataFolder>/Temp" when the program's folder
-// cannot be written (an installed program in a system folder). Finding out
-// tries to create the program's Temp folder and a probe file in it.
-std::string PreviewFolder(const std::string& programFolder, const std::string& appDataFolder);
+// "<program folder>/Temp" for a program run from where it was built, or
+// "<cacheFolder>/preview" for an installed program (a bin/ folder beside
+// share/qor-maker), which never writes into its own folder, and when the
+// program's folder cannot be written. Finding out tries to create the
+// program's Temp folder and a probe file in it.
+std::string PreviewFolder(const std::string& programFolder, const std::string& cacheFolder);
+
+// A program folder that is a bin/ folder of an installation: its share/qor-maker is beside it.
+bool IsInstalledProgramFolder(const std::string& programFolder);
 
 // Deletes the files (not folders) of `folder` whose name holds ".htm",
 // case-sensitively; a file that cannot be deleted stays, silently.

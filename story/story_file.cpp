@@ -1,4 +1,5 @@
 #include "story/story_file.h"
+#include "story/story_repair.h"
 
 #include <algorithm>
 #include <charconv>
@@ -483,6 +484,9 @@ std::string FormatReadError(const std::string& fileName, const StoryReadError& e
         out += "line " + std::to_string(error.line);
         if (error.field > 0)
             out += ", field " + std::to_string(error.field);
+        // The line's page and the field's name: a page is what the author knows.
+        if (error.line <= StoryFileLineCount)
+            out += " (" + FieldPlace(error.line, error.field) + ")";
         out += ": ";
     }
     return out + error.reason;

@@ -1,8 +1,12 @@
 // New, Open, Save, Save as, the close query, start-up with a command-line
 // story, and the preview and export of the story in memory.
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,8 +19,6 @@ namespace {
 
 using Answer = Interaction::Answer;
 
-const QString NewWarning = QStringLiteral("ファイルが変更されています。\n新しいファイルを作成していいですか？");
-const QString OpenWarning = QStringLiteral("ファイルが変更されています。\nファイルを読み込んでいいですか？");
 const QString CloseQuestion = QStringLiteral("ファイルが保存されていません\n保存しますか？");
 const QString ReadFailure = QStringLiteral("ファイルの読込に失敗しました。\n");
 
@@ -37,7 +39,8 @@ Story SampleStory()
 class DocumentCommandsTest : public WindowTest {
 protected:
     void typeInMemo() { QTest::keyClicks(messageEdit(), "edit"); }
-    QString caption() const { return window->windowTitle(); }
+    // As the desktop shows it: Qt's changed mark "[*]" is no part of the caption.
+    QString caption() const { return window->windowTitle().remove(QStringLiteral("[*]")); }
 };
 
 TEST_F(DocumentCommandsTest, StartUpShowsTheEmptyStoryAndRegistersTheFileType)
@@ -53,43 +56,58 @@ TEST_F(DocumentCommandsTest, StartUpShowsTheEmptyStoryAndRegistersTheFileType)
     EXPECT_TRUE(interaction.calls.empty());
 }
 
-TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
+// New and Open with changes ask what closing asks: はい saves (the default, so
+// Return never discards), いいえ throws the changes away, キャンセル stops.
+TEST_F(DocumentCommandsTest, NewAndOpenWithChangesAskToSaveAndNoSingleKeyDiscards)
 {
     struct Case {
         const char* name;
         bool modified;
         bool isNew;
-        std::optional<bool> answer;  // nullopt: no warning expected
+        std::optional<Answer> answer;  // nullopt: no question expected
+        std::optional<QString> saveAs;  // the save dialog's answer after はい
         bool proceeds;
+        bool saved;
     };
+    const QString saved = QStringLiteral("saved.qor");
     const Case cases[] = {
-        {"new, unchanged", false, true, std::nullopt, true},
-        {"new, changed, OK", true, true, true, true},
-        {"new, changed, cancel", true, true, false, false},
-        {"open, unchanged", false, false, std::nullopt, true},
-        {"open, changed, OK", true, false, true, true},
-        {"open, changed, cancel", true, false, false, false},
+        {"new, unchanged", false, true, std::nullopt, std::nullopt, true, false},
+        {"new, changed, yes saves first", true, true, Answer::Yes, saved, true, true},
+        {"new, changed, yes and a cancelled dialog stops", true, true, Answer::Yes, std::nullopt, false, false},
+        {"new, changed, no discards", true, true, Answer::No, std::nullopt, true, false},
+        {"new, changed, cancel", true, true, Answer::Cancel, std::nullopt, false, false},
+        {"open, unchanged", false, false, std::nullopt, std::nullopt, true, false},
+        {"open, changed, yes saves first", true, false, Answer::Yes, saved, true, true},
+        {"open, changed, no discards", true, false, Answer::No, std::nullopt, true, false},
+        {"open, changed, cancel", true, false, Answer::Cancel, std::nullopt, false, false},
     };
     const std::string sample = writeStory(QStringLiteral("sample.qor"), SampleStory());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(path(saved)));
         interaction = ScriptedInteraction();
         open();
         if (c.modified)
             typeInMemo();
         if (c.answer)
-            interaction.okCancelAnswers.push_back(*c.answer);
+            interaction.yesNoCancelAnswers.push_back(*c.answer);
+        if (c.answer == Answer::Yes)
+            interaction.fileAnswers.push_back(c.saveAs ? std::optional(QString::fromStdString(path(*c.saveAs)))
+                                                       : std::nullopt);
         if (!c.isNew && c.proceeds)
             interaction.fileAnswers.push_back(QString::fromStdString(sample));
         (c.isNew ? action("newAction") : action("openAction"))->trigger();
 
         if (c.answer) {
             ASSERT_FALSE(interaction.calls.empty());
-            EXPECT_EQ(interaction.calls[0].kind, "okcancel");
-            EXPECT_EQ(interaction.calls[0].text, c.isNew ? NewWarning : OpenWarning);
+            EXPECT_EQ(interaction.calls[0].kind, "yesnocancel");
+            EXPECT_EQ(interaction.calls[0].text, CloseQuestion);
         } else {
-            EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "okcancel");
+            EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "yesnocancel");
         }
+        EXPECT_EQ(QFile::exists(QString::fromStdString(path(saved))), c.saved);
+        if (c.saved)
+            EXPECT_NE(readBytes(path(saved)).find("edit"), std::string::npos);
         if (!c.proceeds) {
             EXPECT_TRUE(window->document().isModified());
             EXPECT_EQ(entries().first(), "01>edit");
@@ -102,6 +120,47 @@ TEST_F(DocumentCommandsTest, NewAndOpenAskOnlyAboutChangesAndStopOnCancel)
             EXPECT_EQ(entries().first(), "01>first::page");
         }
         EXPECT_TRUE(interaction.allAnswersUsed());
+    }
+}
+
+// Every save dialog of the window asks before it replaces a file; いいえ goes
+// back to the dialog, and the file stays as it was.
+TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
+{
+    struct Case {
+        const char* name;
+        const char* action;
+        const char* existing;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"save as onto another story", "saveAsAction", "other.qor", "名前を付けて保存"},
+        {"export onto an index page", "exportAction", "index.htm", "HTML書き出し"},
+        {"publish onto a file", "publishPlayerFileAction", "game.html", "1ファイルのゲームとして書き出し"},
+        {"publish a ZIP onto a file", "publishZipAction", "game.zip", "ZIPで書き出し"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction = ScriptedInteraction();
+        open();
+        typeInMemo();
+        const QString existing = QString::fromStdString(writeBytes(QString::fromUtf8(c.existing), "kept"));
+        const QString fresh = QString::fromStdString(path(QStringLiteral("fresh-") + QString::fromUtf8(c.existing)));
+        QFile::remove(fresh);
+        interaction.fileAnswers = {existing, fresh};
+        interaction.replaceAnswers.push_back(false);
+        interaction.choiceAnswers.push_back(-1);  // the publish's report, closed
+        action(c.action)->trigger();
+        ASSERT_GE(interaction.calls.size(), 3u);
+        EXPECT_EQ(interaction.calls[0].kind, "save");
+        EXPECT_EQ(interaction.calls[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(interaction.calls[1].kind, "replace");
+        EXPECT_EQ(interaction.calls[1].text, existing + QStringLiteral(" は既にあります。置き換えますか?"));
+        EXPECT_EQ(interaction.calls[2].kind, "save");
+        EXPECT_EQ(interaction.calls[2].preset, existing) << "back in the dialog at the same name";
+        EXPECT_EQ(readBytes(existing.toStdString()), "kept");
+        EXPECT_TRUE(QFile::exists(fresh));
+        interaction.choiceAnswers.clear();
     }
 }
 
@@ -191,15 +250,52 @@ TEST_F(DocumentCommandsTest, SaveAsOnAnOpenedStoryLeavesTheOpenedFileAlone)
     EXPECT_EQ(ReadStory(readBytes(copy)).story->pages[0].message, "editfirst::page");
 }
 
+// What desktop editors show of the saved state: a status line, Qt's changed
+// mark in the caption, and Save enabled only while there is something to save.
+TEST_F(DocumentCommandsTest, SavedStateShowsInTheStatusBarTheMarkAndTheSaveCommand)
+{
+    open();
+    auto* state = child<QLabel>(QStringLiteral("saveStateLabel"));
+    const QRegularExpression savedAtATime(QStringLiteral("^保存済み  最後の保存: \\d\\d:\\d\\d:\\d\\d$"));
+    struct Expect {
+        const char* when;
+        bool modified;
+        bool savedAtATime;
+    };
+    const auto check = [&](const Expect& e) {
+        SCOPED_TRACE(e.when);
+        EXPECT_EQ(window->isWindowModified(), e.modified);
+        EXPECT_EQ(action("saveAction")->isEnabled(), e.modified);
+        if (e.modified)
+            EXPECT_TRUE(state->text().startsWith(QStringLiteral("未保存の変更があります"))) << state->text().toStdString();
+        else if (e.savedAtATime)
+            EXPECT_TRUE(savedAtATime.match(state->text()).hasMatch()) << state->text().toStdString();
+        else
+            EXPECT_EQ(state->text(), "保存済み");
+    };
+    check({"a new story", false, false});
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("[編集中][*]")));
+    typeInMemo();
+    check({"typed", true, false});
+    interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("state.qor"))));
+    action("saveAsAction")->trigger();
+    check({"saved", false, true});
+    action("undoAction")->trigger();
+    check({"undone after the save", true, false});
+    action("redoAction")->trigger();
+    check({"redone to the saved story", false, true});
+}
+
 TEST_F(DocumentCommandsTest, FailedSaveShowsTheErrorAndKeepsTheChanges)
 {
     open();
     typeInMemo();
     QDir(dir.path()).mkdir(QStringLiteral("folder.qor"));  // a folder where the file must go
     interaction.fileAnswers.push_back(QString::fromStdString(path(QStringLiteral("folder.qor"))));
+    interaction.replaceAnswers.push_back(true);
     action("saveAsAction")->trigger();
-    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
-    EXPECT_TRUE(interaction.calls[1].text.endsWith(QStringLiteral("を作成できません.")));
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "replace", "error"}));
+    EXPECT_TRUE(interaction.calls[2].text.endsWith(QStringLiteral("を作成できません.")));
     EXPECT_TRUE(window->document().isModified());
     EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
 }
@@ -233,6 +329,8 @@ TEST_F(DocumentCommandsTest, CloseQueryAnswers)
         if (c.answer == Answer::Yes)
             interaction.fileAnswers.push_back(c.saveAs ? std::optional(QString::fromStdString(path(*c.saveAs)))
                                                        : std::nullopt);
+        if (c.saveAs == QStringLiteral("folder"))
+            interaction.replaceAnswers.push_back(true);
         action("exitAction")->trigger();
         ASSERT_FALSE(interaction.calls.empty());
         EXPECT_EQ(interaction.calls[0].kind, "yesnocancel");
@@ -296,12 +394,13 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
     struct Bad {
         const char* name;
         std::string file;
+        bool damaged;  // read, but not whole: the repair is offered (and declined here)
     };
     const Bad bads[] = {
-        {"missing file", path(QStringLiteral("missing.qor"))},
-        {"bad last line", writeBytes(QStringLiteral("bad.qor"), badBytes)},
-        {"99 lines", writeBytes(QStringLiteral("short.qor"), shortBytes)},
-        {"a folder", path(QStringLiteral("dir.qor"))},
+        {"missing file", path(QStringLiteral("missing.qor")), false},
+        {"bad last line", writeBytes(QStringLiteral("bad.qor"), badBytes), true},
+        {"99 lines", writeBytes(QStringLiteral("short.qor"), shortBytes), true},
+        {"a folder", path(QStringLiteral("dir.qor")), false},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.name);
@@ -313,10 +412,13 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         const Story storyBefore = window->document().story();
         const QString captionBefore = caption();
 
-        interaction.okCancelAnswers.push_back(true);
+        interaction.yesNoCancelAnswers.push_back(Answer::No);
         interaction.fileAnswers.push_back(QString::fromStdString(bad.file));
+        if (bad.damaged)
+            interaction.choiceAnswers.push_back(1);
         action("openAction")->trigger();
-        EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"okcancel", "open", "message"}));
+        EXPECT_EQ(interaction.kinds(),
+                  (std::vector<std::string>{"yesnocancel", "open", bad.damaged ? "choice" : "message"}));
         EXPECT_TRUE(interaction.calls.back().text.startsWith(ReadFailure + QString::fromStdString(bad.file)))
                 << interaction.calls.back().text.toStdString();
         EXPECT_EQ(window->document().story(), storyBefore);
@@ -326,6 +428,54 @@ TEST_F(DocumentCommandsTest, FailedLoadLeavesTheStoryAsItWas)
         EXPECT_EQ(window->currentPage(), 2);
         EXPECT_EQ(messageEdit()->toPlainText(), "!third");
         EXPECT_TRUE(window->document().isModified());
+    }
+}
+
+// "修復して開く" on a table of damaged files: the story as far as it reads,
+// each repair listed, shown as a changed story without a file name, so the
+// damaged file is written only where the author chooses.
+TEST_F(DocumentCommandsTest, ADamagedFileRepairedOpensAsAChangedUnnamedStory)
+{
+    const Story sample = SampleStory();
+    std::string letterO = WriteStory(sample);
+    letterO.replace(letterO.find(",1,"), 3, ",1O,");  // page 1, link 2 target
+    std::string cut = WriteStory(sample);
+    cut.erase(cut.find("\r\n", cut.find("\r\n") + 2) + 2);  // the header and page 1 only
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* repair;
+        std::function<void(Story&)> expect;
+    };
+    const Case cases[] = {
+        {"a letter O in a number", letterO, "1 ページのリンク2の行き先: 「1O」は数ではないので 1 にしました",
+         [](Story&) {}},
+        {"a file cut short", cut, "3 行目から 100 行目までがないので、空のページにしました",
+         [](Story& s) { for (std::size_t p = 1; p < s.pages.size(); ++p) s.pages[p] = Page{}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction = ScriptedInteraction();
+        const std::string file = writeBytes(QStringLiteral("damaged.qor"), c.bytes);
+        interaction.choiceAnswers.push_back(0);  // "修復して開く"
+        open({QString::fromStdString(file)});
+        ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"choice", "message"}));
+        EXPECT_TRUE(interaction.calls[1].text.contains(QString::fromUtf8(c.repair))) << interaction.calls[1].text.toStdString();
+        Story expected = sample;
+        c.expect(expected);
+        EXPECT_EQ(window->document().story(), expected);
+        EXPECT_TRUE(window->document().isModified());
+        EXPECT_FALSE(window->document().hasFileName());
+        EXPECT_EQ(caption(), "QOR Maker - NewFile.qor[編集中]");
+
+        // Save asks for a name; the damaged file stays as it was.
+        const std::string mended = path(QStringLiteral("mended.qor"));
+        QFile::remove(QString::fromStdString(mended));
+        interaction.fileAnswers.push_back(QString::fromStdString(mended));
+        action("saveAction")->trigger();
+        EXPECT_EQ(interaction.kinds().back(), "save");
+        EXPECT_EQ(readBytes(file), c.bytes);
+        EXPECT_EQ(readBytes(mended), WriteStory(expected));
     }
 }
 
@@ -361,6 +511,7 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
 
     // A failure reaches the error box.
     interaction.fileAnswers.push_back(QStringLiteral("/dev/full"));
+    interaction.replaceAnswers.push_back(true);
     action("exportAction")->trigger();
     EXPECT_EQ(interaction.kinds().back(), "error");
 }
@@ -394,6 +545,7 @@ TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre
     open({QString::fromStdString(writeStory(QStringLiteral("p.qor"), story))});
     window->showPage(0);
     opener.fail = true;
+    opener.failReason = "xdg-open: no method available for opening";
     const QString temp = QDir::cleanPath(dir.path() + QStringLiteral("/Temp"));
     for (const char* command : {"preview button", "previewFromPageAction"}) {
         SCOPED_TRACE(command);
@@ -404,6 +556,8 @@ TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre
             action(command)->trigger();
         ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
         EXPECT_TRUE(interaction.calls[0].text.startsWith(QStringLiteral("プレビューのページを開けませんでした")));
+        EXPECT_TRUE(interaction.calls[0].text.contains(QStringLiteral("\nxdg-open: no method available for opening\n")))
+                << "the opener's own words";
         EXPECT_TRUE(QDir::cleanPath(interaction.calls[0].text.section(QLatin1Char('\n'), -1)) == temp)
                 << interaction.calls[0].text.toStdString();
         EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/01.htm"))) << "the pages are written all the same";

@@ -47,7 +47,7 @@ TEST_F(FieldEditingTest, TypingBeforeAnyChoiceEditsPageOneAndLeavesThePageComman
         EXPECT_TRUE(command->isEnabled());
     EXPECT_EQ(window->focusWidget(), messageEdit());
 
-    interaction.okCancelAnswers.push_back(true);
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     action("newAction")->trigger();  // asks first: the story was changed
     EXPECT_TRUE(action("pastePageAction")->isEnabled()) << "nothing disables the page commands again";
 }

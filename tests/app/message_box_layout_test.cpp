@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "app/message_edit.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -56,6 +57,7 @@ TEST_F(MessageBoxLayoutTest, TypingInsideTheParagraphLaysOutTheNewTextAndUndoRes
     open();
     window->showPage(0);
     messageEdit()->setPlainText(LongParagraph());
+    window->document().closeTyping();  // the typing below is a step of its own
     window->show();
     QApplication::processEvents();
     const int linesBefore = messageEdit()->document()->firstBlock().layout()->lineCount();
@@ -72,9 +74,9 @@ TEST_F(MessageBoxLayoutTest, TypingInsideTheParagraphLaysOutTheNewTextAndUndoRes
     EXPECT_TRUE(messageEdit()->cursorRect().intersects(messageEdit()->viewport()->rect()))
             << "the cursor stays in view";
 
-    messageEdit()->undo();
-    EXPECT_EQ(messageEdit()->toPlainText(), LongParagraph());
-    EXPECT_EQ(messageEdit()->document()->firstBlock().layout()->lineCount(), linesBefore);
+    // The story's undo shows the message again as the box shows any long one.
+    action("undoAction")->trigger();
+    EXPECT_EQ(child<MessageEdit>(QStringLiteral("messageEdit"))->messageText(), LongParagraph());
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_P(ConfirmationTest, asksWithThePageNumberAndOnlyYesProceeds)
     ASSERT_EQ(interaction.calls.size(), 3u);
     for (const auto& call : interaction.calls) {
         EXPECT_EQ(call.kind, "yesnocancel");
-        EXPECT_EQ(call.text, QString::fromUtf8(GetParam().text));
+        // The first line; a delete's question may go on with what leads to the page.
+        EXPECT_EQ(call.text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(GetParam().text));
     }
 }
 
@@ -196,6 +197,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, InsertRefusalTest,
                                            Refusal{"noneSelectedPage99Empty", 0, false, false},
                                            Refusal{"page99HoldsOnlyATimer", 3, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The delete's question names what leads to the page: only links with a text
+// and timers that count down, on other pages with content.
+TEST_F(PageCommandsTest, deleteNamesTheLinksAndTimersThatLeadToThePage)
+{
+    Story story;
+    for (int p = 0; p < 12; ++p)
+        story.pages[static_cast<std::size_t>(p)].message = "m" + std::to_string(p + 1);
+    story.pages[3].links[1] = {"go", 5};       // page 4, link 2
+    story.pages[3].links[3] = {"", 5};         // no text: no link in the game
+    story.pages[4].links[0] = {"self", 5};     // the page itself goes
+    story.pages[8].timerSeconds = 10;          // page 9's timer
+    story.pages[8].timerTarget = 5;
+    story.pages[9].timerSeconds = 1;           // no countdown under 2 seconds
+    story.pages[9].timerTarget = 5;
+    story.pages[20].links[0] = {"", 5};        // a page without content
+    story.pages[20].timerSeconds = 5;
+    story.pages[20].timerTarget = 5;
+    openOn(story, 5);
+    answer(Answer::Cancel);
+    action("deletePageAction")->trigger();
+    ASSERT_FALSE(interaction.calls.empty());
+    EXPECT_EQ(interaction.calls.back().text,
+              "5ページのデータを削除します\nこのページへのリンク: 4 ページ リンク2, 9 ページのタイマー");
+
+    window->showPage(10);
+    answer(Answer::Cancel);
+    action("deletePageAction")->trigger();
+    EXPECT_EQ(interaction.calls.back().text, "11ページのデータを削除します") << "nothing leads to page 11";
+}
 
 TEST_F(PageCommandsTest, deleteMovesTheFollowingPagesDownAndRenumbersTheirTargets)
 {

@@ -61,7 +61,7 @@ TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
     seams.opener = &opener;
     seams.registrar = &registrar;
     seams.programFolder = home.path().toStdString();
-    seams.appDataFolder = home.filePath("appdata").toStdString();
+    seams.cacheFolder = home.filePath("cache").toStdString();
     MainWindow window(seams);
     window.show();
     auto* memo = window.findChild<QPlainTextEdit*>("messageEdit");

@@ -1,9 +1,13 @@
 // Recovery copies in the window: kept after a change, gone after save and
 // after "いいえ(&N)" at close or a discarding Open, offered when a story with
 // a left copy is opened or at start-up for a never-saved story.
+#include <memory>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QTest>
 
 #include "editor/autosaver.h"
@@ -62,6 +66,7 @@ TEST_F(RecoveryCommandsTest, aChangeIsCopiedAfterTheDelayAndSavingRemovesTheCopy
     shortenDelay();
     typeAndWaitForCopy(file, "typed ");
     EXPECT_EQ(copyBytes(file), WriteStory(window->document().story()));
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("saveStateLabel"))->text().contains(QStringLiteral("復元用のコピー: ")));
     EXPECT_EQ(readBytes(file), WriteStory(StoryWithMessage("start"))) << "the story file is not touched";
 
     action("saveAction")->trigger();
@@ -104,7 +109,7 @@ TEST_F(RecoveryCommandsTest, throwingChangesAwayRemovesTheCopy)
     open({QString::fromStdString(file)});
     shortenDelay();
     typeAndWaitForCopy(file, "y");
-    interaction.okCancelAnswers.push_back(true);
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     interaction.fileAnswers.push_back(QString::fromStdString(other));
     action("openAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(file)));
@@ -112,7 +117,7 @@ TEST_F(RecoveryCommandsTest, throwingChangesAwayRemovesTheCopy)
 
     // New after agreeing to discard.
     typeAndWaitForCopy(other, "z");
-    interaction.okCancelAnswers.push_back(true);
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     action("newAction")->trigger();
     EXPECT_FALSE(QFile::exists(copyPath(other)));
 }
@@ -214,6 +219,107 @@ TEST_F(RecoveryCommandsTest, aSecondWindowOnTheStoryLeavesTheFirstOnesCopyAlone)
     EXPECT_EQ(copyBytes(file), firstCopy);
     window.reset();
     first.reset();
+}
+
+} // namespace
+} // namespace qor::testing
+
+namespace qor::testing {
+namespace {
+
+class RecoveryListTest : public RecoveryCommandsTest {
+protected:
+    // Copies left by windows that died, each in its own slot of its story.
+    void leaveCopies(const std::vector<std::pair<std::string, Story>>& copies)
+    {
+        std::vector<std::unique_ptr<RecoveryCopy>> held;
+        for (const auto& [story, bytes] : copies) {
+            held.push_back(std::make_unique<RecoveryCopy>(recoveryFolder));
+            ASSERT_TRUE(held.back()->claim(QString::fromStdString(story)));
+            held.back()->write(WriteStory(bytes));
+        }
+    }
+    QStringList copiesLeft() const
+    {
+        return QDir(recoveryFolder).entryList({QStringLiteral("*.qor")}, QDir::Files, QDir::Name);
+    }
+};
+
+// A second window's copy of the same story is offered too: every copy that
+// differs from the file, in a list, and none removed unless the author says so.
+TEST_F(RecoveryListTest, openingAStoryOffersEveryCopyLeftOfIt)
+{
+    const Story onDisk = StoryWithMessage("on disk");
+    const std::string file = writeStory(QStringLiteral("a.qor"), onDisk);
+    leaveCopies({{file, StoryWithMessage("first window")}, {file, StoryWithMessage("second window")}});
+    ASSERT_EQ(copiesLeft().size(), 2);
+
+    // Closed: both stay for the next time.
+    interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Close, -1});
+    open({QString::fromStdString(file)});
+    ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"recovery"});
+    ASSERT_EQ(interaction.recoveryLists[0].size(), 2u);
+    EXPECT_EQ(interaction.recoveryLists[0][0].story, QString::fromStdString(file));
+    EXPECT_TRUE(interaction.recoveryLists[0][1].written.isValid());
+    EXPECT_EQ(window->document().story(), onDisk);
+    window.reset();
+    EXPECT_EQ(copiesLeft().size(), 2) << "nothing removed unoffered or unanswered";
+
+    // Discard the first, restore the second.
+    interaction = ScriptedInteraction();
+    interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Discard, 0});
+    interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Restore, 0});
+    open({QString::fromStdString(file)});
+    ASSERT_EQ(interaction.recoveryLists.size(), 2u);
+    EXPECT_EQ(interaction.recoveryLists[1].size(), 1u) << "the discarded copy is off the list";
+    EXPECT_EQ(window->document().story(), StoryWithMessage("second window"));
+    EXPECT_TRUE(window->document().isModified());
+    EXPECT_EQ(window->document().fileName(), file);
+    EXPECT_EQ(copiesLeft().size(), 1) << "the restored copy stays until the story is saved";
+}
+
+// A start without a story after a crash offers the copies of every story,
+// each named by its file.
+TEST_F(RecoveryListTest, aStartWithoutAStoryOffersTheCopiesOfEveryStory)
+{
+    const std::string a = writeStory(QStringLiteral("a.qor"), StoryWithMessage("a on disk"));
+    const std::string b = writeStory(QStringLiteral("b.qor"), StoryWithMessage("b on disk"));
+    const std::string same = writeStory(QStringLiteral("same.qor"), StoryWithMessage("same"));
+    leaveCopies({{a, StoryWithMessage("a changed")},
+                 {b, StoryWithMessage("b changed")},
+                 {same, StoryWithMessage("same")},
+                 {{}, StoryWithMessage("never saved")}});
+    interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Close, -1});
+    open();
+    ASSERT_EQ(interaction.recoveryLists.size(), 1u);
+    QStringList stories;
+    for (const RecoveryOffer& offer : interaction.recoveryLists[0])
+        stories.append(offer.story);
+    stories.sort();
+    EXPECT_EQ(stories, (QStringList{QString(), QString::fromStdString(a), QString::fromStdString(b)}))
+            << "a copy equal to its file is no offer";
+    window.reset();
+
+    interaction = ScriptedInteraction();
+    const std::vector<RecoveryOffer> offered = [&] {
+        interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Close, -1});
+        open();
+        return interaction.recoveryLists[0];
+    }();
+    window.reset();
+    int ofB = -1;
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        if (offered[i].story == QString::fromStdString(b))
+            ofB = static_cast<int>(i);
+    ASSERT_GE(ofB, 0);
+    interaction = ScriptedInteraction();
+    interaction.recoveryPicks.push_back({Interaction::RecoveryChoice::Restore, ofB});
+    open();
+    EXPECT_EQ(window->document().fileName(), b);
+    EXPECT_EQ(window->document().story(), StoryWithMessage("b changed"));
+    EXPECT_TRUE(window->document().isModified());
+    action("saveAction")->trigger();
+    EXPECT_EQ(readBytes(b), WriteStory(StoryWithMessage("b changed")));
 }
 
 } // namespace

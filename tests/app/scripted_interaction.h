@@ -19,10 +19,11 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "recovery", "open", "save"
         QString text;      // box text, or the dialog's filter
-        QString suffix;
-        QString preset;
+        QString suffix;  // a choice's buttons, joined by "|"
+        QString preset;  // a choice's default button
+        QString title;  // a save dialog's caption
     };
 
     std::vector<Call> calls;
@@ -30,13 +31,17 @@ public:
     std::deque<Answer> yesNoCancelAnswers;
     std::deque<Answer> yesNoAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<bool> replaceAnswers;
+    std::deque<int> choiceAnswers;  // the index of the button clicked, -1 for none
+    std::deque<RecoveryPick> recoveryPicks;
+    std::vector<std::vector<RecoveryOffer>> recoveryLists;  // what each list showed
 
-    void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}}); }
-    void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}}); }
+    void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}, {}}); }
+    void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}, {}}); }
 
     bool AskOkCancel(const QString& text) override
     {
-        calls.push_back({"okcancel", text, {}, {}});
+        calls.push_back({"okcancel", text, {}, {}, {}});
         if (okCancelAnswers.empty()) {
             ADD_FAILURE() << "unexpected OK/Cancel question: " << text.toStdString();
             return false;
@@ -48,7 +53,7 @@ public:
 
     Answer AskYesNoCancel(const QString& text) override
     {
-        calls.push_back({"yesnocancel", text, {}, {}});
+        calls.push_back({"yesnocancel", text, {}, {}, {}});
         if (yesNoCancelAnswers.empty()) {
             ADD_FAILURE() << "unexpected Yes/No/Cancel question: " << text.toStdString();
             return Answer::Cancel;
@@ -60,20 +65,57 @@ public:
 
     std::optional<QString> GetOpenFileName(const QString& filter, const QString& presetName) override
     {
-        calls.push_back({"open", filter, {}, presetName});
+        calls.push_back({"open", filter, {}, presetName, {}});
         return nextFile();
     }
 
-    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
-                                           const QString& presetName) override
+    int AskChoice(const QString& title, const QString& text, const QStringList& buttons, int defaultButton) override
     {
-        calls.push_back({"save", filter, defaultSuffix, presetName});
+        calls.push_back({"choice", text, buttons.join(QLatin1Char('|')), QString::number(defaultButton), title});
+        if (choiceAnswers.empty()) {
+            ADD_FAILURE() << "unexpected choice: " << text.toStdString();
+            return -1;
+        }
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
+    }
+
+    RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) override
+    {
+        calls.push_back({"recovery", {}, {}, {}, {}});
+        recoveryLists.push_back(offers);
+        if (recoveryPicks.empty()) {
+            ADD_FAILURE() << "unexpected recovery list";
+            return {};
+        }
+        const RecoveryPick pick = recoveryPicks.front();
+        recoveryPicks.pop_front();
+        return pick;
+    }
+
+    bool AskReplace(const QString& text) override
+    {
+        calls.push_back({"replace", text, {}, {}, {}});
+        if (replaceAnswers.empty()) {
+            ADD_FAILURE() << "unexpected replace question: " << text.toStdString();
+            return false;
+        }
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
+                                           const QString& presetName, const QString& title) override
+    {
+        calls.push_back({"save", filter, defaultSuffix, presetName, title});
         return nextFile();
     }
 
     Answer AskYesNo(const QString& text) override
     {
-        calls.push_back({"yesno", text, {}, {}});
+        calls.push_back({"yesno", text, {}, {}, {}});
         if (yesNoAnswers.empty()) {
             ADD_FAILURE() << "unexpected Yes/No question: " << text.toStdString();
             return Answer::Cancel;
@@ -93,7 +135,8 @@ public:
 
     bool allAnswersUsed() const
     {
-        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty();
+        return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty()
+               && replaceAnswers.empty() && choiceAnswers.empty() && recoveryPicks.empty();
     }
 
 private:
@@ -114,11 +157,14 @@ private:
 class RecordingOpener : public DocumentOpener {
 public:
     std::vector<std::string> opened;
-    bool fail = false;  // as a desktop with no browser
-    void Open(const std::string& path) override
+    bool fail = false;       // as a desktop with no browser
+    std::string failReason;  // what the opener says when it fails
+    void Open(const std::string& path, Failure failed) override
     {
-        if (fail)
-            throw std::runtime_error("no program opens " + path);
+        if (fail) {
+            failed(failReason.empty() ? "no program opens " + path : failReason);
+            return;
+        }
         opened.push_back(path);
     }
 };

@@ -48,17 +48,17 @@ TEST_F(StoryHistoryTest, toolsMenuNamesTheStepAndEnablesOnlyWhatCanBeDone)
     const QList<QAction*> tools = menu("toolsMenu")->actions();
     EXPECT_TRUE(tools.contains(undo) && tools.contains(redo) && tools.contains(action("historyAction")));
     EXPECT_EQ(action("historyAction")->text(), "操作の履歴");
-    EXPECT_EQ(undo->text(), "ページ操作を元に戻す(&U)");
+    EXPECT_EQ(undo->text(), "操作を元に戻す(&U)");
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
     deleteShownPage();
-    EXPECT_EQ(undo->text(), "ページ操作を元に戻す(&U): 3ページの削除");
+    EXPECT_EQ(undo->text(), "操作を元に戻す(&U): 3ページの削除");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
     undo->trigger();
-    EXPECT_EQ(redo->text(), "ページ操作をやり直す(&R): 3ページの削除");
+    EXPECT_EQ(redo->text(), "操作をやり直す(&R): 3ページの削除");
     EXPECT_TRUE(redo->isEnabled());
     EXPECT_FALSE(undo->isEnabled());
 }
@@ -68,8 +68,10 @@ TEST_F(StoryHistoryTest, shortcutsLeaveTheEditBoxesKeysAlone)
     EXPECT_EQ(action("undoStepAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     EXPECT_EQ(action("redoStepAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
 
-    // Ctrl+Z in the message box takes back the typing, never the delete.
+    // Ctrl+Z in the message box takes back the typing first, the delete after it.
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     deleteShownPage();
     messageEdit()->setFocus();
     QTest::keyClicks(messageEdit(), "x");
@@ -130,6 +132,66 @@ TEST_F(StoryHistoryTest, newAndOpenStartTheHistoryAgainSaveKeepsIt)
     action("newAction")->trigger();  // saved: nothing to lose, nothing asked
     EXPECT_EQ(window->document().undoStack()->count(), 0);
     EXPECT_FALSE(action("undoStepAction")->isEnabled());
+}
+
+// Insert a page, type on another page that the insert renumbered, undo: the
+// typing is the top step and comes back with redo; the insert's own undo
+// leaves the typing's field alone.
+TEST_F(StoryHistoryTest, typingAfterAPageCommandIsKeptByTheOneHistory)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->showPage(1);
+    interaction.yesNoCancelAnswers.push_back(Answer::Yes);
+    action("insertPageAction")->trigger();
+    const Story inserted = window->document().story();
+    window->showPage(0);
+    QTest::keyClick(messageEdit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(messageEdit(), " and more");
+    ASSERT_EQ(page(0).message, "m1 and more");
+
+    QTest::keyClick(messageEdit(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->document().story(), inserted) << "the typing undone, the insert kept";
+    QTest::keyClick(messageEdit(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(page(0).message, "m1 and more");
+    EXPECT_EQ(messageEdit()->toPlainText(), "m1 and more");
+
+    // The Edit menu's keys act on the same history, wherever the focus is.
+    linkTextEdit(2)->setFocus();
+    QTest::keyClick(linkTextEdit(2), Qt::Key_Z, Qt::ControlModifier);
+    pageList()->setFocus();
+    QTest::keyClick(pageList(), Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(window->document().story(), loaded);
+    QTest::keyClick(pageList(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(pageList(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(page(0).message, "m1 and more");
+    EXPECT_EQ(page(1).message, "") << "the inserted page";
+    EXPECT_EQ(page(2).message, "m2");
+    EXPECT_EQ(page(0).links[0].target, 3) << "renumbered by the insert";
+}
+
+TEST_F(StoryHistoryTest, theBoxesKeepNoHistoryOfTheirOwn)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_FALSE(messageEdit()->isUndoRedoEnabled());
+    linkTextEdit(0)->setFocus();
+    QTest::keyClicks(linkTextEdit(0), "ab");
+    EXPECT_EQ(window->document().undoStack()->count(), 1);
+    EXPECT_TRUE(action("undoAction")->isEnabled());
+    EXPECT_EQ(action("undoAction")->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+
+    QTest::keyClick(linkTextEdit(0), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(linkTextEdit(0)->text(), "next");
+    EXPECT_FALSE(action("undoAction")->isEnabled());
+    // With nothing left to undo the key does nothing: the box's own undo would bring back "nextab".
+    QTest::keyClick(linkTextEdit(0), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(linkTextEdit(0), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(page(2).links[0].text, "nextab") << "redone from the story's history";
+    EXPECT_EQ(linkTextEdit(0)->text(), "nextab");
 }
 
 } // namespace

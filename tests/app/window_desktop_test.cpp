@@ -73,18 +73,21 @@ TEST_F(WindowDesktopTest, QtFileDialogSpeaksJapaneseAndStartsAtTheStorysFile)
     QDir(dir.path()).mkdir(QStringLiteral("stories"));
     const QString story = dir.filePath(QStringLiteral("stories/tale.qor"));
     QtInteraction real;
-    QString folder, name, acceptText, lookIn;
+    QString folder, name, acceptText, lookIn, title;
     InspectModalDialog([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         acceptText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->text();
         lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
     });
-    EXPECT_EQ(real.GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), story),
+    EXPECT_EQ(real.GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), story,
+                                   QStringLiteral("HTML書き出し")),
               std::nullopt);
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
 
+    EXPECT_EQ(title, "HTML書き出し") << "titled by the command it saves for";
     EXPECT_EQ(folder, dir.filePath(QStringLiteral("stories")));
     EXPECT_EQ(name, "tale.qor");
     EXPECT_EQ(acceptText, "保存(&S)");
@@ -136,15 +139,24 @@ TEST_F(WindowDesktopTest, LoadFailureNamesTheFileAndTheReadersReason)
         std::string file;
         QString where;
     } cases[] = {
-        {bad, QStringLiteral("100 行目 13 番目の項目: ")},
+        {bad, QStringLiteral("100 行目 13 番目の項目 (99 ページのタイマーの行き先): ")},
         {missing, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         interaction = ScriptedInteraction();
+        const bool damaged = !c.where.isEmpty();
+        if (damaged)
+            interaction.choiceAnswers.push_back(1);  // "閉じる"
         open({QString::fromStdString(c.file)});
-        ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"message"});
-        const QStringList lines = interaction.calls[0].text.split(QLatin1Char('\n'));
+        // A damaged file comes with the offer to repair it; a missing one has nothing to repair.
+        ASSERT_EQ(interaction.kinds(), std::vector<std::string>{damaged ? "choice" : "message"});
+        QStringList lines = interaction.calls[0].text.split(QLatin1Char('\n'));
+        if (damaged) {
+            EXPECT_EQ(interaction.calls[0].suffix, "修復して開く|閉じる");
+            EXPECT_EQ(interaction.calls[0].preset, "1") << "Return changes nothing";
+            lines = lines.mid(0, 3);
+        }
         ASSERT_EQ(lines.size(), 3) << interaction.calls[0].text.toStdString();
         EXPECT_EQ(lines[0], "ファイルの読込に失敗しました。");
         EXPECT_EQ(lines[1], QString::fromStdString(c.file));
@@ -231,6 +243,14 @@ TEST_F(WindowDesktopTest, HelpMenuShowsTheVersionAndOpensTheShippedHelpPage)
     action("helpAction")->trigger();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], path(QStringLiteral("help.html")));
+
+    // An opener that fails says why.
+    opener.fail = true;
+    opener.failReason = "xdg-open: no method available";
+    action("helpAction")->trigger();
+    EXPECT_EQ(interaction.calls.back().text,
+              QStringLiteral("ヘルプのページを開けませんでした。\nxdg-open: no method available\n")
+                      + QString::fromStdString(path(QStringLiteral("help.html"))));
 }
 
 TEST_F(WindowDesktopTest, StoryWhoseNameIsNoUtf8OpensAndSavesUnderItsOwnBytes)

@@ -42,7 +42,7 @@ protected:
         seams.opener = &opener;
         seams.registrar = &registrar;
         seams.programFolder = dir.path().toStdString();
-        seams.appDataFolder = (dir.path() + QStringLiteral("/appdata")).toStdString();
+        seams.cacheFolder = (dir.path() + QStringLiteral("/cache")).toStdString();
         seams.arguments = arguments;
         seams.recoveryFolder = recoveryFolder;
         seams.settingsFile = dir.filePath(QStringLiteral("settings.ini"));

@@ -137,11 +137,12 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
     const Item items[] = {
         {"newAction", "新規作成(&N)", {}, true},
         {"openAction", "開く(&O)", {}, true},
-        {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // nothing to save yet
         {"saveAsAction", "名前を付けて保存", {}, true},
         {"exportAction", "HTML書き出し", {}, true},
         {"exitAction", "終了(&X)", {}, true},
-        {"undoTypingAction", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+        {"undoAction", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+        {"redoAction", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y), false},
         {"cutAction", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
         {"copyAction", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), false},
         {"pasteAction", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), false},
@@ -150,7 +151,6 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         {"deletePageAction", "ページ削除", {}, false},
         {"copyPageAction", "ページコピー", {}, false},
         {"pastePageAction", "ページ貼り付け", {}, false},
-        {"boxUndoAction", "元に戻す(&U)", QKeySequence(Qt::ALT | Qt::Key_Backspace), false},
         {"storyCheckAction", "ストーリーの検査", QKeySequence(Qt::Key_F7), true},
         {"previewFromPageAction", "このページからプレビュー", {}, true},
         {"storyMapAction", "ストーリーマップ", QKeySequence(Qt::Key_F8), true},
@@ -208,7 +208,7 @@ TEST_F(WindowLayoutTest, EditActionsFollowTheFocusedBox)
     messageEdit()->setPlainText(QStringLiteral("hello"));
     pageList()->setFocus();
     emit menu("editMenu")->aboutToShow();
-    for (QAction* action : {action("undoTypingAction"), action("cutAction"), action("copyAction"), action("pasteAction")})
+    for (QAction* action : {action("cutAction"), action("copyAction"), action("pasteAction")})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString() << " with the page list focused";
 
     // A disabled command does nothing, also when triggered directly.
@@ -229,10 +229,7 @@ TEST_F(WindowLayoutTest, EditActionsFollowTheFocusedBox)
     linkTextEdit(0)->setFocus();
     QTest::keyClicks(linkTextEdit(0), "ab");
     emit menu("editMenu")->aboutToShow();
-    EXPECT_TRUE(action("undoTypingAction")->isEnabled());
     EXPECT_FALSE(action("cutAction")->isEnabled()) << "no selection";
-    action("boxUndoAction")->trigger();  // Alt+BkSp's action
-    EXPECT_EQ(linkTextEdit(0)->text(), "");
 }
 
 TEST_F(WindowLayoutTest, SpinnersStopAtTheirBoundsAndGroupThousands)

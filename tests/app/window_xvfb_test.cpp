@@ -45,7 +45,7 @@ protected:
         seams.opener = &opener;
         seams.registrar = &registrar;
         seams.programFolder = home.path().toStdString();
-        seams.appDataFolder = home.filePath(QStringLiteral("appdata")).toStdString();
+        seams.cacheFolder = home.filePath(QStringLiteral("cache")).toStdString();
         seams.startFolder = home.path().toStdString();
         seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
         window = std::make_unique<MainWindow>(seams);

@@ -54,7 +54,7 @@ TEST_F(QorTest, convertOfAStoryThatFailsToLoadNamesLineAndFieldAndCreatesNothing
     qor::WriteWholeFile(PathOf("story.qor"), bad);
     const RunResult r = RunQor({"convert", "story.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qor convert: story.qor: line 100, field 11: \"x\" is not a number\n");
+    EXPECT_EQ(r.err, "qor convert: story.qor: line 100, field 11 (page 99, link 5 target): \"x\" is not a number\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(PathOf("out.qor")));
 }
@@ -65,7 +65,7 @@ TEST_F(QorTest, convertLeavesAnExistingOutputAloneWhenTheInputFailsToLoad)
     qor::WriteWholeFile(PathOf("out.qor"), "keep me");
     const RunResult r = RunQor({"convert", "short.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qor convert: short.qor: line 2: the file has 1 line, 100 are needed\n");
+    EXPECT_EQ(r.err, "qor convert: short.qor: line 2 (page 1): the file has 1 line, 100 are needed\n");
     EXPECT_EQ(Bytes("out.qor"), "keep me");
 
     const RunResult missing = RunQor({"convert", "missing.qor", "out.qor"});
@@ -180,5 +180,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, QorUsageTest,
                                          UsageCase{"convert_unknown_option", {"convert", "-x", "a.qor"}},
                                          UsageCase{"convert_unknown_type", {"convert", "a.qor", "b.txt"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// qor repair on a damaged file: the repaired file loads, each repair is named
+// by page and field, and the damaged file itself is never written.
+TEST_F(QorTest, repairWritesALoadableStoryAndNamesEachRepair)
+{
+    std::string damaged = LooseStory("\"\",\"go\",1O,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
+    qor::WriteWholeFile(PathOf("damaged.qor"), damaged);
+    const RunResult check = RunQor({"check", "damaged.qor"});
+    EXPECT_EQ(check.status, 2) << "a story that does not load";
+    EXPECT_EQ(check.err, "qor check: damaged.qor: line 2, field 3 (page 1, link 1 target): \"1O\" is not a number\n");
+
+    const RunResult r = RunQor({"repair", "damaged.qor", "mended.qor"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "damaged.qor: page 1, link 1 target: \"1O\" is not a number, now 1\n"
+                     "1 repaired, written to mended.qor\n");
+    const qor::StoryReadResult mended = qor::LoadStoryFile(PathOf("mended.qor"));
+    ASSERT_TRUE(mended.ok());
+    EXPECT_EQ(mended.story->pages[0].links[0], (qor::Link{"go", 1}));
+    EXPECT_EQ(mended.story->width, 600) << "the rest as the file held it";
+    EXPECT_EQ(qor::ReadStory(damaged).ok(), false);
+
+    struct Call {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    };
+    const Call calls[] = {
+        {{"repair", "damaged.qor", "damaged.qor"}, 2, "qor repair: OUT is IN: write the repaired story to another file\n"},
+        {{"repair", "damaged.qor"}, 2, "qor repair: needs an input and an output file\n"},
+        {{"repair", "missing.qor", "out.qor"}, 1, "qor repair: missing.qor: cannot be read: No such file or directory\n"},
+    };
+    for (const Call& call : calls) {
+        const RunResult wrong = RunQor(call.args);
+        EXPECT_EQ(wrong.status, call.status);
+        EXPECT_EQ(wrong.err.substr(0, std::string(call.err).size()), call.err);
+    }
+    EXPECT_EQ(Bytes("damaged.qor"), damaged) << "the damaged file stays as it was";
+    EXPECT_EQ(RunQor({"repair", "--help"}).status, 0);
+}
 
 } // namespace

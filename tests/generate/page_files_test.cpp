@@ -195,15 +195,31 @@ TEST_F(PageFilesTest, PreviewIntoAFolderThatCannotBeMadeFailsAtItsIndex)
 TEST_F(PageFilesTest, PreviewFolderFallsBackWhenTheProgramFolderCannotBeWritten)
 {
     fs::create_directory(dir / "bin");
-    EXPECT_EQ(PreviewFolder(PathOf("bin"), PathOf("appdata")), PathOf("bin/Temp"));
-    EXPECT_EQ(PreviewFolder(PathOf("bin") + "/", PathOf("appdata")), PathOf("bin/Temp"));
+    EXPECT_EQ(PreviewFolder(PathOf("bin"), PathOf("cache")), PathOf("bin/Temp"));
+    EXPECT_EQ(PreviewFolder(PathOf("bin") + "/", PathOf("cache")), PathOf("bin/Temp"));
     EXPECT_EQ(Names(dir / "bin" / "Temp"), std::vector<std::string>{});  // the probe is gone
 
     Touch(dir / "locked");  // a file where the program's Temp folder would have to be made
-    EXPECT_EQ(PreviewFolder(PathOf("locked"), PathOf("appdata")), PathOf("appdata/Temp"));
+    EXPECT_EQ(PreviewFolder(PathOf("locked"), PathOf("cache")), PathOf("cache/preview"));
     fs::create_directory(dir / "bin3");
     Touch(dir / "bin3" / "Temp");  // a file named Temp
-    EXPECT_EQ(PreviewFolder(PathOf("bin3"), PathOf("appdata")), PathOf("appdata/Temp"));
+    EXPECT_EQ(PreviewFolder(PathOf("bin3"), PathOf("cache")), PathOf("cache/preview"));
+}
+
+// An installed program never writes into its own folder, though root could.
+TEST_F(PageFilesTest, AnInstalledProgramPreviewsInTheUsersCacheFolder)
+{
+    fs::create_directories(dir / "usr" / "bin");
+    fs::create_directories(dir / "usr" / "share" / "qor-maker");
+    for (const std::string program : {PathOf("usr/bin"), PathOf("usr/bin/")}) {
+        EXPECT_TRUE(IsInstalledProgramFolder(program));
+        EXPECT_EQ(PreviewFolder(program, PathOf("cache")), PathOf("cache/preview"));
+    }
+    EXPECT_FALSE(fs::exists(dir / "usr" / "bin" / "Temp")) << "nothing made beside the program";
+    fs::create_directories(dir / "build" / "app");
+    EXPECT_FALSE(IsInstalledProgramFolder(PathOf("build/app")));
+    fs::create_directories(dir / "bare" / "bin");
+    EXPECT_FALSE(IsInstalledProgramFolder(PathOf("bare/bin"))) << "no share/qor-maker beside it";
 }
 
 TEST_F(PageFilesTest, ExportWritesBesideTheIndexByFullPathWhateverTheCurrentFolder)

@@ -217,11 +217,13 @@ TEST(ReadStoryFailureTest, formatsTheMessageWithFileLineAndField)
 {
     const qor::StoryReadResult result = qor::ReadStory(WithLine(7, "\"\",\"\",x,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(qor::FormatReadError("story.qor", result.error), "story.qor: line 7, field 3: \"x\" is not a number");
+    EXPECT_EQ(qor::FormatReadError("story.qor", result.error), "story.qor: line 7, field 3 (page 6, link 1 target): \"x\" is not a number");
     EXPECT_EQ(qor::FormatReadError("a.qor", qor::StoryReadError{0, 0, "cannot be read: No such file or directory"}),
               "a.qor: cannot be read: No such file or directory");
     EXPECT_EQ(qor::FormatReadError("a.qor", qor::StoryReadError{100, 0, "the file has 99 lines, 100 are needed"}),
-              "a.qor: line 100: the file has 99 lines, 100 are needed");
+              "a.qor: line 100 (page 99): the file has 99 lines, 100 are needed");
+    EXPECT_EQ(qor::FormatReadError("a.qor", qor::StoryReadError{1, 2, "\"1O\" is not a number"}),
+              "a.qor: line 1, field 2 (header, width): \"1O\" is not a number");
 }
 
 TEST(LoadStoryFileTest, aMissingFileFailsWithLineZero)
