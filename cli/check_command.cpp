@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "encoding/sjis_text.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
@@ -67,7 +68,7 @@ void PrintLines(const std::vector<Finding>& findings, const FindingCounts& count
     if (byteOrderMark)
         std::cout << "title: warning: " << ByteOrderMarkText << "\n";
     for (const Finding& f : findings)
-        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << f.text << "\n";
+        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << VisibleControls(f.text) << "\n";
     std::cout << Counted(counts.errors, "error") << ", " << Counted(counts.warnings, "warning") << ", "
               << Counted(counts.notes, "note") << "\n";
 }
@@ -119,7 +120,7 @@ int RunCheck(const Args& args)
     const std::string& storyPath = paths[0];
     const StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << "qor check: " << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor check: " << VisibleControls(FormatReadError(storyPath, read.error)) << "\n";
         return UsageExit;
     }
 
