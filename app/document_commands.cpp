@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
+#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
@@ -57,11 +59,40 @@ QString WithoutEnclosingQuotes(QString argument)
     return argument;
 }
 
-QString MissingImagesText(const std::vector<std::string>& names)
+// One line per image, saying why it was not copied.
+QString SkippedImagesText(const std::vector<SkippedImage>& images)
 {
-    QString text = QStringLiteral("ストーリーのフォルダにない画像はコピーできませんでした:");
-    for (const std::string& name : names)
-        text += QStringLiteral("\n") + QString::fromStdString(name);
+    QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
+    for (const SkippedImage& image : images) {
+        const QString name = QString::fromStdString(image.name);
+        QString why;
+        if (image.linkInPagesFolder) {
+            why = QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
+        } else {
+            switch (image.problem) {
+            case ImageProblem::None:
+            case ImageProblem::Missing:
+                why = QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
+                break;
+            case ImageProblem::Outside:
+                why = QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
+                break;
+            case ImageProblem::NotAFile:
+                why = QCoreApplication::translate("MainWindow", "普通のファイルではありません");
+                break;
+            case ImageProblem::NotAnImage:
+                why = QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
+                break;
+            case ImageProblem::TooLarge:
+                why = QCoreApplication::translate("MainWindow", "大きすぎます");
+                break;
+            case ImageProblem::Unreadable:
+                why = QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
+                break;
+            }
+        }
+        text += QStringLiteral("\n") + name + QStringLiteral(": ") + why;
+    }
     return text;
 }
 
@@ -70,7 +101,7 @@ QString MissingImagesText(const std::vector<std::string>& names)
 ImageSource MainWindow::storyImages() const
 {
     return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
-                       [](std::string_view name) { return DecodeSjisToUtf8(name); }};
+                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
 }
 
 void MainWindow::registerFileType()
@@ -224,10 +255,10 @@ void MainWindow::onExport()
         return;
     try {
         const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
-        const std::vector<std::string> missing =
-                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages().toUtf8);
-        if (!missing.empty())
-            seams_.interaction->ShowMessage(MissingImagesText(missing));
+        const std::vector<SkippedImage> skipped =
+                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages());
+        if (!skipped.empty())
+            seams_.interaction->ShowMessage(SkippedImagesText(skipped));
     } catch (const std::exception& error) {
         showErrorBox(error.what());
     }

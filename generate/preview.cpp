@@ -1,7 +1,10 @@
 #include "generate/preview.h"
 
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -41,23 +44,40 @@ std::string PreviewFolder(const std::string& programFolder, const std::string& a
     return PathInFolder(appDataFolder, TempFolderName);
 }
 
+namespace {
+
+// Names first, deletions after: the listing is not disturbed by its own removals.
+void RemoveOldPagesIn(int folderFd)
+{
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (dir == nullptr) {
+        ::close(listed);
+        return;
+    }
+    std::vector<std::string> doomed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st{};
+        if (name.find(".htm") == std::string::npos
+            || ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        doomed.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : doomed)
+        ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+} // namespace
+
 void RemoveOldPages(const std::string& folder)
 {
-    // Names first, deletions after: the listing is not disturbed by its own removals.
-    std::vector<fs::path> doomed;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->is_directory(typeEc))
-            continue;
-        if (it->path().filename().string().find(".htm") != std::string::npos)
-            doomed.push_back(it->path());
-    }
-    for (const fs::path& file : doomed) {
-        std::error_code removeEc;
-        fs::remove(file, removeEc);
-    }
+    int error = 0;
+    if (const std::optional<ConfinedFolder> opened = ConfinedFolder::Open(folder, error))
+        RemoveOldPagesIn(opened->fd());
 }
 
 std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
@@ -66,12 +86,13 @@ std::string WritePreview(const Story& story, LinkStyle style, const std::string&
     // A folder that cannot be made shows up as the error for its index.htm.
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
-    RemoveOldPages(tempFolder);
-    RemoveStaleSaveFiles(tempFolder);
     const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
-    WritePageFile(indexPath, BuildIndexPage(story));
-    WriteStoryPages(tempFolder, story, style);
-    CopyStoryImages(story, images, tempFolder, ExistingImages::Replace);
+    ConfinedFolder folder = OpenPagesFolder(tempFolder, indexPath);
+    RemoveOldPagesIn(folder.fd());
+    folder.RemoveStaleSaveFiles();
+    WritePageFile(folder, IndexFileName, BuildIndexPage(story));
+    WriteStoryPages(folder, story, style);
+    CopyStoryImages(story, images, folder, ExistingImages::Replace);
     return indexPath;
 }
 

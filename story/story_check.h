@@ -20,6 +20,7 @@ enum class FindingType {
     Unreachable,        // warning: a page with content that nothing from page 1 leads to
     OneSecondTimer,     // warning: a timer of 1 second (the game runs no countdown)
     MissingImage,       // warning: an image that is not in the story file's folder
+    ImageOutsideFolder, // warning: an image named by an absolute path, above the folder or through a link out of it
     LinkTextMended,     // warning: a link text the page script now mends, which pages built before lost
     Ending,             // note: a page with content and no way out
 };

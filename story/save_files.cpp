@@ -1,0 +1,209 @@
+#include "story/save_files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <iterator>
+#include <random>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace qor::save_files {
+
+namespace {
+
+// New files are ".qor-save-PID-N" beside the final name: short, so a long
+// file name leaves room, and with the PID so a later save can tell a file
+// whose process is gone.
+constexpr std::string_view SaveFilePrefix = ".qor-save-";
+
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] == gid)
+            return true;
+    }
+    return false;
+}
+
+// --- Removing the new file when SIGTERM or SIGINT ends the process ---------
+
+constexpr int StopSignals[] = {SIGTERM, SIGINT};
+
+// The new file as the handler removes it: a folder and a name relative to it.
+char savePathForSignal[4096];
+volatile std::sig_atomic_t saveFolderForSignal = AT_FDCWD;
+volatile std::sig_atomic_t savePathSet = 0;
+struct sigaction previousActions[std::size(StopSignals)];
+std::mutex signalGuardMutex;
+
+extern "C" void RemoveSaveFileAndStop(int signal)
+{
+    if (savePathSet)
+        ::unlinkat(saveFolderForSignal, savePathForSignal, 0);
+    // Hand the signal on to what was there before (usually: end the process).
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        if (StopSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+// The PID in ".qor-save-PID-N", or 0 when the name is not of that form.
+pid_t SaveFileProcess(std::string_view name)
+{
+    if (!name.starts_with(SaveFilePrefix))
+        return 0;
+    name.remove_prefix(SaveFilePrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
+        return 0;
+    pid_t pid = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (i == dash)
+            continue;
+        if (c < '0' || c > '9' || (i < dash && pid > 100000000))
+            return 0;
+        if (i < dash)
+            pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+} // namespace
+
+bool WriteAll(int fd, std::span<const std::string_view> pieces)
+{
+    // writev takes at most IOV_MAX pieces at a time and may write less than asked.
+    constexpr std::size_t batch = 1024;
+    iovec vec[batch];
+    std::size_t next = 0;      // first piece not yet in vec
+    std::size_t skip = 0;      // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
+            const std::size_t from = i == next ? skip : 0;
+            if (pieces[i].size() == from)
+                continue;
+            vec[count++] = iovec{const_cast<char*>(pieces[i].data() + from), pieces[i].size() - from};
+        }
+        if (count == 0)
+            return true;
+        ssize_t n = ::writev(fd, vec, static_cast<int>(count));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        // Step over what was written.
+        auto written = static_cast<std::size_t>(n);
+        while (next < pieces.size() && written >= pieces[next].size() - skip) {
+            written -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += written;
+    }
+    return true;
+}
+
+bool ModeAllowsWriting(const struct stat& st)
+{
+    const uid_t uid = ::geteuid();
+    if (uid == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (uid == st.st_uid)
+        return (st.st_mode & S_IWUSR) != 0;
+    if (InGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+Guard::Guard() : lock_(signalGuardMutex)
+{
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        struct sigaction current{};
+        ::sigaction(StopSignals[i], nullptr, &current);
+        if (current.sa_handler == SIG_IGN)
+            continue;  // the process goes on after the signal: nothing to clean
+        previousActions[i] = current;
+        struct sigaction ours{};
+        ours.sa_handler = RemoveSaveFileAndStop;
+        sigemptyset(&ours.sa_mask);
+        ::sigaction(StopSignals[i], &ours, nullptr);
+        installed_[i] = true;
+    }
+}
+
+Guard::~Guard()
+{
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        if (installed_[i])
+            ::sigaction(StopSignals[i], &previousActions[i], nullptr);
+    }
+    savePathSet = 0;
+}
+
+int Guard::Create(int folderFd, const std::string& prefix, mode_t mode, std::string& name)
+{
+    static std::atomic<unsigned> counter{std::random_device()() % 1000000};
+    // The stop signals wait while the file comes into being and its name is
+    // noted, so no signal can leave it behind unnoted.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int s : StopSignals)
+        sigaddset(&stops, s);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    int fd = -1;
+    int error = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = prefix + std::string(SaveFilePrefix) + std::to_string(::getpid()) + "-"
+               + std::to_string(counter++ % 1000000);
+        fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        error = errno;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0 && name.size() < sizeof savePathForSignal) {
+        std::memcpy(savePathForSignal, name.c_str(), name.size() + 1);
+        saveFolderForSignal = folderFd;
+        savePathSet = 1;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return fd;
+}
+
+void RemoveStale(int folderFd)
+{
+    // The listing gets a handle of its own: closedir closes it.
+    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (dir == nullptr) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = SaveFileProcess(entry->d_name);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;  // running, or not ours to judge
+        struct stat st{};
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace qor::save_files
