@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -550,6 +551,52 @@ TEST_F(PageFilesTest, HostileFoldersGetNothingReadFromOutsideTheStoryOrWrittenOu
         EXPECT_EQ(Tree(root / "site"), site);
         EXPECT_EQ(Tree(root / "outside"), outside);
     }
+}
+
+// A story of 99 pages whose messages are `size` bytes of `fill`.
+Story FullStory(std::size_t size, char fill)
+{
+    Story story;
+    for (Page& page : story.pages)
+        page.message.assign(size, fill);
+    return story;
+}
+
+// An export over an earlier one on a disk that fills up half way: every page
+// is the earlier export's or the new one's, never new bytes on an old tail.
+TEST_F(PageFilesTest, AnExportThatFillsTheDiskLeavesEveryPageWhole)
+{
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=600k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string index = (disk / "index.htm").string();
+    const Story good = FullStory(1000, 'g');
+    const Story big = FullStory(9000, 'b');
+    ExportPages(good, LinkStyle::Vertical, index);
+
+    std::string failed;
+    try {
+        ExportPages(big, LinkStyle::Vertical, index, &failed);
+        ADD_FAILURE() << "the disk did not fill";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "ストリームへの書き込みエラー");
+    }
+    EXPECT_FALSE(failed.empty());
+    int replaced = 0;
+    for (int n = 1; n <= PageCount; ++n) {
+        const std::string page = Read(disk / StoryPageFileName(n));
+        const bool isNew = page == PageFileBytes(BuildStoryPage(big, n, LinkStyle::Vertical));
+        replaced += isNew;
+        EXPECT_TRUE(isNew || page == PageFileBytes(BuildStoryPage(good, n, LinkStyle::Vertical))) << n;
+    }
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, PageCount);
+    EXPECT_EQ(Names(disk).size(), 100u) << "no half-written file is left beside the pages";
 }
 
 } // namespace
