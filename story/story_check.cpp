@@ -97,13 +97,6 @@ bool IsUrlWithScheme(std::string_view name)
     return i > 0 && i < name.size() && name[i] == ':';
 }
 
-std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
-{
-    const std::string path = ImageFileName(name, stillSjis);
-    if (path.starts_with('/'))
-        return path;
-    return folder.ends_with('/') ? folder + path : folder + "/" + path;
-}
 
 namespace {
 

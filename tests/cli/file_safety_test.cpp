@@ -129,13 +129,26 @@ TEST_F(QorTest, commandsReadOnlyRegularFiles)
     EXPECT_FALSE(fs::exists(PathOf("out.qor")));
 }
 
-TEST_F(QorTest, convertIntoAPipeNobodyReadsFailsAtOnce)
+TEST_F(QorTest, writingIntoAPipeNobodyReadsFailsAtOnceWithTheSystemsReason)
 {
     qor::WriteWholeFile(PathOf("s.qor"), qor::WriteStory(OnePageStory()));
-    ASSERT_EQ(::mkfifo(PathOf("out.qor").c_str(), 0600), 0);
-    const RunResult r = RunQor({"convert", "s.qor", "out.qor"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("qor convert: cannot create out.qor: ", 0), 0u) << r.err;
+    const struct {
+        std::vector<std::string> call;
+        std::string error;
+    } cases[] = {
+        {{"convert", "s.qor", "out.qor"}, "qor convert: cannot create out.qor: No such device or address\n"},
+        {{"publish", "s.qor", "out.html"}, "qor publish: cannot create out.html: No such device or address\n"},
+        {{"map", "s.qor", "out.dot"}, "qor map: cannot create out.dot: No such device or address\n"},
+        {{"replace", "s.qor", "here", "there", "-o", "out.qor"},
+         "qor replace: cannot create out.qor: No such device or address; nothing was changed\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(::mkfifo(PathOf(c.call.back()).c_str(), 0600), 0);
+        const RunResult r = RunQor(c.call);
+        EXPECT_EQ(r.status, 1) << c.call[0];
+        EXPECT_EQ(r.err, c.error);
+        fs::remove(PathOf(c.call.back()));
+    }
 }
 
 // `qor export s.qor site/index.htm` in `folder`, stopped with SIGTERM after
