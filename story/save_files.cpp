@@ -129,26 +129,25 @@ bool ModeAllowsWriting(const struct stat& st)
 
 Guard::Guard() : lock_(signalGuardMutex)
 {
+    // The handler stays once installed (it hands a signal on to what was there
+    // before when no new file is noted), so a series of files costs a look
+    // at the current handlers, not their exchange, for each file.
     for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
         struct sigaction current{};
         ::sigaction(StopSignals[i], nullptr, &current);
-        if (current.sa_handler == SIG_IGN)
-            continue;  // the process goes on after the signal: nothing to clean
+        if (current.sa_handler == SIG_IGN || current.sa_handler == RemoveSaveFileAndStop)
+            continue;  // ignored: the process goes on after the signal, nothing to clean
         previousActions[i] = current;
         struct sigaction ours{};
         ours.sa_handler = RemoveSaveFileAndStop;
+        ours.sa_flags = SA_RESTART;
         sigemptyset(&ours.sa_mask);
         ::sigaction(StopSignals[i], &ours, nullptr);
-        installed_[i] = true;
     }
 }
 
 Guard::~Guard()
 {
-    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-        if (installed_[i])
-            ::sigaction(StopSignals[i], &previousActions[i], nullptr);
-    }
     savePathSet = 0;
 }
 

@@ -21,8 +21,8 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces);
 bool ModeAllowsWriting(const struct stat& st);
 
 // While alive, SIGTERM and SIGINT remove the new file made by Create before
-// the process ends. Writes from several threads take turns: there is one file
-// name to remember.
+// the process ends (and are then handled as they were before). Writes from
+// several threads take turns: there is one file name to remember.
 class Guard {
 public:
     Guard();
@@ -38,7 +38,6 @@ public:
 
 private:
     std::lock_guard<std::mutex> lock_;
-    bool installed_[2] = {};
 };
 
 // Removes the new files in the folder whose process no longer runs.
