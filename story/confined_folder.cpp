@@ -27,6 +27,42 @@ private:
     std::vector<int> fds_;
 };
 
+// Whether the regular file `name` (whose status is `st`) holds exactly `bytes`.
+bool HoldsBytes(int folder, const std::string& name, const struct stat& st, std::span<const std::string_view> bytes)
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : bytes)
+        size += piece.size();
+    if (static_cast<std::uint64_t>(st.st_size) != size)
+        return false;
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // One buffer for every page of an export: most are of a size.
+    thread_local std::string held;
+    if (held.size() < size)
+        held.resize(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, held.data() + filled, size - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (filled != size)
+        return false;
+    std::size_t at = 0;
+    for (const std::string_view piece : bytes) {
+        if (std::string_view(held).substr(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
 // Writes into an existing device or pipe; a pipe nobody reads fails at once.
 void WriteInto(int folder, const std::string& name, std::span<const std::string_view> bytes,
                const std::string& shown)
@@ -147,6 +183,8 @@ ConfinedFolder::Outcome ConfinedFolder::Write(std::string_view relative, std::sp
     const bool replacesFile = existed && S_ISREG(st.st_mode);
     if (replacesFile && !save_files::ModeAllowsWriting(st))
         throw FileError::CannotCreate(shown, EACCES);
+    if (replacesFile && HoldsBytes(folder, name, st, bytes))
+        return Outcome::Written;  // already these bytes: nothing to write, no disk flush for the rename
 
     save_files::Guard guard;
     std::string newFile;

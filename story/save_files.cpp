@@ -154,29 +154,29 @@ Guard::~Guard()
 int Guard::Create(int folderFd, const std::string& prefix, mode_t mode, std::string& name)
 {
     static std::atomic<unsigned> counter{std::random_device()() % 1000000};
-    // The stop signals wait while the file comes into being and its name is
-    // noted, so no signal can leave it behind unnoted.
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    for (int s : StopSignals)
-        sigaddset(&stops, s);
-    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
     int fd = -1;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         name = prefix + std::string(SaveFilePrefix) + std::to_string(::getpid()) + "-"
                + std::to_string(counter++ % 1000000);
+        // The name is noted before the file comes into being, so no stop
+        // signal can leave it behind unnoted; one that comes first removes
+        // nothing (the name holds our PID: no one else makes it).
+        savePathSet = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (name.size() < sizeof savePathForSignal) {
+            std::memcpy(savePathForSignal, name.c_str(), name.size() + 1);
+            saveFolderForSignal = folderFd;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            savePathSet = 1;
+        }
         fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd >= 0 && name.size() < sizeof savePathForSignal) {
-        std::memcpy(savePathForSignal, name.c_str(), name.size() + 1);
-        saveFolderForSignal = folderFd;
-        savePathSet = 1;
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (fd < 0)
+        savePathSet = 0;
     errno = error;
     return fd;
 }

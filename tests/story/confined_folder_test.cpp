@@ -158,6 +158,25 @@ TEST_F(ConfinedFolderTest, AFolderOrAReadOnlyFileAtTheNameIsRefusedWithTheReason
     EXPECT_EQ(Read(site / "locked.htm"), "locked");
 }
 
+// A page that already holds its bytes is left alone: an export over an
+// unchanged one writes nothing, and the file's time and inode stay.
+TEST_F(ConfinedFolderTest, AFileThatAlreadyHoldsTheBytesIsLeftAsItIs)
+{
+    const fs::path page = root_ / "site" / "01.htm";
+    qor::WriteWholeFile(page.string(), "same");
+    struct stat before{};
+    ASSERT_EQ(::stat(page.c_str(), &before), 0);
+    int error = 0;
+    std::optional<qor::ConfinedFolder> folder = qor::ConfinedFolder::Open((root_ / "site").string(), error);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Replace("01.htm", "same"), qor::ConfinedFolder::Outcome::Written);
+    struct stat after{};
+    ASSERT_EQ(::stat(page.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(folder->Replace("01.htm", "sane"), qor::ConfinedFolder::Outcome::Written);
+    EXPECT_EQ(Read(page), "sane");
+}
+
 TEST_F(ConfinedFolderTest, AFolderThatCannotBeOpenedSaysWhy)
 {
     int error = 0;
