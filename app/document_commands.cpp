@@ -59,40 +59,30 @@ QString WithoutEnclosingQuotes(QString argument)
     return argument;
 }
 
+QString SkippedImageReason(const SkippedImage& image)
+{
+    if (image.linkInPagesFolder)
+        return QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
+    switch (image.problem) {
+    case ImageProblem::None:
+    case ImageProblem::Missing: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
+    case ImageProblem::Outside: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
+    case ImageProblem::NotAFile: return QCoreApplication::translate("MainWindow", "普通のファイルではありません");
+    case ImageProblem::NotAnImage:
+        return QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
+    case ImageProblem::TooLarge: return QCoreApplication::translate("MainWindow", "大きすぎます");
+    case ImageProblem::Unreadable:
+        return QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
+    }
+    return {};
+}
+
 // One line per image, saying why it was not copied.
 QString SkippedImagesText(const std::vector<SkippedImage>& images)
 {
     QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
-    for (const SkippedImage& image : images) {
-        const QString name = QString::fromStdString(image.name);
-        QString why;
-        if (image.linkInPagesFolder) {
-            why = QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
-        } else {
-            switch (image.problem) {
-            case ImageProblem::None:
-            case ImageProblem::Missing:
-                why = QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
-                break;
-            case ImageProblem::Outside:
-                why = QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
-                break;
-            case ImageProblem::NotAFile:
-                why = QCoreApplication::translate("MainWindow", "普通のファイルではありません");
-                break;
-            case ImageProblem::NotAnImage:
-                why = QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
-                break;
-            case ImageProblem::TooLarge:
-                why = QCoreApplication::translate("MainWindow", "大きすぎます");
-                break;
-            case ImageProblem::Unreadable:
-                why = QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
-                break;
-            }
-        }
-        text += QStringLiteral("\n") + name + QStringLiteral(": ") + why;
-    }
+    for (const SkippedImage& image : images)
+        text += QStringLiteral("\n") + QString::fromStdString(image.name) + QStringLiteral(": ") + SkippedImageReason(image);
     return text;
 }
 

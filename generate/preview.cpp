@@ -1,7 +1,6 @@
 #include "generate/preview.h"
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -47,28 +46,14 @@ std::string PreviewFolder(const std::string& programFolder, const std::string& a
 namespace {
 
 // Names first, deletions after: the listing is not disturbed by its own removals.
-void RemoveOldPagesIn(int folderFd)
+void RemoveOldPagesIn(const ConfinedFolder& folder)
 {
-    const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
-        return;
-    DIR* dir = ::fdopendir(listed);
-    if (dir == nullptr) {
-        ::close(listed);
-        return;
-    }
-    std::vector<std::string> doomed;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : folder.Names()) {
         struct stat st{};
-        if (name.find(".htm") == std::string::npos
-            || ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
-        doomed.push_back(name);
+        if (name.find(".htm") != std::string::npos
+            && ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            ::unlinkat(folder.fd(), name.c_str(), 0);
     }
-    ::closedir(dir);
-    for (const std::string& name : doomed)
-        ::unlinkat(folderFd, name.c_str(), 0);
 }
 
 } // namespace
@@ -77,7 +62,7 @@ void RemoveOldPages(const std::string& folder)
 {
     int error = 0;
     if (const std::optional<ConfinedFolder> opened = ConfinedFolder::Open(folder, error))
-        RemoveOldPagesIn(opened->fd());
+        RemoveOldPagesIn(*opened);
 }
 
 std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
@@ -88,7 +73,7 @@ std::string WritePreview(const Story& story, LinkStyle style, const std::string&
     fs::create_directories(tempFolder, ec);
     const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
     ConfinedFolder folder = OpenPagesFolder(tempFolder, indexPath);
-    RemoveOldPagesIn(folder.fd());
+    RemoveOldPagesIn(folder);
     folder.RemoveStaleSaveFiles();
     WritePageFile(folder, IndexFileName, BuildIndexPage(story));
     WriteStoryPages(folder, story, style);

@@ -146,6 +146,11 @@ void ConfinedFolder::RemoveStaleSaveFiles() const
     save_files::RemoveStale(fd_);
 }
 
+std::vector<std::string> ConfinedFolder::Names() const
+{
+    return save_files::NamesIn(fd_);
+}
+
 ConfinedFolder::Outcome ConfinedFolder::Write(std::string_view relative, std::span<const std::string_view> bytes,
                                               bool replace)
 {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor {
 
@@ -56,6 +57,9 @@ public:
 
     // Removes the new files that writes killed before their rename left behind.
     void RemoveStaleSaveFiles() const;
+
+    // The names in the folder itself, "." and ".." left out.
+    std::vector<std::string> Names() const;
 
     // The handle, for listing the folder; it stays the folder's.
     int fd() const { return fd_; }

@@ -181,28 +181,39 @@ int Guard::Create(int folderFd, const std::string& prefix, mode_t mode, std::str
     return fd;
 }
 
-void RemoveStale(int folderFd)
+std::vector<std::string> NamesIn(int folderFd)
 {
+    std::vector<std::string> names;
     // The listing gets a handle of its own: closedir closes it.
     const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
-        return;
+        return names;
     DIR* dir = ::fdopendir(listed);
     if (dir == nullptr) {
         ::close(listed);
-        return;
+        return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = SaveFileProcess(entry->d_name);
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void RemoveStale(int folderFd)
+{
+    for (const std::string& name : NamesIn(folderFd)) {
+        const pid_t pid = SaveFileProcess(name);
         if (pid <= 0 || pid == ::getpid())
             continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH)
             continue;  // running, or not ours to judge
         struct stat st{};
-        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(folderFd, entry->d_name, 0);
+        if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folderFd, name.c_str(), 0);
     }
-    ::closedir(dir);
 }
 
 } // namespace qor::save_files

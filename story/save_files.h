@@ -10,6 +10,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace qor::save_files {
 
@@ -42,5 +43,8 @@ private:
 
 // Removes the new files in the folder whose process no longer runs.
 void RemoveStale(int folderFd);
+
+// The names in the folder, "." and ".." left out; none when it cannot be listed.
+std::vector<std::string> NamesIn(int folderFd);
 
 } // namespace qor::save_files
