@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "app/up_down.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
+#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
@@ -77,11 +79,30 @@ QString WithoutEnclosingQuotes(QString argument)
     return argument;
 }
 
-QString MissingImagesText(const std::vector<std::string>& names)
+QString SkippedImageReason(const SkippedImage& image)
 {
-    QString text = QStringLiteral("ストーリーのフォルダにない画像はコピーできませんでした:");
-    for (const std::string& name : names)
-        text += QStringLiteral("\n") + QString::fromStdString(name);
+    if (image.linkInPagesFolder)
+        return QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
+    switch (image.problem) {
+    case ImageProblem::None:
+    case ImageProblem::Missing: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
+    case ImageProblem::Outside: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
+    case ImageProblem::NotAFile: return QCoreApplication::translate("MainWindow", "普通のファイルではありません");
+    case ImageProblem::NotAnImage:
+        return QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
+    case ImageProblem::TooLarge: return QCoreApplication::translate("MainWindow", "大きすぎます");
+    case ImageProblem::Unreadable:
+        return QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
+    }
+    return {};
+}
+
+// One line per image, saying why it was not copied.
+QString SkippedImagesText(const std::vector<SkippedImage>& images)
+{
+    QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
+    for (const SkippedImage& image : images)
+        text += QStringLiteral("\n") + QString::fromStdString(image.name) + QStringLiteral(": ") + SkippedImageReason(image);
     return text;
 }
 
@@ -90,7 +111,7 @@ QString MissingImagesText(const std::vector<std::string>& names)
 ImageSource MainWindow::storyImages() const
 {
     return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
-                       [](std::string_view name) { return DecodeSjisToUtf8(name); }};
+                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
 }
 
 void MainWindow::registerFileType()
@@ -310,10 +331,10 @@ void MainWindow::onExport()
         return;
     try {
         const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
-        const std::vector<std::string> missing =
-                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages().toUtf8);
-        if (!missing.empty())
-            seams_.interaction->ShowMessage(MissingImagesText(missing));
+        const std::vector<SkippedImage> skipped =
+                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages());
+        if (!skipped.empty())
+            seams_.interaction->ShowMessage(SkippedImagesText(skipped));
     } catch (const std::exception& error) {
         showErrorBox(error.what());
     }

@@ -143,7 +143,13 @@ void FindWindow::search()
     const QModelIndex current = resultList_->currentIndex();
     const bool hadChosen = current.isValid();
     const TextMatch chosen = hadChosen ? results_->matches()[static_cast<std::size_t>(current.row())] : TextMatch{};
-    FindResultsModel::Results found = SearchStory(host_.story(), search);
+    FindResultsModel::Results found;
+    QString gaveUp;
+    try {
+        found = SearchStory(host_.story(), search);
+    } catch (const SearchLimitError& e) {
+        gaveUp = limitText(e);
+    }
     const std::size_t count = found.matches.size();
     results_->setResults(std::move(found));
     // The chosen match stays chosen while it is still there.
@@ -153,7 +159,7 @@ void FindWindow::search()
         if (same != matches.end())
             selectRow(static_cast<int>(same - matches.begin()));
     }
-    const QString problem = problemText(search);
+    const QString problem = !gaveUp.isEmpty() ? gaveUp : problemText(search);
     statusLabel_->setText(!problem.isEmpty() ? problem
                           : search.isValid() ? QStringLiteral("%1 件").arg(count)
                                              : QString());
@@ -185,6 +191,17 @@ void FindWindow::refuse(const FieldId& field)
     host_.interaction->ShowError(QStringLiteral("%1に改行は入れられません。置換しませんでした。").arg(where));
 }
 
+QString FindWindow::limitText(const SearchLimitError& error) const
+{
+    const FieldId field = error.field();
+    QString where = tr("タイトル");
+    if (field.kind == FieldKind::Message)
+        where = tr("%1 ページのメッセージ").arg(QString::fromStdString(PageLabel(field.page)));
+    else if (field.kind == FieldKind::LinkText)
+        where = tr("%1 ページのリンク%2").arg(QString::fromStdString(PageLabel(field.page))).arg(field.link);
+    return tr("正規表現の照合が複雑すぎるため、%1で中断しました。正規表現を簡単にしてください。").arg(where);
+}
+
 void FindWindow::replaceSelected()
 {
     const QModelIndex current = resultList_->currentIndex();
@@ -192,8 +209,14 @@ void FindWindow::replaceSelected()
         return;
     const int row = current.row();
     const TextSearch search = currentSearch();
-    const ReplaceResult result = ReplaceOne(host_.story(), search, replacementEdit_->text(),
-                                            results_->matches()[static_cast<std::size_t>(row)]);
+    ReplaceResult result;
+    try {
+        result = ReplaceOne(host_.story(), search, replacementEdit_->text(),
+                            results_->matches()[static_cast<std::size_t>(row)]);
+    } catch (const SearchLimitError& e) {
+        host_.interaction->ShowError(limitText(e));
+        return;
+    }
     if (!result.ok()) {
         refuse(*result.refusedField);
         return;
@@ -213,7 +236,13 @@ void FindWindow::replaceAll()
 {
     const TextSearch search = currentSearch();
     const Story story = host_.story();
-    const ReplaceResult result = ReplaceAll(story, search, replacementEdit_->text());
+    ReplaceResult result;
+    try {
+        result = ReplaceAll(story, search, replacementEdit_->text());
+    } catch (const SearchLimitError& e) {
+        host_.interaction->ShowError(limitText(e));
+        return;
+    }
     if (!result.ok()) {
         refuse(*result.refusedField);
         return;

@@ -57,6 +57,8 @@ private:
     void showChosenMatch();
     void selectRow(int row);
     void refuse(const FieldId& field);
+    // "正規表現の照合が複雑すぎるため..." naming the field the engine gave up on.
+    QString limitText(const SearchLimitError& error) const;
 
     FindHost host_;
     QLineEdit* patternEdit_ = nullptr;

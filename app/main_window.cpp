@@ -352,8 +352,12 @@ void MainWindow::buildMenus()
     publishPlayerFileAction =
             MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."));
     publishZipAction = MakeAction(this, "publishZipAction", QStringLiteral("ZIPで書き出し..."));
+    previewPlayerFileAction =
+            MakeAction(this, "previewPlayerFileAction", tr("1ファイルのゲームをプレビュー"));
+    keepLinkOrderAction = MakeAction(this, "keepLinkOrderAction", tr("1ファイルのゲームでリンクを並べ替えない"));
+    keepLinkOrderAction->setCheckable(true);
     toolsMenu->addSeparator();
-    toolsMenu->addActions({publishPlayerFileAction, publishZipAction});
+    toolsMenu->addActions({publishPlayerFileAction, publishZipAction, previewPlayerFileAction, keepLinkOrderAction});
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
@@ -591,6 +595,7 @@ void MainWindow::connectHandlers()
     connect(findReplaceAction, &QAction::triggered, this, &MainWindow::onFindReplace);
     connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
     connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
+    connect(previewPlayerFileAction, &QAction::triggered, this, &MainWindow::onPreviewPlayerFile);
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 
@@ -674,6 +679,8 @@ std::unique_ptr<QSettings> MainWindow::settings() const
 
 void MainWindow::restoreSettings()
 {
+    keepLinkOrderAction->setChecked(settings()->value(QStringLiteral("keepLinkOrder"), false).toBool());
+    connect(keepLinkOrderAction, &QAction::toggled, this, &MainWindow::onKeepLinkOrderToggled);
     const int style = settings()->value(QStringLiteral("linkStyle"), 0).toInt();
     if (style >= 0 && style < static_cast<int>(linkStyleButtons.size()))
         linkStyleButtons[static_cast<std::size_t>(style)]->setChecked(true);

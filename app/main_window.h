@@ -18,6 +18,7 @@
 #include "editor/image_drop.h"
 #include "editor/story_document.h"
 #include "generate/game_pages.h"
+#include "generate/player_file.h"
 #include "generate/story_images.h"
 #include "story/story.h"
 
@@ -117,6 +118,9 @@ private slots:
     void onFindReplace();
     void onPublishPlayerFile();
     void onPublishZip();
+    // The player file with links to pages without content marked, opened in the browser.
+    void onPreviewPlayerFile();
+    void onKeepLinkOrderToggled(bool keep);
     // Help menu
     void onAbout();
     void onHelp();
@@ -223,6 +227,8 @@ private:
     void showMatch(const TextMatch& match);
     // Publishing (publish_commands.cpp)
     void publish(PublishFormat format);
+    // The window's link style and link order, for the players or the author's preview.
+    PlayerOptions playerOptions(bool forAuthor) const;
     void openPublished(const std::string& path);
 
     // Edit menu: the standard edit actions of the focused edit box
@@ -306,6 +312,8 @@ private:
     QAction* findReplaceAction = nullptr;
     QAction* publishPlayerFileAction = nullptr;
     QAction* publishZipAction = nullptr;
+    QAction* previewPlayerFileAction = nullptr;
+    QAction* keepLinkOrderAction = nullptr;  // checkable, remembered
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;

@@ -2,8 +2,12 @@
 // web game hosts, with the link style chosen in the window.
 #include "app/main_window.h"
 
+#include <filesystem>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
@@ -11,6 +15,7 @@
 #include "encoding/sjis_text.h"
 #include "generate/preview.h"
 #include "publish/publish_game.h"
+#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 
 namespace qor {
@@ -18,6 +23,9 @@ namespace qor {
 namespace {
 
 constexpr int ShownWarnings = 10;
+
+// The author's preview of the player file, beside the preview's pages.
+constexpr const char* PlayerPreviewFileName = "player-preview.html";
 
 // The story's folder and title, as the save dialog first offers them.
 QString PresetName(const std::string& storyFileName, const std::string& folder, const Story& story,
@@ -60,6 +68,12 @@ QString WarningText(const PlayerWarning& warning)
                 .arg(where, subject);
     case PlayerWarningType::ExternalImage:
         return QStringLiteral("%1: 画像 %2 はファイルの外のアドレスなので表示されません").arg(where, subject);
+    case PlayerWarningType::OutsideImage:
+        return QCoreApplication::translate("MainWindow", "%1: 画像 %2 はストーリーのフォルダの外を指しているので埋め込みませんでした")
+                .arg(where, subject);
+    case PlayerWarningType::UnreadableImage:
+        return QCoreApplication::translate("MainWindow", "%1: 画像 %2 を読めなかったので埋め込めませんでした")
+                .arg(where, subject);
     case PlayerWarningType::UndecodableText: {
         QString field = subject;
         if (subject == QLatin1String("title"))
@@ -81,7 +95,7 @@ void MainWindow::publish(PublishFormat format)
     Interaction& interaction = *seams_.interaction;
     const Story& story = document_->story();
     const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
-    const std::string storyFolder = storyImages().storyFolder;
+    const std::string storyFolder = StoryFolderOf(storyFile);
     const bool zip = format == PublishFormat::Zip;
     const std::optional<QString> chosen =
             chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
@@ -100,7 +114,7 @@ void MainWindow::publish(PublishFormat format)
 
     std::vector<PlayerWarning> warnings;
     try {
-        warnings = PublishGame(story, linkStyle(), storyFolder, path, format);
+        warnings = PublishGame(story, playerOptions(false), storyFile, path, format);
     } catch (const std::exception& error) {
         interaction.ShowError(ErrorBoxText(
                 QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromUtf8(error.what()))));
@@ -139,6 +153,35 @@ void MainWindow::openPublished(const std::string& path)
     });
 }
 
+
+PlayerOptions MainWindow::playerOptions(bool forAuthor) const
+{
+    return PlayerOptions{.style = linkStyle(), .keepLinkOrder = keepLinkOrderAction->isChecked(), .forAuthor = forAuthor};
+}
+
+void MainWindow::onPreviewPlayerFile()
+{
+    const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
+    const std::string folder = previewFolder();
+    const std::string path = PathInFolder(folder, PlayerPreviewFileName);
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const PlayerFile file = BuildPlayerFile(document_->story(), playerOptions(true),
+                                                PlayerImages{StoryFolderOf(storyFile), IsSvgDocument}, DecodeStoryText);
+        ConfinedFolder pages = OpenPagesFolder(folder, path);
+        pages.Replace(PlayerPreviewFileName, file.html);
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+        return;
+    }
+    openPreviewPage(folder, PlayerPreviewFileName);
+}
+
+void MainWindow::onKeepLinkOrderToggled(bool keep)
+{
+    settings()->setValue(QStringLiteral("keepLinkOrder"), keep);
+}
 
 void MainWindow::onPublishPlayerFile()
 {

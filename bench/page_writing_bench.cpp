@@ -1,5 +1,8 @@
-// Building and writing all game pages of a full story, beside a floor measured
-// in the same run: the same bytes into the same number of files with plain stdio.
+// Building and writing all game pages of a full story, beside floors measured
+// in the same run: the same bytes into the same number of files with plain
+// stdio, and with stdio into a new name renamed over the file's, which is what
+// any writer must do that leaves each file its old or its new bytes.
+// The bar (1.5x) is against the second floor.
 // Usage: page_writing_bench [ROUNDS] [FOLDER]   (defaults: 40, a new folder in /tmp)
 #include <algorithm>
 #include <chrono>
@@ -105,11 +108,13 @@ int main(int argc, char** argv)
         qor::ExportPages(story, style, indexPath);
         return MillisecondsSince(start);
     };
-    const auto writeFloor = [&] {
+    const auto writeFloor = [&](bool renamed) {
         const Clock::time_point start = Clock::now();
         for (const auto& [path, bytes] : files) {
-            std::FILE* f = std::fopen(path.c_str(), "wb");
-            if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+            const std::string written = renamed ? path + ".new" : path;
+            std::FILE* f = std::fopen(written.c_str(), "wb");
+            if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0
+                || (renamed && std::rename(written.c_str(), path.c_str()) != 0)) {
                 std::perror(path.c_str());
                 std::exit(1);
             }
@@ -119,17 +124,18 @@ int main(int argc, char** argv)
 
     std::vector<double> pagesMs;
     std::vector<double> floorMs;
+    std::vector<double> renamedFloorMs;
     std::vector<double> buildMs;
     for (int r = 0; r < rounds; ++r) {
-        emptyFolder(pagesFolder);
-        emptyFolder(floorFolder);
-        // Alternate which goes first, so neither always follows the other's writes.
-        if (r % 2 == 0) {
-            pagesMs.push_back(writePages());
-            floorMs.push_back(writeFloor());
-        } else {
-            floorMs.push_back(writeFloor());
-            pagesMs.push_back(writePages());
+        // Rotate which goes first, so none always follows another's writes.
+        for (int turn = 0; turn < 3; ++turn) {
+            emptyFolder(pagesFolder);
+            emptyFolder(floorFolder);
+            switch ((r + turn) % 3) {
+            case 0: pagesMs.push_back(writePages()); break;
+            case 1: floorMs.push_back(writeFloor(false)); break;
+            case 2: renamedFloorMs.push_back(writeFloor(true)); break;
+            }
         }
 
         const Clock::time_point start = Clock::now();
@@ -143,12 +149,14 @@ int main(int argc, char** argv)
 
     const double pages = Median(pagesMs);
     const double floor = Median(floorMs);
-    const double ratio = pages / floor;
+    const double renamedFloor = Median(renamedFloorMs);
+    const double ratio = pages / renamedFloor;
     std::printf("files per round: %zu, bytes per round: %zu, rounds: %d, folder: %s\n", files.size(),
                 totalBytes, rounds, folder.c_str());
-    std::printf("build and write all pages:  %8.3f ms (median)\n", pages);
-    std::printf("  of which building only:   %8.3f ms (median)\n", Median(buildMs));
-    std::printf("stdio floor, same bytes:    %8.3f ms (median)\n", floor);
+    std::printf("build and write all pages:          %8.3f ms (median)\n", pages);
+    std::printf("  of which building only:           %8.3f ms (median)\n", Median(buildMs));
+    std::printf("stdio floor, same bytes:            %8.3f ms (median), ratio %.2fx\n", floor, pages / floor);
+    std::printf("stdio into a new name, renamed:     %8.3f ms (median)\n", renamedFloor);
     std::printf("ratio: %.2fx (bar: 1.50x) %s\n", ratio, ratio <= 1.5 ? "PASS" : "FAIL");
     if (argc <= 2)
         fs::remove_all(folder);

@@ -125,21 +125,36 @@ def main(argv):
                 rows.append(("`qor convert BIG.qor %s` (%.1f MB)" % (target, os.path.getsize(big) / 1e6),
                              "%.0f ms" % (a * 1000), "%.0f ms" % (b * 1000), ratio, bar))
 
-        # 5. Exporting over the previous export, against copying the same pages over their previous copy.
+        # 5. Exporting over the previous export of another story (every page changes, each written
+        # beside and renamed), against copying the other page set over the previous copy. An export of
+        # the same story again writes no page (they hold their bytes already), which cp -r still does.
         if 5 in wanted:
-            story_json = os.path.join(work, "story.json")
-            story = os.path.join(work, "story.qor")
-            write_story_json(story_json, [message_of(2 * 1024)] * 99)
-            subprocess.run([qor, "convert", story_json, story], check=True)
+            stories, page_sets = [], []
+            for name, separator in (("story", "::"), ("other", "")):
+                story_json = os.path.join(work, name + ".json")
+                story = os.path.join(work, name + ".qor")
+                write_story_json(story_json, [message_of(2 * 1024, separator)] * 99)
+                subprocess.run([qor, "convert", story_json, story], check=True)
+                pages = os.path.join(work, name + "-pages")
+                os.mkdir(pages)
+                subprocess.run([qor, "export", story, os.path.join(pages, "index.htm")], check=True,
+                               stderr=subprocess.DEVNULL)
+                stories.append(story)
+                page_sets.append(pages)
             site = os.path.join(work, "site")
             site_copy = os.path.join(work, "site-copy")
-            os.mkdir(site)
+            shutil.copytree(page_sets[0], site)
+            shutil.copytree(page_sets[0], site_copy)
             index = os.path.join(site, "index.htm")
-            subprocess.run([qor, "export", story, index], check=True, stderr=subprocess.DEVNULL)
-            shutil.copytree(site, site_copy)
-            a, b, ratio = paired(runs, lambda: timed([qor, "export", story, index]),
-                                 lambda: timed(["cp", "-r", site + "/.", site_copy]))
-            rows.append(("`qor export STORY index.htm` over its previous export (99 x 2 KiB)",
+            turn = {"a": 0, "b": 0}
+
+            def take_turns(side, command):
+                turn[side] += 1
+                return timed(command(turn[side] % 2))
+
+            a, b, ratio = paired(runs, lambda: take_turns("a", lambda i: [qor, "export", stories[i], index]),
+                                 lambda: take_turns("b", lambda i: ["cp", "-r", page_sets[i] + "/.", site_copy]))
+            rows.append(("`qor export STORY index.htm` over the export of another story (99 x 2 KiB)",
                          "%.1f ms" % (a * 1000), "%.1f ms" % (b * 1000), ratio, 1.2))
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "publish/publish_game.h"
+#include "publish/svg_document.h"
+#include "story/story_file.h"
 
 namespace {
 
@@ -102,11 +104,14 @@ int main(int argc, char** argv)
     const std::size_t imageBytes = WriteImages(folder);
     const qor::Story story = FullStory();
     const std::string out = (folder / "game.html").string();
+    const std::string storyPath = (folder / "story.qor").string();
+    qor::SaveStoryFile(storyPath, story);
+    const qor::PlayerImages images{folder.string(), qor::IsSvgDocument};
 
     std::vector<double> buildTimes;
     for (int r = 0; r < rounds; ++r) {
         const auto start = Clock::now();
-        const qor::PlayerFile file = qor::BuildPlayerFile(story, qor::LinkStyle::Vertical, folder.string(), qor::DecodeStoryText);
+        const qor::PlayerFile file = qor::BuildPlayerFile(story, {}, images, qor::DecodeStoryText);
         buildTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(buildTimes.begin(), buildTimes.end());
@@ -117,7 +122,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         const double cpuStart = CpuMilliseconds();
         const auto start = Clock::now();
-        const auto warnings = qor::PublishGame(story, qor::LinkStyle::Vertical, folder.string(), out,
+        const auto warnings = qor::PublishGame(story, {}, storyPath, out,
                                                qor::PublishFormat::PlayerFile);
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         cpuTimes.push_back(CpuMilliseconds() - cpuStart);
@@ -131,7 +136,7 @@ int main(int argc, char** argv)
 
     const std::size_t fileBytes = fs::file_size(out);
     const std::size_t textBytes = TextBytes(story);
-    const std::size_t playerBytes = qor::BuildPlayerFile(qor::Story{}, qor::LinkStyle::Vertical, "", qor::DecodeStoryText).html.size();
+    const std::size_t playerBytes = qor::BuildPlayerFile(qor::Story{}, {}, {}, qor::DecodeStoryText).html.size();
     const double bound = 1.4 * static_cast<double>(imageBytes) + static_cast<double>(textBytes + playerBytes);
     std::printf("publish to a player file (99 pages, %d images, %zu bytes): median %.2f ms, min %.2f ms, max %.2f ms over %d rounds\n",
                 ImageCount, imageBytes, times[times.size() / 2], times.front(), times.back(), rounds);

@@ -7,6 +7,8 @@ usage: qor_file_ratio.py QOR [RUNS] [FOLDER]
            against `cp BIG.qor COPY.qor && sync COPY.qor` (a durable copy); bar 2.0x
   export:  `qor export STORY.qor site/index.htm` over its previous export (99 pages of 2 KiB)
            against `cp -r` of the same pages over their previous copy; bar 1.2x
+  export (changed): the same, each run exporting the other of two stories whose every page differs,
+           against `cp -r` of the other of two page sets; bar 1.2x
 
 The two commands of a pair run in turn, A B A B ..., after one warm-up each; the figures are the
 medians of the pair ratios of wall time and of CPU time (user + system), so a machine whose speed
@@ -24,10 +26,10 @@ import time
 PAGE_LINE_TAIL = ',"next",1,"",1,"",1,"",1,"",1,0,1\r\n'
 
 
-def story_bytes(message_size):
+def story_bytes(message_size, fill="a"):
     lines = ['"benchmark",300,300\r\n']
     for n in range(1, 100):
-        body = ("page %02d " % n + "a" * message_size)[:message_size]
+        body = ("page %02d " % n + fill * message_size)[:message_size]
         lines.append('"' + body + '"' + PAGE_LINE_TAIL.replace(",1,", ",%d," % (n % 99 + 1), 1))
     return "".join(lines).encode("ascii")
 
@@ -45,10 +47,13 @@ def run(cmd, cwd):
 
 
 def paired(name, a, b, cwd, runs, bar):
-    run(a, cwd), run(b, cwd)
+    """a and b are one command each, or lists of commands taken in turn."""
+    a = a if isinstance(a[0], list) else [a]
+    b = b if isinstance(b[0], list) else [b]
+    run(a[-1], cwd), run(b[-1], cwd)
     wall, cpu = [], []
-    for _ in range(runs):
-        (wa, ca), (wb, cb) = run(a, cwd), run(b, cwd)
+    for i in range(runs):
+        (wa, ca), (wb, cb) = run(a[i % len(a)], cwd), run(b[i % len(b)], cwd)
         wall.append((wa, wb, wa / wb))
         cpu.append((ca, cb, ca / max(cb, 1e-3)))
     for what, rows in (("wall", wall), ("cpu", cpu)):
@@ -72,6 +77,8 @@ def main(argv):
             f.write(story_bytes(64 * 1024))
         with open(os.path.join(work, "STORY.qor"), "wb") as f:
             f.write(story_bytes(2 * 1024))
+        with open(os.path.join(work, "OTHER.qor"), "wb") as f:
+            f.write(story_bytes(2 * 1024, "b"))
         os.mkdir(os.path.join(work, "site"))
         os.mkdir(os.path.join(work, "copy"))
         subprocess.run([qor, "export", "STORY.qor", "site/index.htm"], cwd=work, check=True)
@@ -79,6 +86,13 @@ def main(argv):
                     ["sh", "-c", "cp BIG.qor COPY.qor && sync COPY.qor"], work, runs, 2.0)
         ok &= paired("export", [qor, "export", "STORY.qor", "site/index.htm"],
                      ["cp", "-r", "site/.", "copy/"], work, runs, 1.2)
+        # Two page sets for cp -r to take in turn, as the changed exports do.
+        for story, pages in (("STORY.qor", "pages-a"), ("OTHER.qor", "pages-b")):
+            os.mkdir(os.path.join(work, pages))
+            subprocess.run([qor, "export", story, pages + "/index.htm"], cwd=work, check=True)
+        ok &= paired("changed", [[qor, "export", "OTHER.qor", "site/index.htm"],
+                                 [qor, "export", "STORY.qor", "site/index.htm"]],
+                     [["cp", "-r", "pages-b/.", "copy/"], ["cp", "-r", "pages-a/.", "copy/"]], work, runs, 1.2)
     return 0 if ok else 1
 
 

@@ -1,7 +1,9 @@
 // Find and replace over a large story (99 pages with 64 KiB messages of
 // Japanese text with stored line breaks and 0x5C trail bytes).
 // Bars: finding a word in under 30 ms; replacing a word that occurs 10,000
-// times in under 100 ms, each the median of the rounds, decoding included.
+// times in under 100 ms; finding a word 10,000 times in one 6 MB message
+// without a line break and making each match's context, as `qor find`
+// prints it, in under 100 ms; each the median of the rounds, decoding included.
 // Exit status 1 when a bar is missed.
 // Usage: search_bench [ROUNDS]   (default 21)
 #include <algorithm>
@@ -47,6 +49,42 @@ qor::Story LargeStory(const std::string& word, int occurrences)
             page.links[static_cast<std::size_t>(k)] = {qor::EncodeSjis(QString::fromUtf8("表のリンク")), k + 1};
     }
     return story;
+}
+
+// One message of about 6 MB on a single line, `word` in it `occurrences` times.
+qor::Story OneLineStory(const std::string& word, int occurrences)
+{
+    const std::string piece = qor::EncodeSjis(QString::fromUtf8("ソファの上に表がある。古い館の廊下 ")) + "text ";
+    constexpr std::size_t bytes = 6u << 20;
+    const std::size_t every = bytes / static_cast<std::size_t>(occurrences + 1);
+    qor::Story story;
+    std::string& message = story.pages[0].message;
+    message.reserve(bytes + 1024);
+    std::size_t nextWord = every;
+    int placed = 0;
+    while (message.size() < bytes) {
+        message += piece;
+        if (placed < occurrences && message.size() >= nextWord) {
+            message += word;
+            nextWord += every;
+            ++placed;
+        }
+    }
+    return story;
+}
+
+// What `qor find` does with a field: the matches and the context of each.
+std::size_t FindWithContexts(const qor::Story& story, const qor::TextSearch& search)
+{
+    std::size_t shown = 0;
+    for (const qor::FieldId& field : qor::SearchedFields()) {
+        if (qor::FieldBytes(story, field).empty())
+            continue;
+        const QString text = qor::ShownText(story, field);
+        for (const qor::TextMatch& match : qor::FindInText(text, field, search))
+            shown += static_cast<std::size_t>(qor::ContextOf(text, match).before.size()) > 0 ? 1 : 0;
+    }
+    return shown;
 }
 
 double CpuMilliseconds()
@@ -112,6 +150,12 @@ int main(int argc, char** argv)
 
     met &= Report("replace a word that occurs 10,000 times", Time(rounds, [&] {
                       count = static_cast<std::size_t>(qor::ReplaceAll(story, plain, QString::fromUtf8("錠")).count());
+                  }),
+                  100, count);
+
+    const qor::Story oneLine = OneLineStory(word, 10000);
+    met &= Report("find 10,000 times in one 6 MB line, contexts", Time(rounds, [&] {
+                      count = FindWithContexts(oneLine, plain);
                   }),
                   100, count);
     return met ? 0 : 1;

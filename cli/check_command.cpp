@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "encoding/sjis_text.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
@@ -27,10 +28,11 @@ void PrintCheckUsage(std::ostream& out)
            "\n"
            "Lists what would go wrong when the story is played: links and timers that\n"
            "lead to pages without content or outside 1..99, pages that page 1 never leads\n"
-           "to, one-second timers, images missing from the story file's folder, link\n"
-           "texts that pages exported before broke, a UTF-8 byte-order mark before the\n"
-           "title, and the endings (pages without a way out). One finding a line, then\n"
-           "the counts.\n"
+           "to, one-second timers, images missing from the story file's folder or leading\n"
+           "outside it (never read), link texts that pages exported before broke, a UTF-8\n"
+           "byte-order mark before the title, and the endings (pages without a way out).\n"
+           "One finding a line, then the counts. Control characters of the story show as\n"
+           "\\x1b and the like.\n"
            "--json prints the findings and counts as a JSON object instead.\n"
            "\n"
            "Exit status: 0 without errors, 1 with errors, 2 when the story file does not\n"
@@ -67,7 +69,7 @@ void PrintLines(const std::vector<Finding>& findings, const FindingCounts& count
     if (byteOrderMark)
         std::cout << "title: warning: " << ByteOrderMarkText << "\n";
     for (const Finding& f : findings)
-        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << f.text << "\n";
+        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << VisibleControls(f.text) << "\n";
     std::cout << Counted(counts.errors, "error") << ", " << Counted(counts.warnings, "warning") << ", "
               << Counted(counts.notes, "note") << "\n";
 }
@@ -119,7 +121,7 @@ int RunCheck(const Args& args)
     const std::string& storyPath = paths[0];
     const StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << "qor check: " << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor check: " << VisibleControls(FormatReadError(storyPath, read.error)) << "\n";
         return UsageExit;
     }
 

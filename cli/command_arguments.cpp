@@ -1,6 +1,8 @@
 // Arguments that several commands take alike.
 #include "cli/commands.h"
 
+#include <algorithm>
+
 namespace qor::cli {
 
 bool ParseLinkStyle(const std::string& value, LinkStyle& style)
@@ -43,7 +45,7 @@ bool TakeStyleOption(const Args& args, std::size_t& i, LinkStyle& style, std::st
 
 } // namespace
 
-StyledCall ParseStyledCall(const Args& args)
+StyledCall ParseStyledCall(const Args& args, std::initializer_list<std::string_view> flags)
 {
     StyledCall call;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -55,6 +57,10 @@ StyledCall ParseStyledCall(const Args& args)
         if (TakeStyleOption(args, i, call.style, call.wrong)) {
             if (!call.wrong.empty())
                 return call;
+            continue;
+        }
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            call.flags.insert(arg);
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-') {

@@ -3,7 +3,9 @@
 
 #include "cli/loaded_commands.h"
 #include "cli/story_json.h"
+#include "cli/terminal_text.h"
 #include "encoding/sjis_text.h"
+#include "publish/svg_document.h"
 #include "story/file_io.h"
 
 namespace qor::cli {
@@ -20,7 +22,7 @@ std::optional<Story> ReadJsonStory(const std::string& path)
     }
     StoryJsonResult result = StoryFromJson(bytes);
     if (!result.ok()) {
-        std::cerr << "qor convert: " << path << ": " << result.error << "\n";
+        std::cerr << "qor convert: " << path << ": " << VisibleControls(result.error) << "\n";
         return std::nullopt;
     }
     return std::move(result.story);
@@ -72,6 +74,7 @@ extern "C" __attribute__((visibility("default"))) const qor::cli::LoadedCommands
         .writeJsonStory = WriteJsonStory,
         .writeJsonStoryFields = WriteJsonStoryFields,
         .decodeSjisToUtf8 = DecodeName,
+        .isSvgDocument = qor::IsSvgDocument,
     };
     return &commands;
 }

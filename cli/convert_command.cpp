@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/loaded_commands.h"
+#include "cli/terminal_text.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
@@ -50,7 +51,7 @@ std::optional<ReadStory> ReadStoryFileOrReport(const std::string& path)
 {
     StoryFileBytes file = LoadStoryFileFields(path);
     if (!file.ok()) {
-        std::cerr << "qor convert: " << FormatReadError(path, file.fields.error) << "\n";
+        std::cerr << "qor convert: " << VisibleControls(FormatReadError(path, file.fields.error)) << "\n";
         return std::nullopt;
     }
     return ReadStory(std::move(file));

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/loaded_commands.h"
+#include "cli/terminal_text.h"
 #include "generate/html_export.h"
 #include "story/file_io.h"
 #include "story/sjis.h"
@@ -22,10 +23,12 @@ void PrintExportUsage(std::ostream& out)
            "\n"
            "Writes the index page of the story at INDEX.htm and one page per page with\n"
            "content (01.htm .. 99.htm) into the folder that holds it, replacing files of\n"
-           "the same names (never the story file itself), and copies the images the pages\n"
-           "show from the story file's folder where the folder does not hold them yet;\n"
-           "an image that is in neither place is a warning. --style sets how the links of\n"
-           "a page stand:\n"
+           "the same names (never the story file itself; each file is written whole\n"
+           "beside its name and then renamed, and never through a symbolic link), and\n"
+           "copies the images the pages show from the story file's folder where the\n"
+           "folder does not hold them yet. Only images inside the story file's folder\n"
+           "whose name and bytes are a JPEG, GIF, PNG, WebP or SVG image are copied;\n"
+           "any other is a warning. --style sets how the links of a page stand:\n"
            "  0  one below the other (default)\n"
            "  1  in a row\n"
            "  2  in a row, separated by bars\n"
@@ -50,10 +53,17 @@ std::string ImageNameToUtf8(std::string_view sjis)
     return LoadCommands("export")->decodeSjisToUtf8(sjis);
 }
 
-bool HasNonAsciiImageName(const Story& story)
+// Non-ASCII names need Qt's converter and .svg files its XML parser.
+bool NeedsLoadedCommands(const Story& story)
 {
     const std::vector<std::string> names = StoryImageNames(story);
-    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return !IsAscii(name); });
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return !IsAscii(name) || HasSvgExtension(name); });
+}
+
+bool IsSvg(std::string_view bytes)
+{
+    return LoadCommands("export")->isSvgDocument(bytes);
 }
 
 } // namespace
@@ -76,18 +86,17 @@ int RunExport(const Args& args)
     const std::string& indexPath = paths[1];
     const StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << "qor export: " << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor export: " << VisibleControls(FormatReadError(storyPath, read.error)) << "\n";
         return 1;
     }
 
-    if (HasNonAsciiImageName(*read.story) && LoadCommands("export") == nullptr)
+    const bool loaded = NeedsLoadedCommands(*read.story);
+    if (loaded && LoadCommands("export") == nullptr)
         return 1;
     try {
-        const std::vector<std::string> missing =
-                ExportStory(*read.story, style, storyPath, indexPath,
-                            ImageNameToUtf8);
-        for (const std::string& name : missing)
-            std::cerr << "qor export: warning: image " << name << " is not in the story file's folder; not copied\n";
+        const ImageSource images{qor::StoryFolderOf(storyPath), ImageNameToUtf8, loaded ? SvgCheck(IsSvg) : SvgCheck()};
+        for (const SkippedImage& image : ExportStory(*read.story, style, storyPath, indexPath, images))
+            std::cerr << "qor export: warning: " << VisibleControls(SkippedImageEnglish(image)) << "\n";
     } catch (const FileError& e) {
         std::cerr << "qor export: " << e.Describe() << "\n";
         return 1;

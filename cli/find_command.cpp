@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/search_output.h"
+#include "cli/terminal_text.h"
 
 namespace qor::cli {
 
@@ -31,8 +32,11 @@ void PrintFindUsage(std::ostream& out)
            "                  (ＡＢＣ finds ABC, ｶﾀｶﾅ finds カタカナ)\n"
            "  --json          print the matches as a JSON object\n"
            "\n"
+           "Control characters of the story show as \\x1b and the like.\n"
+           "\n"
            "Exit status: 0 something matched, 1 nothing did, 2 the story does not load,\n"
-           "the pattern is bad or the call is wrong.\n";
+           "the pattern is bad or takes more steps than the matching engine allows, or\n"
+           "the call is wrong.\n";
 }
 
 int WrongCall(const std::string& why)
@@ -70,26 +74,32 @@ int RunFind(const Args& args)
 
     int count = 0;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const FieldId& field : SearchedFields()) {
-        if (FieldBytes(*story, field).empty())
-            continue;
-        const QString shown = ShownText(*story, field);
-        for (const TextMatch& match : FindInText(shown, field, *search)) {
-            ++count;
-            const MatchContext context = ContextOf(shown, match);
-            if (!json) {
-                std::cout << MatchPlace(match) << ": " << ContextLine(context, context.match) << "\n";
+    try {
+        for (const FieldId& field : SearchedFields()) {
+            if (FieldBytes(*story, field).empty())
                 continue;
+            const QString shown = ShownText(*story, field);
+            for (const TextMatch& match : FindInText(shown, field, *search)) {
+                ++count;
+                const MatchContext context = ContextOf(shown, match);
+                if (!json) {
+                    std::cout << MatchPlace(match) << ": " << VisibleControls(ContextLine(context, context.match))
+                              << "\n";
+                    continue;
+                }
+                list.push_back({{"page", match.field.page},
+                                {"field", FieldKey(match.field)},
+                                {"line", match.line},
+                                {"start", match.start},
+                                {"length", match.length},
+                                {"match", shown.mid(match.start, match.length).toStdString()},
+                                {"before", context.before.toStdString()},
+                                {"after", context.after.toStdString()}});
             }
-            list.push_back({{"page", match.field.page},
-                            {"field", FieldKey(match.field)},
-                            {"line", match.line},
-                            {"start", match.start},
-                            {"length", match.length},
-                            {"match", shown.mid(match.start, match.length).toStdString()},
-                            {"before", context.before.toStdString()},
-                            {"after", context.after.toStdString()}});
         }
+    } catch (const SearchLimitError& e) {
+        std::cerr << "qor find: " << e.what() << "\n";
+        return UsageExit;
     }
     if (json) {
         const nlohmann::ordered_json out = {{"matches", list}, {"count", count}};

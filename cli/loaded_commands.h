@@ -29,6 +29,8 @@ struct LoadedCommands {
     bool (*writeJsonStoryFields)(const std::string& path, const StoryFileFields& story, std::string& error);
     // DecodeSjisToUtf8 of encoding/sjis_text.h.
     std::string (*decodeSjisToUtf8)(std::string_view sjis);
+    // IsSvgDocument of publish/svg_document.h.
+    bool (*isSvgDocument)(std::string_view bytes);
 };
 
 // The module's table, loaded on the first call; nullptr when it cannot be

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "map/map_dot.h"
 #include "map/map_layout.h"
 #include "map/story_map.h"
@@ -26,6 +27,7 @@ constexpr const char* MapHelp =
     "with a double border, page 1 in green.\n"
     "  .dot   Graphviz DOT text (UTF-8), to lay out with dot yourself\n"
     "  .svg   the map laid out by Graphviz's dot layout\n"
+    "OUT is never the story file itself, under whatever name.\n"
     "Exit status: 0 done, 1 STORY does not load or OUT cannot be written, 2 wrong call.\n";
 
 bool EndsWith(const std::string& path, const std::string& extension)
@@ -62,7 +64,11 @@ int RunMap(const Args& args)
 
     StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << "qor map: " << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor map: " << VisibleControls(FormatReadError(storyPath, read.error)) << "\n";
+        return 1;
+    }
+    if (IsSameFile(storyPath, outPath)) {
+        std::cerr << "qor map: " << FileError::WouldReplaceStory(outPath).Describe() << "\n";
         return 1;
     }
     // The map marks no images, so the check need not look for their files.

@@ -1,9 +1,9 @@
 // qor publish: the story as one player file, or as a ZIP for web game hosts.
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "publish/publish_game.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
@@ -14,18 +14,28 @@ namespace {
 
 void PrintPublishUsage(std::ostream& out)
 {
-    out << "usage: qor publish STORY.qor OUT.html|OUT.zip [--style 0|1|2]\n"
+    out << "usage: qor publish STORY.qor OUT.html|OUT.zip [--style 0|1|2] [--keep-link-order]\n"
+           "                  [--author-preview]\n"
            "\n"
            "Writes the whole game as one self-contained HTML5 file that plays in any\n"
            "current browser, on phones too, with every image the story shows embedded.\n"
            "OUT's extension chooses the format:\n"
            "  .html, .htm  the player file itself\n"
            "  .zip         a ZIP holding it as index.html, for web game hosts\n"
-           "OUT is replaced only once the new file is complete. Images are read from\n"
-           "the story file's folder. --style sets how the links of a page stand:\n"
-           "  0  one below the other (default)\n"
-           "  1  in a row\n"
-           "  2  in a row, separated by bars\n"
+           "OUT is replaced only once the new file is complete; OUT is never the story\n"
+           "file itself. Images are read from the story file's folder, and only from\n"
+           "there: a name that leads outside it (an absolute path, \"..\", a link out of\n"
+           "the folder) is never read. Each image file is embedded once, however many\n"
+           "names show it. A game over 256 MiB is refused before it is built.\n"
+           "  --style N          how the links of a page stand:\n"
+           "                     0 one below the other (default), 1 in a row,\n"
+           "                     2 in a row, separated by bars\n"
+           "  --keep-link-order  show a page's links in the order of their slots\n"
+           "                     (by default they are shuffled each time, as the\n"
+           "                     classic pages do)\n"
+           "  --author-preview   for trying the story while writing it: a link to a\n"
+           "                     page without content says \"このページはまだありません\"\n"
+           "                     (players see \"おわり\")\n"
            "\n"
            "Warnings (an image that cannot be embedded, bytes that are no Shift_JIS\n"
            "character) go to standard error; the file is written all the same.\n"
@@ -40,25 +50,11 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-// The file error's text is the window's; the tool says in English what stands in the way.
-std::string WriteFailureReason(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path out(path);
-    if (fs::is_directory(out, error))
-        return "it is a folder";
-    const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, error))
-        return "no such folder";
-    return "the file could not be written in full (no permission, or the disk is full)";
-}
-
 } // namespace
 
 int RunPublish(const Args& args)
 {
-    const StyledCall call = ParseStyledCall(args);
+    const StyledCall call = ParseStyledCall(args, {"--keep-link-order", "--author-preview"});
     if (call.help) {
         PrintPublishUsage(std::cout);
         return 0;
@@ -68,7 +64,6 @@ int RunPublish(const Args& args)
     if (call.paths.size() != 2)
         return WrongCall("needs a story file and an output file");
     const Args& paths = call.paths;
-    const LinkStyle style = call.style;
     const std::string& storyPath = paths[0];
     const std::string& outPath = paths[1];
     const std::optional<PublishFormat> format = PublishFormatOf(outPath);
@@ -77,14 +72,17 @@ int RunPublish(const Args& args)
 
     const StoryReadResult read = LoadStoryFile(storyPath);
     if (!read.ok()) {
-        std::cerr << "qor publish: " << FormatReadError(storyPath, read.error) << "\n";
+        std::cerr << "qor publish: " << VisibleControls(FormatReadError(storyPath, read.error)) << "\n";
         return 1;
     }
+    const PlayerOptions options{.style = call.style,
+                                .keepLinkOrder = call.flags.contains("--keep-link-order"),
+                                .forAuthor = call.flags.contains("--author-preview")};
     try {
-        for (const PlayerWarning& warning : PublishGame(*read.story, style, StoryFolderOf(storyPath), outPath, *format))
-            std::cerr << "qor publish: warning: " << PlayerWarningEnglish(warning) << "\n";
-    } catch (const FileError&) {
-        std::cerr << "qor publish: cannot write " << outPath << ": " << WriteFailureReason(outPath) << "\n";
+        for (const PlayerWarning& warning : PublishGame(*read.story, options, storyPath, outPath, *format))
+            std::cerr << "qor publish: warning: " << VisibleControls(PlayerWarningEnglish(warning)) << "\n";
+    } catch (const FileError& e) {
+        std::cerr << "qor publish: " << e.Describe() << "\n";
         return 1;
     }
     return 0;

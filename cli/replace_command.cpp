@@ -2,10 +2,12 @@
 // the story back whole (or to -o OUT), or with --dry-run shows what would change.
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/search_output.h"
+#include "cli/terminal_text.h"
 #include "search/story_replace.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
@@ -34,7 +36,9 @@ void PrintReplaceUsage(std::ostream& out)
            "  -o OUT.qor  write the result to OUT.qor and leave STORY.qor as it is\n"
            "\n"
            "Exit status: 0 done (also when nothing matched), 1 the story does not load,\n"
-           "cannot be written or a replacement was refused, 2 wrong call or bad pattern.\n";
+           "cannot be written (also when it would grow larger than a story file may be)\n"
+           "or a replacement was refused, 2 wrong call, or a bad pattern or one that\n"
+           "takes more steps than the matching engine allows.\n";
 }
 
 int WrongCall(const std::string& why)
@@ -67,8 +71,9 @@ void PrintDryRun(const Story& story, const std::vector<Replacement>& replaced)
             shown = ShownText(story, r.match.field);
         }
         const MatchContext context = ContextOf(shown, r.match);
-        std::cout << MatchPlace(r.match) << ": " << ContextLine(context, context.match) << " -> "
-                  << ContextLine(context, QString(r.text).replace(QLatin1Char('\n'), QChar(0x21B5))) << "\n";
+        std::cout << MatchPlace(r.match) << ": " << VisibleControls(ContextLine(context, context.match)) << " -> "
+                  << VisibleControls(ContextLine(context, QString(r.text).replace(QLatin1Char('\n'), QChar(0x21B5))))
+                  << "\n";
     }
 }
 
@@ -115,7 +120,14 @@ int RunReplace(const Args& args)
     if (!story)
         return 1;
 
-    const ReplaceResult result = ReplaceAll(*story, *search, QString::fromStdString(call.operands[2]));
+    std::optional<ReplaceResult> replaced;
+    try {
+        replaced = ReplaceAll(*story, *search, QString::fromStdString(call.operands[2]));
+    } catch (const SearchLimitError& e) {
+        std::cerr << "qor replace: " << e.what() << "; nothing was replaced\n";
+        return UsageExit;
+    }
+    const ReplaceResult& result = *replaced;
     if (!result.ok()) {
         std::cerr << "qor replace: " << RefusalText(*result.refusedField) << "\n";
         return 1;
@@ -129,9 +141,9 @@ int RunReplace(const Args& args)
     const std::string target = outPath.value_or(storyPath);
     try {
         SaveStoryFile(target, result.story);
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
         // The file is replaced only once the new one is whole, so nothing changed.
-        std::cerr << "qor replace: cannot write " << target << "; nothing was changed\n";
+        std::cerr << "qor replace: " << e.Describe() << "; nothing was changed\n";
         return 1;
     }
     return 0;

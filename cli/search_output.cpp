@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "cli/terminal_text.h"
+
 #include "story/story_file.h"
 
 namespace qor::cli {
@@ -66,7 +68,7 @@ std::optional<Story> LoadStoryOrReport(const std::string& command, const std::st
 {
     StoryReadResult read = LoadStoryFile(path);
     if (!read.ok()) {
-        std::cerr << "qor " << command << ": " << FormatReadError(path, read.error) << "\n";
+        std::cerr << "qor " << command << ": " << VisibleControls(FormatReadError(path, read.error)) << "\n";
         return std::nullopt;
     }
     return std::move(read.story);

@@ -107,11 +107,15 @@ std::int64_t ReadInteger(const Json& value, const std::string& path, std::int64_
 {
     const std::string range = std::to_string(min) + ".." + std::to_string(max);
     if (value.is_number_float()) {
-        // A whole number too large for 64 bits arrives as a floating-point one.
+        // JSON has one kind of number: 300.0 and 3e2 are the integer 300, as
+        // other tools may write it. A whole number too large for 64 bits
+        // arrives this way too.
         const double number = value.get<double>();
-        if (number == std::trunc(number))
+        if (number != std::trunc(number))
+            throw FieldError(path, "expected an integer, got a fraction");
+        if (number < static_cast<double>(min) || number > static_cast<double>(max))
             throw FieldError(path, value.dump() + " is out of range " + range);
-        throw FieldError(path, "expected an integer, got a fraction");
+        return static_cast<std::int64_t>(number);
     }
     if (!value.is_number_integer())
         throw FieldError(path, std::string("expected an integer, got ") + TypeName(value));
@@ -236,9 +240,22 @@ std::string LibraryReason(const std::string& what)
     return reason;
 }
 
+// The most a story's document holds, so that a document of any other shape
+// is refused as soon as the reader sees it, before it takes memory out of
+// proportion to a story: containers nest six deep at most (the document, the
+// pages, a page, its links, a link, a text as {"sjis_hex": ...}); an array has
+// at most 99 entries (the pages); and there are at most 8 values at the top
+// (title, its bytes as a text and beside it, width, height, pages) and 35 per
+// page (page, message, its bytes both ways, links, 5 links of 5 values each,
+// timer and its 2 values).
+constexpr std::size_t MaxJsonDepth = 6;
+constexpr std::size_t MaxJsonArrayEntries = PageCount;
+constexpr std::size_t MaxJsonValues = 8 + PageCount * 35;
+
 // Builds the document as the library does, but refuses a key that an object
-// already has (the library would keep the last one silently) and keeps the
-// place and reason of every fault instead of letting the library throw.
+// already has (the library would keep the last one silently) and anything a
+// story cannot hold, and keeps the place and reason of every fault instead of
+// letting the library throw.
 class StrictDomBuilder {
 public:
     StrictDomBuilder(Json& root, std::string_view json) : dom_(root, false), json_(json) {}
@@ -256,7 +273,7 @@ public:
 
     bool start_object(std::size_t size)
     {
-        if (!Value())
+        if (!Value() || !Deeper())
             return false;
         containers_.push_back(Container{true, {}, {}, 0});
         return dom_.start_object(size);
@@ -278,7 +295,7 @@ public:
     }
     bool start_array(std::size_t size)
     {
-        if (!Value())
+        if (!Value() || !Deeper())
             return false;
         containers_.push_back(Container{false, {}, {}, 0});
         return dom_.start_array(size);
@@ -309,24 +326,57 @@ private:
     // Called before each value: an array counts its entries for the path.
     bool Value()
     {
-        if (!containers_.empty() && !containers_.back().isObject)
-            ++containers_.back().index;
+        if (++values_ > MaxJsonValues) {
+            error_ = Where(ValuePath()) + ": more values than a story of " + std::to_string(PageCount)
+                     + " pages can hold";
+            return false;
+        }
+        if (!containers_.empty() && !containers_.back().isObject
+            && ++containers_.back().index > MaxJsonArrayEntries) {
+            error_ = Where(Path()) + ": more than " + std::to_string(MaxJsonArrayEntries)
+                     + " entries; a story has " + std::to_string(PageCount) + " pages of "
+                     + std::to_string(LinkCount) + " links";
+            return false;
+        }
         return true;
     }
 
+    // Called before a container: no story nests deeper.
+    bool Deeper()
+    {
+        if (containers_.size() < MaxJsonDepth)
+            return true;
+        error_ = Where(ValuePath()) + ": nested deeper than any field of a story";
+        return false;
+    }
+
+    // The pointer of the innermost container.
     std::string Path() const
     {
         std::string path;
-        for (std::size_t i = 0; i + 1 < containers_.size(); ++i) {
-            const Container& c = containers_[i];
-            path += "/" + (c.isObject ? PointerToken(c.key) : std::to_string(c.index - 1));
-        }
+        for (std::size_t i = 0; i + 1 < containers_.size(); ++i)
+            path += Token(containers_[i]);
         return path;
+    }
+
+    // The pointer of the value being read.
+    std::string ValuePath() const
+    {
+        return containers_.empty() ? std::string() : Path() + Token(containers_.back());
+    }
+
+    // The document itself has the empty pointer.
+    static std::string Where(const std::string& path) { return path.empty() ? "top level" : path; }
+
+    static std::string Token(const Container& c)
+    {
+        return "/" + (c.isObject ? PointerToken(c.key) : std::to_string(c.index - 1));
     }
 
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::string_view json_;
     std::vector<Container> containers_;
+    std::size_t values_ = 0;
     std::string error_;
 };
 

@@ -250,7 +250,7 @@ std::string PathInFolder(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-void WritePageFile(const std::string& path, std::string_view text)
+std::string PageFileBytes(std::string_view text)
 {
     // Every line ends with CR LF whatever break the text had; a final break adds no empty line.
     std::string bytes;
@@ -272,21 +272,47 @@ void WritePageFile(const std::string& path, std::string_view text)
         bytes.append(text.substr(lineStart));
         bytes += Crlf;
     }
-    // A link at the page's name is replaced, never written through.
-    WriteFileNoFollow(path, bytes);
+    return bytes;
 }
 
-void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style,
-                     std::string* failedPath)
+ConfinedFolder OpenPagesFolder(const std::string& folder, const std::string& firstFile)
+{
+    int error = 0;
+    std::optional<ConfinedFolder> opened = ConfinedFolder::Open(folder, error);
+    if (!opened)
+        throw FileError::CannotCreate(firstFile, error);
+    return std::move(*opened);
+}
+
+void WritePageFile(ConfinedFolder& folder, const std::string& name, std::string_view text)
+{
+    folder.Replace(name, PageFileBytes(text));
+}
+
+void WritePageFile(const std::string& path, std::string_view text)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    ConfinedFolder pages = OpenPagesFolder(folder, path);
+    WritePageFile(pages, path.substr(folder.size()), text);
+}
+
+void WriteStoryPages(ConfinedFolder& folder, const Story& story, LinkStyle style, std::string* failedPath)
 {
     for (int n = 1; n <= PageCount; ++n) {
         if (!PageHasContent(story, n))
             continue;
-        const std::string path = PathInFolder(folder, StoryPageFileName(n));
+        const std::string name = StoryPageFileName(n);
         if (failedPath)
-            *failedPath = path;
-        WritePageFile(path, BuildStoryPage(story, n, style));
+            *failedPath = folder.PathOf(name);
+        WritePageFile(folder, name, BuildStoryPage(story, n, style));
     }
+}
+
+void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style, std::string* failedPath)
+{
+    ConfinedFolder pages = OpenPagesFolder(folder, PathInFolder(folder, StoryPageFileName(1)));
+    WriteStoryPages(pages, story, style, failedPath);
 }
 
 } // namespace qor

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "story/confined_folder.h"
 #include "story/script_text.h"
 #include "story/story.h"
 
@@ -31,14 +32,25 @@ std::string StoryPageFileName(int pageNumber);
 // `name` in `folder`; a bare name when the folder is empty.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
+// The bytes of a page file: the text with every line ended by CR LF.
+std::string PageFileBytes(std::string_view text);
+
+// The folder pages are written into; a folder that cannot be opened fails as
+// FileError::CannotCreate of `firstFile`, the first file to go there.
+ConfinedFolder OpenPagesFolder(const std::string& folder, const std::string& firstFile);
+
 // Writes a page text with every line ended by CR LF, creating or replacing the
-// file; a symbolic link at `path` is replaced, not written through.
+// file: written beside and renamed, so the file is always whole; a symbolic
+// link at the name is replaced, not written through.
 // Throws FileError ("ファイル %s を作成できません" with the path / "ストリームへの書き込みエラー").
 void WritePageFile(const std::string& path, std::string_view text);
+void WritePageFile(ConfinedFolder& folder, const std::string& name, std::string_view text);
 
 // Writes folder/NN.htm for every page with content, in ascending page order.
 // On a failure `failedPath`, when given, names the file that was being written.
 void WriteStoryPages(const std::string& folder, const Story& story, LinkStyle style,
+                     std::string* failedPath = nullptr);
+void WriteStoryPages(ConfinedFolder& folder, const Story& story, LinkStyle style,
                      std::string* failedPath = nullptr);
 
 } // namespace qor

@@ -1,8 +1,6 @@
 #include "generate/html_export.h"
 
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 
 #include "story/file_io.h"
 
@@ -10,61 +8,75 @@ namespace qor {
 
 namespace {
 
-// The story pages go beside the index page, named by full path so the
-// process's current folder plays no part after this point.
-std::string PagesFolder(const std::string& indexPath)
+// The index page's folder as given ("" for a bare name) and its name in it:
+// the pages are written relative to that folder, so neither the process's
+// current folder nor the length of its path plays a part after it is opened.
+struct IndexPlace {
+    std::string folder;
+    std::string name;
+};
+
+IndexPlace PlaceOf(const std::string& indexPath)
 {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(indexPath, ec).parent_path();
-    if (ec)
-        folder = std::filesystem::path(indexPath).parent_path();
-    return folder.string();
+    const std::size_t slash = indexPath.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), indexPath};
+    return {indexPath.substr(0, slash + 1), indexPath.substr(slash + 1)};
 }
 
 // Throws when a file the export writes is the story file itself: the same
 // file, however it is named.
-void RefuseWritingOverStory(const Story& story, const std::string& storyPath, const std::string& indexPath,
-                            const std::string& folder)
+void RefuseWritingOverStory(const Story& story, const std::string& storyPath, const ConfinedFolder& folder,
+                            const std::string& indexName)
 {
     struct stat storyFile{};
     if (storyPath.empty() || ::stat(storyPath.c_str(), &storyFile) != 0)
         return;
-    const auto refuse = [&storyFile](const std::string& path) {
-        struct stat st{};
-        if (::stat(path.c_str(), &st) == 0 && st.st_dev == storyFile.st_dev && st.st_ino == storyFile.st_ino)
-            throw FileError("ファイル " + path + " はストーリーファイルなので上書きできません",
-                            "will not write " + path + ": it is the story file");
+    const auto refuse = [&](const std::string& name) {
+        if (folder.Holds(name, storyFile.st_dev, storyFile.st_ino))
+            throw FileError::WouldReplaceStory(folder.PathOf(name));
     };
-    refuse(indexPath);
+    refuse(indexName);
     for (int n = 1; n <= PageCount; ++n) {
         if (PageHasContent(story, n))
-            refuse(PathInFolder(folder, StoryPageFileName(n)));
+            refuse(StoryPageFileName(n));
     }
+}
+
+void WritePages(const Story& story, LinkStyle style, ConfinedFolder& folder, const std::string& indexName,
+                std::string* failedPath)
+{
+    if (failedPath)
+        *failedPath = folder.PathOf(indexName);
+    folder.RemoveStaleSaveFiles();
+    WritePageFile(folder, indexName, BuildIndexPage(story));
+    WriteStoryPages(folder, story, style, failedPath);
 }
 
 } // namespace
 
-void ExportPages(const Story& story, LinkStyle style, const std::string& indexPath,
-                 std::string* failedPath)
+void ExportPages(const Story& story, LinkStyle style, const std::string& indexPath, std::string* failedPath)
 {
+    const IndexPlace place = PlaceOf(indexPath);
     if (failedPath)
         *failedPath = indexPath;
-    const std::string folder = PagesFolder(indexPath);
-    RemoveStaleSaveFiles(folder);
-    WritePageFile(indexPath, BuildIndexPage(story));
-    WriteStoryPages(folder, story, style, failedPath);
+    ConfinedFolder folder = OpenPagesFolder(place.folder, indexPath);
+    WritePages(story, style, folder, place.name, failedPath);
 }
 
-std::vector<std::string> ExportStory(const Story& story, LinkStyle style, const std::string& storyPath,
-                                     const std::string& indexPath, const SjisToUtf8& toUtf8,
-                                     std::string* failedPath)
+std::vector<SkippedImage> ExportStory(const Story& story, LinkStyle style, const std::string& storyPath,
+                                      const std::string& indexPath, const ImageSource& images,
+                                      std::string* failedPath)
 {
-    const std::string folder = PagesFolder(indexPath);
-    RefuseWritingOverStory(story, storyPath, indexPath, folder);
-    ExportPages(story, style, indexPath, failedPath);
+    const IndexPlace place = PlaceOf(indexPath);
+    if (failedPath)
+        *failedPath = indexPath;
+    ConfinedFolder folder = OpenPagesFolder(place.folder, indexPath);
+    RefuseWritingOverStory(story, storyPath, folder, place.name);
+    WritePages(story, style, folder, place.name, failedPath);
     if (failedPath)
         failedPath->clear();
-    return CopyStoryImages(story, ImageSource{StoryFolderOf(storyPath), toUtf8}, folder, ExistingImages::Keep);
+    return CopyStoryImages(story, images, folder, ExistingImages::Keep);
 }
 
 } // namespace qor

@@ -1,35 +1,20 @@
 #include "generate/player_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "generate/player_assets.h"
+#include "story/file_io.h"
 #include "story/story_check.h"
 
 namespace qor {
 
 namespace {
-
-bool StartsWith(std::string_view bytes, std::string_view prefix)
-{
-    return bytes.substr(0, prefix.size()) == prefix;
-}
-
-// An SVG file is text: an optional byte-order mark, blanks, an XML declaration
-// or comments, and an <svg> element within its first kilobyte.
-bool LooksLikeSvg(std::string_view bytes)
-{
-    std::string_view head = bytes.substr(0, 1024);
-    if (StartsWith(head, "\xEF\xBB\xBF"))
-        head.remove_prefix(3);
-    const std::size_t first = head.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos || head[first] != '<')
-        return false;
-    return head.find("<svg") != std::string_view::npos;
-}
 
 // FNV-1a of everything the story holds: progress belongs to this story, not
 // to every player file opened from the same disk.
@@ -86,76 +71,231 @@ std::string TitleElementText(std::string_view utf8)
     return out;
 }
 
-enum class ImageState { Embedded, Missing, NotAnImage, External, Inline };
+// JSON string text for a <script> element, byte by byte, into anything that
+// takes characters and pieces: the file itself, or a count of its size.
+template <class Out>
+void AppendJsonForScript(Out& out, std::string_view utf8)
+{
+    out += '"';
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        switch (c) {
+        case '"': out += std::string_view("\\\""); continue;
+        case '\\': out += std::string_view("\\\\"); continue;
+        case '\n': out += std::string_view("\\n"); continue;
+        case '\r': out += std::string_view("\\r"); continue;
+        case '\t': out += std::string_view("\\t"); continue;
+        case '<': out += std::string_view("\\u003c"); continue;
+        case '>': out += std::string_view("\\u003e"); continue;
+        case '&': out += std::string_view("\\u0026"); continue;
+        default: break;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += std::string_view(escape, 6);
+        } else if (c == '\xE2' && utf8.substr(i + 1, 2) == "\x80\xA8") {
+            out += std::string_view("\\u2028");
+            i += 2;
+        } else if (c == '\xE2' && utf8.substr(i + 1, 2) == "\x80\xA9") {
+            out += std::string_view("\\u2029");
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
 
-struct EmbeddedImage {
-    std::string name;  // UTF-8, as the page's HTML names it
-    std::string_view type;
-    std::string bytes;
+// Counts what AppendJsonForScript would write.
+struct SizeCount {
+    std::uint64_t bytes = 0;
+    SizeCount& operator+=(char) { ++bytes; return *this; }
+    SizeCount& operator+=(std::string_view text) { bytes += text.size(); return *this; }
+};
+
+std::uint64_t JsonForScriptSize(std::string_view utf8)
+{
+    SizeCount count;
+    AppendJsonForScript(count, utf8);
+    return count.bytes;
+}
+
+std::uint64_t Base64Size(std::uint64_t bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+// A page's texts, decoded.
+struct PageText {
+    int number = 0;
+    std::string message;
+    std::array<std::string, LinkCount> links;  // the HTML each link shows
+};
+
+// What a page reported, in the order it came: a text with bytes that did not
+// decode, or an image name (index into the names).
+struct PageEvent {
+    int page = 0;
+    std::string what;  // the undecodable text: "message", "link 2"
+    int name = -1;
+};
+
+// An image name as the pages write it, and what it came to.
+struct ImageName {
+    std::string utf8;
+    enum class Kind { Inline, External, File, Problem } kind = Kind::Problem;
+    ImageProblem problem = ImageProblem::Missing;
+    int file = -1;  // index into the files, for Kind::File
+};
+
+// A file to embed, however many names show it.
+struct EmbeddedFile {
+    ImageFile file;
+    int data = -1;  // index of its data: URI, once embedded
 };
 
 class PlayerFileBuilder {
 public:
-    PlayerFileBuilder(const Story& story, LinkStyle style, const std::string& folder, const SjisDecoder& decode)
-        : story_(story), style_(style), folder_(folder), decode_(decode)
+    PlayerFileBuilder(const Story& story, const PlayerOptions& options, const PlayerImages& images,
+                      const SjisDecoder& decode)
+        : story_(story), options_(options), images_(images), folder_(images.storyFolder), decode_(decode)
     {
     }
 
     PlayerFile Run()
     {
-        std::string pages;
         for (int n = 1; n <= PageCount; ++n) {
-            if (!PageHasContent(story_, n))
-                continue;
-            if (!pages.empty())
-                pages += ',';
-            pages += '"';
-            pages += std::to_string(n);
-            pages += "\":";
-            AppendPage(pages, n);
+            if (PageHasContent(story_, n))
+                pages_.push_back(DecodePage(n));
         }
+        DecodedText title = decode_(story_.title);
+        const std::uint64_t size = PlannedSize(title.utf8);
+        if (size > MaxPlayerFileBytes)
+            throw FileError(TooLargeText(size, false), TooLargeText(size, true));
 
         PlayerFile file;
-        file.html = Html(Decoded(story_.title, 0, "title"), pages);
-        file.warnings = std::move(warnings_);
+        file.html = Html(title.utf8, size);
+        file.warnings = Warnings();
+        if (title.undecodable)
+            file.warnings.push_back({0, PlayerWarningType::UndecodableText, "title"});
         return file;
     }
 
 private:
-    std::string Decoded(std::string_view sjis, int page, const char* what)
+    static std::string TooLargeText(std::uint64_t size, bool english)
+    {
+        char mib[32];
+        std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(size) / (1 << 20));
+        const std::string limit = std::to_string(MaxPlayerFileBytes >> 20);
+        if (english)
+            return "the player file would be " + std::string(mib) + " MiB (" + std::to_string(size)
+                   + " bytes, images included), over the limit of " + limit + " MiB; nothing was written";
+        return "ゲームのファイルが " + std::string(mib) + " MiB (" + std::to_string(size) + " バイト、画像を含む) になり、上限の "
+               + limit + " MiB を超えるので書き出しません";
+    }
+
+    std::string Decoded(std::string_view sjis, int page, const std::string& what)
     {
         DecodedText text = decode_(sjis);
         if (text.undecodable)
-            warnings_.push_back({page, PlayerWarningType::UndecodableText, what});
+            events_.push_back({page, what, -1});
         return std::move(text.utf8);
     }
 
-    void AppendPage(std::string& out, int number)
+    PageText DecodePage(int number)
     {
         const Page& page = story_.pages[static_cast<std::size_t>(number - 1)];
-        out += "{\"message\":";
+        PageText text;
+        text.number = number;
         // In stored form: the player turns each "::" into "<BR>", which keeps the
         // file smaller than carrying the escaped tags.
-        out += JsonStringForScript(Decoded(page.message, number, "message"));
+        text.message = Decoded(page.message, number, "message");
         for (const std::string& name : MessageImageNames(page.message))
-            Embed(name, number);
-        out += ",\"links\":[";
+            Refer(name, number);
         for (int k = 0; k < LinkCount; ++k) {
             const Link& link = page.links[static_cast<std::size_t>(k)];
+            const bool image = IsImageLinkText(link.text);
+            text.links[static_cast<std::size_t>(k)] =
+                    Decoded(image ? "<IMG SRC=" + link.text + " border=0>" : link.text, number,
+                            "link " + std::to_string(k + 1));
+            if (image)
+                Refer(LinkImageName(link.text), number);
+        }
+        return text;
+    }
+
+    // Notes that the page shows the image, looking the name up the first time.
+    void Refer(const std::string& sjisName, int page)
+    {
+        if (sjisName.empty())
+            return;
+        const std::string utf8 = decode_(sjisName).utf8;
+        auto [it, isNew] = nameIndex_.try_emplace(utf8, static_cast<int>(names_.size()));
+        if (isNew)
+            names_.push_back(LookUp(utf8));
+        events_.push_back({page, {}, it->second});
+    }
+
+    ImageName LookUp(const std::string& utf8)
+    {
+        ImageName name;
+        name.utf8 = utf8;
+        if (utf8.starts_with("data:")) {
+            name.kind = ImageName::Kind::Inline;
+            return name;
+        }
+        if (IsUrlWithScheme(utf8)) {
+            name.kind = ImageName::Kind::External;
+            return name;
+        }
+        ImageFile file = folder_.Find(utf8, false);
+        if (file.found() && file.size > MaxEmbeddedImageBytes)
+            file.problem = ImageProblem::TooLarge;
+        if (!file.found()) {
+            name.problem = file.problem;
+            return name;
+        }
+        // The same file under another name ("img.jpg?1", "./img.jpg", a second name) is embedded once.
+        const auto key = std::make_pair(file.device, file.inode);
+        auto [it, isNew] = fileIndex_.try_emplace(key, static_cast<int>(files_.size()));
+        if (isNew)
+            files_.push_back({std::move(file), -1});
+        name.kind = ImageName::Kind::File;
+        name.file = it->second;
+        return name;
+    }
+
+    std::uint64_t PlannedSize(const std::string& title) const
+    {
+        std::uint64_t size = 4096 + title.size() * 4 + player_assets::Script.size() + player_assets::Style.size();
+        for (const PageText& page : pages_) {
+            size += 64 + JsonForScriptSize(page.message);
+            for (const std::string& link : page.links)
+                size += 16 + JsonForScriptSize(link);
+        }
+        for (const EmbeddedFile& file : files_)
+            size += 48 + Base64Size(file.file.size);
+        for (const ImageName& name : names_)
+            size += 16 + JsonForScriptSize(name.utf8);
+        return size;
+    }
+
+    void AppendPage(std::string& out, const PageText& text) const
+    {
+        const Page& page = story_.pages[static_cast<std::size_t>(text.number - 1)];
+        out += '"';
+        out += std::to_string(text.number);
+        out += "\":{\"message\":";
+        AppendJsonForScript(out, text.message);
+        out += ",\"links\":[";
+        for (int k = 0; k < LinkCount; ++k) {
             if (k > 0)
                 out += ',';
             out += '[';
-            std::string html;
-            if (IsImageLinkText(link.text)) {
-                html = "<IMG SRC=" + link.text + " border=0>";
-                Embed(LinkImageName(link.text), number);
-            } else {
-                html = link.text;
-            }
-            const std::string what = "link " + std::to_string(k + 1);
-            out += JsonStringForScript(Decoded(html, number, what.c_str()));
+            AppendJsonForScript(out, text.links[static_cast<std::size_t>(k)]);
             out += ',';
-            out += std::to_string(link.target);
+            out += std::to_string(page.links[static_cast<std::size_t>(k)].target);
             out += ']';
         }
         out += "],\"timer\":";
@@ -165,68 +305,45 @@ private:
         out += '}';
     }
 
-    // Adds the image to the file once, and warns on each page that shows it
-    // when it cannot be embedded.
-    void Embed(const std::string& sjisName, int page)
+    // Each file is read as its turn comes and its bytes dropped after, so the
+    // images are held once: in the file being made.
+    void AppendImages(std::string& out)
     {
-        if (sjisName.empty())
-            return;
-        const DecodedText name = decode_(sjisName);
-        auto [it, isNew] = images_.try_emplace(name.utf8, ImageState::Missing);
-        if (isNew)
-            it->second = Load(name.utf8);
-        PlayerWarningType type = PlayerWarningType::MissingImage;
-        switch (it->second) {
-        case ImageState::Embedded:
-        case ImageState::Inline:
-            return;
-        case ImageState::Missing: type = PlayerWarningType::MissingImage; break;
-        case ImageState::NotAnImage: type = PlayerWarningType::NotAnImage; break;
-        case ImageState::External: type = PlayerWarningType::ExternalImage; break;
+        out += ",\"imageData\":[";
+        std::string bytes;
+        int embedded = 0;
+        for (EmbeddedFile& file : files_) {
+            std::string_view type;
+            if (folder_.Read(file.file, MaxEmbeddedImageBytes, images_.isSvg, bytes, type) != ImageProblem::None)
+                continue;
+            if (embedded > 0)
+                out += ',';
+            out += "\"data:";
+            out += type;
+            out += ";base64,";
+            AppendBase64(out, bytes);
+            out += '"';
+            file.data = embedded++;
         }
-        const PlayerWarning warning{page, type, name.utf8};
-        for (const PlayerWarning& w : warnings_) {
-            if (w.page == page && w.type == type && w.subject == name.utf8)
-                return;
+        out += "],\"images\":{";
+        bool first = true;
+        for (const ImageName& name : names_) {
+            if (name.kind != ImageName::Kind::File || files_[static_cast<std::size_t>(name.file)].data < 0)
+                continue;
+            if (!first)
+                out += ',';
+            first = false;
+            AppendJsonForScript(out, name.utf8);
+            out += ':';
+            out += std::to_string(files_[static_cast<std::size_t>(name.file)].data);
         }
-        warnings_.push_back(warning);
+        out += '}';
     }
 
-    ImageState Load(const std::string& name)
+    std::string Html(const std::string& title, std::uint64_t size)
     {
-        if (StartsWith(name, "data:"))
-            return ImageState::Inline;
-        if (IsUrlWithScheme(name))
-            return ImageState::External;
-        if (folder_.empty())
-            return ImageState::Missing;
-        const std::filesystem::path path = ImagePath(folder_, name, false);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
-            return ImageState::Missing;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (error || size > MaxEmbeddedImageBytes)
-            return ImageState::NotAnImage;
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-            return ImageState::Missing;
-        const std::string_view type = ImageMediaType(bytes);
-        if (type.empty())
-            return ImageState::NotAnImage;
-        embedded_.push_back({name, type, std::move(bytes)});
-        return ImageState::Embedded;
-    }
-
-    // The file is written into one buffer of its final size: the images make
-    // up most of it, and copying a megabyte or two costs more than building it.
-    std::string Html(const std::string& title, const std::string& pages) const
-    {
-        std::size_t size = pages.size() + title.size() + player_assets::Script.size() + player_assets::Style.size() + 2048;
-        for (const EmbeddedImage& image : embedded_)
-            size += image.name.size() * 2 + image.bytes.size() / 3 * 4 + 64;
         std::string out;
-        out.reserve(size);
+        out.reserve(static_cast<std::size_t>(size));
         out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-";
@@ -249,91 +366,101 @@ private:
         out += ",\"height\":";
         out += std::to_string(story_.height);
         out += ",\"style\":";
-        out += std::to_string(static_cast<int>(style_));
+        out += std::to_string(static_cast<int>(options_.style));
+        out += ",\"keepLinkOrder\":";
+        out += options_.keepLinkOrder ? "true" : "false";
+        out += ",\"forAuthor\":";
+        out += options_.forAuthor ? "true" : "false";
         out += ",\"pages\":{";
-        out += pages;
-        out += "},\"images\":{";
-        for (const EmbeddedImage& image : embedded_) {
-            if (&image != &embedded_.front())
+        for (const PageText& page : pages_) {
+            if (&page != &pages_.front())
                 out += ',';
-            out += JsonStringForScript(image.name);
-            out += ":\"data:";
-            out += image.type;
-            out += ";base64,";
-            AppendBase64(out, image.bytes);
-            out += '"';
+            AppendPage(out, page);
         }
-        out += "}}</script>\n<script>";
+        out += '}';
+        AppendImages(out);
+        out += "}</script>\n<script>";
         out += player_assets::Script;
         out += "</script>\n</body>\n</html>\n";
         return out;
     }
 
+    // Each image that cannot be embedded is reported once on each page that shows it.
+    std::vector<PlayerWarning> Warnings() const
+    {
+        std::vector<PlayerWarning> warnings;
+        for (const PageEvent& event : events_) {
+            if (event.name < 0) {
+                warnings.push_back({event.page, PlayerWarningType::UndecodableText, event.what});
+                continue;
+            }
+            const ImageName& name = names_[static_cast<std::size_t>(event.name)];
+            const std::optional<PlayerWarningType> type = WarningOf(name);
+            if (!type)
+                continue;
+            const PlayerWarning warning{event.page, *type, name.utf8};
+            const bool known = std::any_of(warnings.begin(), warnings.end(), [&](const PlayerWarning& w) {
+                return w.page == warning.page && w.type == warning.type && w.subject == warning.subject;
+            });
+            if (!known)
+                warnings.push_back(warning);
+        }
+        return warnings;
+    }
+
+    std::optional<PlayerWarningType> WarningOf(const ImageName& name) const
+    {
+        ImageProblem problem = name.problem;
+        switch (name.kind) {
+        case ImageName::Kind::Inline: return std::nullopt;
+        case ImageName::Kind::External: return PlayerWarningType::ExternalImage;
+        case ImageName::Kind::File: {
+            const EmbeddedFile& file = files_[static_cast<std::size_t>(name.file)];
+            if (file.data >= 0)
+                return std::nullopt;
+            problem = file.file.problem;
+            break;
+        }
+        case ImageName::Kind::Problem: break;
+        }
+        switch (problem) {
+        case ImageProblem::None:
+        case ImageProblem::Missing: return PlayerWarningType::MissingImage;
+        case ImageProblem::Outside: return PlayerWarningType::OutsideImage;
+        case ImageProblem::Unreadable: return PlayerWarningType::UnreadableImage;
+        case ImageProblem::NotAFile:
+        case ImageProblem::NotAnImage:
+        case ImageProblem::TooLarge: return PlayerWarningType::NotAnImage;
+        }
+        return PlayerWarningType::MissingImage;
+    }
+
     const Story& story_;
-    LinkStyle style_;
-    const std::string& folder_;
+    const PlayerOptions& options_;
+    const PlayerImages& images_;
+    const ImageFolder folder_;
     const SjisDecoder& decode_;
-    std::unordered_map<std::string, ImageState> images_;
-    std::vector<EmbeddedImage> embedded_;
-    std::vector<PlayerWarning> warnings_;
+    std::vector<PageText> pages_;
+    std::vector<PageEvent> events_;
+    std::vector<ImageName> names_;
+    std::unordered_map<std::string, int> nameIndex_;
+    std::vector<EmbeddedFile> files_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, int> fileIndex_;
 };
 
 } // namespace
 
-PlayerFile BuildPlayerFile(const Story& story, LinkStyle style, const std::string& storyFolder,
+PlayerFile BuildPlayerFile(const Story& story, const PlayerOptions& options, const PlayerImages& images,
                            const SjisDecoder& decode)
 {
-    return PlayerFileBuilder(story, style, storyFolder, decode).Run();
-}
-
-std::string_view ImageMediaType(std::string_view bytes)
-{
-    if (StartsWith(bytes, "\xFF\xD8\xFF"))
-        return "image/jpeg";
-    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a"))
-        return "image/gif";
-    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n"))
-        return "image/png";
-    if (bytes.size() >= 12 && StartsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP")
-        return "image/webp";
-    if (LooksLikeSvg(bytes))
-        return "image/svg+xml";
-    return {};
+    return PlayerFileBuilder(story, options, images, decode).Run();
 }
 
 std::string JsonStringForScript(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 8 + 2);
-    out += '"';
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
-        case '<': out += "\\u003c"; continue;
-        case '>': out += "\\u003e"; continue;
-        case '&': out += "\\u0026"; continue;
-        default: break;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[7];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-            out += escape;
-        } else if (c == '\xE2' && utf8.substr(i + 1, 2) == "\x80\xA8") {
-            out += "\\u2028";
-            i += 2;
-        } else if (c == '\xE2' && utf8.substr(i + 1, 2) == "\x80\xA9") {
-            out += "\\u2029";
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+    AppendJsonForScript(out, utf8);
     return out;
 }
 

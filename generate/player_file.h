@@ -1,12 +1,14 @@
 #pragma once
 // The player file: the whole game as one self-contained UTF-8 HTML5 page that
 // plays in the same browser tab, with every image embedded as a data: URI.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "generate/game_pages.h"
+#include "story/image_files.h"
 
 namespace qor {
 
@@ -24,6 +26,8 @@ enum class PlayerWarningType {
     NotAnImage,       // the file is no JPEG, GIF, PNG, WebP or SVG image, or too large to embed
     ExternalImage,    // an address outside the file, which the player file does not load
     UndecodableText,  // bytes that are no Shift_JIS character, shown as U+FFFD
+    OutsideImage,     // a name that leads outside the story's folder, which is never read
+    UnreadableImage,  // the system refused to read the file
 };
 
 struct PlayerWarning {
@@ -40,14 +44,34 @@ struct PlayerFile {
 // Images larger than this are not embedded (reported as NotAnImage).
 inline constexpr std::size_t MaxEmbeddedImageBytes = 32 * 1024 * 1024;
 
-// Builds the player file. Images are read from `storyFolder` the way a page
-// there would find them; with an empty folder (a story never saved) none is found.
-PlayerFile BuildPlayerFile(const Story& story, LinkStyle style, const std::string& storyFolder,
-                           const SjisDecoder& decode);
+// No player file larger than this is built: like a story file beyond what
+// the reader takes, it would be a mistake (and hard to open in a browser).
+inline constexpr std::uint64_t MaxPlayerFileBytes = std::uint64_t{256} << 20;
 
-// "image/png" etc. for the bytes of an image, or "" when they are none of
-// JPEG, GIF, PNG, WebP and SVG.
-std::string_view ImageMediaType(std::string_view bytes);
+// How the game plays beyond the story itself.
+struct PlayerOptions {
+    LinkStyle style = LinkStyle::Vertical;
+    // The links of a page in slot order; by default they are shuffled each
+    // time the page is shown, as the classic pages shuffle them.
+    bool keepLinkOrder = false;
+    // The author's preview: a link to a page without content ends on
+    // "このページはまだありません" rather than the players' "おわり".
+    bool forAuthor = false;
+};
+
+// Where images come from: the story's folder ("" for a story never saved,
+// which finds none) and the SVG parser (none: no .svg is an image).
+struct PlayerImages {
+    std::string storyFolder;
+    SvgCheck isSvg;
+};
+
+// Builds the player file. Images are read from the story's folder the way a
+// page there would find them, only inside that folder, each file embedded
+// once however many names show it. Throws FileError, before building the
+// file, when it would be larger than MaxPlayerFileBytes.
+PlayerFile BuildPlayerFile(const Story& story, const PlayerOptions& options, const PlayerImages& images,
+                           const SjisDecoder& decode);
 
 // Text as a JSON string literal that can stand inside an HTML <script>
 // element: "<", ">", "&", U+2028 and U+2029 are written as \u escapes.

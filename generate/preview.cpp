@@ -1,7 +1,9 @@
 #include "generate/preview.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -52,23 +54,26 @@ std::string PreviewFolder(const std::string& programFolder, const std::string& c
     return cached;
 }
 
+namespace {
+
+// Names first, deletions after: the listing is not disturbed by its own removals.
+void RemoveOldPagesIn(const ConfinedFolder& folder)
+{
+    for (const std::string& name : folder.Names()) {
+        struct stat st{};
+        if (name.find(".htm") != std::string::npos
+            && ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            ::unlinkat(folder.fd(), name.c_str(), 0);
+    }
+}
+
+} // namespace
+
 void RemoveOldPages(const std::string& folder)
 {
-    // Names first, deletions after: the listing is not disturbed by its own removals.
-    std::vector<fs::path> doomed;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->is_directory(typeEc))
-            continue;
-        if (it->path().filename().string().find(".htm") != std::string::npos)
-            doomed.push_back(it->path());
-    }
-    for (const fs::path& file : doomed) {
-        std::error_code removeEc;
-        fs::remove(file, removeEc);
-    }
+    int error = 0;
+    if (const std::optional<ConfinedFolder> opened = ConfinedFolder::Open(folder, error))
+        RemoveOldPagesIn(*opened);
 }
 
 std::string WritePreview(const Story& story, LinkStyle style, const std::string& tempFolder,
@@ -77,12 +82,13 @@ std::string WritePreview(const Story& story, LinkStyle style, const std::string&
     // A folder that cannot be made shows up as the error for its index.htm.
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
-    RemoveOldPages(tempFolder);
-    RemoveStaleSaveFiles(tempFolder);
     const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
-    WritePageFile(indexPath, BuildIndexPage(story));
-    WriteStoryPages(tempFolder, story, style);
-    CopyStoryImages(story, images, tempFolder, ExistingImages::Replace);
+    ConfinedFolder folder = OpenPagesFolder(tempFolder, indexPath);
+    RemoveOldPagesIn(folder);
+    folder.RemoveStaleSaveFiles();
+    WritePageFile(folder, IndexFileName, BuildIndexPage(story));
+    WriteStoryPages(folder, story, style);
+    CopyStoryImages(story, images, folder, ExistingImages::Replace);
     return indexPath;
 }
 

@@ -1,5 +1,6 @@
 #include "generate/story_images.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -10,29 +11,6 @@ namespace qor {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A relative name that stays inside the folder: no "..", not absolute.
-bool StaysInside(const fs::path& relative)
-{
-    if (relative.empty() || relative.is_absolute())
-        return false;
-    for (const fs::path& part : relative) {
-        if (part == "..")
-            return false;
-    }
-    return true;
-}
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa{}, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
-           && sa.st_ino == sb.st_ino;
-}
-
-} // namespace
-
 std::string StoryFolderOf(const std::string& storyPath)
 {
     std::error_code ec;
@@ -42,37 +20,59 @@ std::string StoryFolderOf(const std::string& storyPath)
     return ec ? std::string() : absolute.parent_path().string();
 }
 
-std::vector<std::string> CopyStoryImages(const Story& story, const ImageSource& source,
-                                         const std::string& pagesFolder, ExistingImages existing)
+std::vector<SkippedImage> CopyStoryImages(const Story& story, const ImageSource& source, ConfinedFolder& pages,
+                                          ExistingImages existing)
 {
-    std::vector<std::string> missing;
-    if (source.storyFolder.empty())
-        return missing;
+    std::vector<SkippedImage> skipped;
+    const ImageFolder folder(source.storyFolder);
+    if (folder.empty())
+        return skipped;
+    std::string bytes;
     for (const std::string& sjisName : StoryImageNames(story)) {
         const std::string name = source.toUtf8 ? source.toUtf8(sjisName) : sjisName;
-        const fs::path relative = fs::path(ImageFileName(name, !source.toUtf8)).lexically_normal();
-        if (!StaysInside(relative))
+        if (IsUrlWithScheme(name))
             continue;
-        const std::string from = (fs::path(source.storyFolder) / relative).string();
-        const std::string to = (fs::path(pagesFolder.empty() ? "." : pagesFolder) / relative).string();
-        struct stat st{};
-        if (existing == ExistingImages::Keep && ::lstat(to.c_str(), &st) == 0)
+        ImageFile file = folder.Find(name, !source.toUtf8);
+        struct stat there{};
+        const bool pagesHoldIt = !file.relative.empty()
+                                 && ::fstatat(pages.fd(), file.relative.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+        if (existing == ExistingImages::Keep && pagesHoldIt)
             continue;  // the user's file, or the story's own folder
-        std::string bytes;
-        if (!ReadWholeFile(from, bytes)) {
-            missing.push_back(name);
+        if (!file.found()) {
+            skipped.push_back({name, file.problem, false, file.reason});
             continue;
         }
-        if (SameFile(from, to))
+        if (pages.Holds(file.relative, file.device, file.inode))
             continue;  // the pages go into the story's own folder
-        std::error_code ec;
-        fs::create_directories(fs::path(to).parent_path(), ec);
-        if (existing == ExistingImages::Keep)
-            WriteNewFile(to, bytes);
-        else
-            WriteFileNoFollow(to, bytes);
+        std::string_view type;
+        if (folder.Read(file, MaxReadBytes, source.isSvg, bytes, type) != ImageProblem::None) {
+            skipped.push_back({name, file.problem, false, file.reason});
+            continue;
+        }
+        const ConfinedFolder::Outcome outcome = existing == ExistingImages::Keep
+                                                        ? pages.CreateNew(file.relative, bytes)
+                                                        : pages.Replace(file.relative, bytes);
+        if (outcome == ConfinedFolder::Outcome::LinkOnTheWay)
+            skipped.push_back({name, ImageProblem::None, true, {}});
     }
-    return missing;
+    return skipped;
+}
+
+std::string SkippedImageEnglish(const SkippedImage& image)
+{
+    std::string text = "image " + image.name;
+    if (image.linkInPagesFolder)
+        return text + ": a folder on its way in the pages' folder is a symbolic link; not copied";
+    switch (image.problem) {
+    case ImageProblem::None:
+    case ImageProblem::Missing: return text + " is not in the story file's folder; not copied";
+    case ImageProblem::Outside: return text + " leads outside the story file's folder; not copied";
+    case ImageProblem::NotAFile: return text + " is not a regular file; not copied";
+    case ImageProblem::NotAnImage: return text + " is no JPEG, GIF, PNG, WebP or SVG image; not copied";
+    case ImageProblem::TooLarge: return text + " is larger than 256 MiB; not copied";
+    case ImageProblem::Unreadable: return text + " cannot be read: " + image.reason + "; not copied";
+    }
+    return text;
 }
 
 } // namespace qor

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "encoding/sjis_text.h"
+#include "generate/story_images.h"
 #include "publish/player_zip.h"
+#include "publish/svg_document.h"
 #include "story/file_io.h"
 
 namespace qor {
@@ -31,10 +33,13 @@ DecodedText DecodeStoryText(std::string_view sjis)
     return text;
 }
 
-std::vector<PlayerWarning> PublishGame(const Story& story, LinkStyle style, const std::string& storyFolder,
+std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& options, const std::string& storyPath,
                                        const std::string& path, PublishFormat format)
 {
-    PlayerFile file = BuildPlayerFile(story, style, storyFolder, DecodeStoryText);
+    if (!storyPath.empty() && IsSameFile(storyPath, path))
+        throw FileError::WouldReplaceStory(path);
+    PlayerFile file = BuildPlayerFile(story, options, PlayerImages{StoryFolderOf(storyPath), IsSvgDocument},
+                                      DecodeStoryText);
     if (format == PublishFormat::PlayerFile) {
         ReplaceFileAtomically(path, file.html);
     } else {
@@ -63,6 +68,12 @@ std::string PlayerWarningEnglish(const PlayerWarning& warning)
         break;
     case PlayerWarningType::ExternalImage:
         text += "image " + warning.subject + " is an address outside the file; the game does not load it";
+        break;
+    case PlayerWarningType::OutsideImage:
+        text += "image " + warning.subject + " leads outside the story's folder and is not read; it stays a reference";
+        break;
+    case PlayerWarningType::UnreadableImage:
+        text += "image " + warning.subject + " cannot be read; it stays a reference";
         break;
     case PlayerWarningType::UndecodableText:
         text += "the " + warning.subject + " has bytes that are no Shift_JIS character; they show as U+FFFD";

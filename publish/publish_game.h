@@ -19,9 +19,11 @@ std::optional<PublishFormat> PublishFormatOf(const std::string& path);
 DecodedText DecodeStoryText(std::string_view sjis);
 
 // Builds the player file and writes it, or the archive holding it, to `path`
-// atomically: a failed write leaves what was there. Images are read from
-// `storyFolder`. Throws FileError.
-std::vector<PlayerWarning> PublishGame(const Story& story, LinkStyle style, const std::string& storyFolder,
+// atomically: a failed write leaves what was there. Images are read from the
+// folder of the story file at `storyPath` ("" for a story never saved). Throws
+// FileError, before writing, when `path` is the story file itself (under any
+// name) or the file would be too large.
+std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& options, const std::string& storyPath,
                                        const std::string& path, PublishFormat format);
 
 // "page 3: image door.jpg is not in the story's folder; it stays a reference"

@@ -175,7 +175,7 @@ QString TextSearch::errorText() const
     return {};
 }
 
-void TextSearch::forEachIn(const QString& text, const Found& found) const
+bool TextSearch::forEachIn(const QString& text, const Found& found) const
 {
     if (!options_.regex) {
         const qsizetype length = plain_.pattern().size();
@@ -185,7 +185,7 @@ void TextSearch::forEachIn(const QString& text, const Found& found) const
             groups[1] = at + length;
             found(at, length, groups);
         }
-        return;
+        return true;
     }
     Groups groups;
     QRegularExpressionMatchIterator it = regex_.globalMatch(text);
@@ -200,20 +200,21 @@ void TextSearch::forEachIn(const QString& text, const Found& found) const
         }
         found(m.capturedStart(), m.capturedLength(), groups);
     }
+    // The engine's error (its match limit) ends the iteration like "no more
+    // matches" does; only the last attempt's validity tells them apart.
+    return it.isValid();
 }
 
-void TextSearch::forEachMatch(const QString& text, const Found& found) const
+bool TextSearch::forEachMatch(const QString& text, const Found& found) const
 {
     if (!isValid() || text.isEmpty())
-        return;
-    if (!options_.ignoreWidth) {
-        forEachIn(text, found);
-        return;
-    }
+        return true;
+    if (!options_.ignoreWidth)
+        return forEachIn(text, found);
     // Matched on the folded text, reported on the original.
     const FoldedText folded(text);
     Groups original;
-    forEachIn(folded.text(), [&](qsizetype start, qsizetype length, const Groups& groups) {
+    return forEachIn(folded.text(), [&](qsizetype start, qsizetype length, const Groups& groups) {
         original.resize(groups.size());
         for (std::size_t g = 0; g + 1 < groups.size(); g += 2) {
             const bool took = groups[g] >= 0;
@@ -225,18 +226,30 @@ void TextSearch::forEachMatch(const QString& text, const Found& found) const
     });
 }
 
+SearchLimitError::SearchLimitError(FieldId field)
+    : std::runtime_error("the regular expression took more steps than the matching engine allows in the "
+                         + (field.kind == FieldKind::Title ? std::string("title")
+                                                           : FieldKey(field) + " of page " + std::to_string(field.page))
+                         + "; make it simpler (a nested repeat such as (a+)+ takes steps without end)"),
+      field_(field)
+{
+}
+
 void ForEachMatchInText(const QString& shown, FieldId field, const TextSearch& search,
                         const std::function<void(const TextMatch& match, const TextSearch::Groups& groups)>& found)
 {
     int line = 1;
     qsizetype counted = 0;  // line breaks are counted up to here
-    search.forEachMatch(shown, [&](qsizetype start, qsizetype length, const TextSearch::Groups& groups) {
-        if (field.kind == FieldKind::Message) {
-            line += static_cast<int>(QStringView(shown).mid(counted, start - counted).count(QLatin1Char('\n')));
-            counted = start;
-        }
-        found(TextMatch{field, start, length, line}, groups);
-    });
+    const bool complete =
+            search.forEachMatch(shown, [&](qsizetype start, qsizetype length, const TextSearch::Groups& groups) {
+                if (field.kind == FieldKind::Message) {
+                    line += static_cast<int>(QStringView(shown).mid(counted, start - counted).count(QLatin1Char('\n')));
+                    counted = start;
+                }
+                found(TextMatch{field, start, length, line}, groups);
+            });
+    if (!complete)
+        throw SearchLimitError(field);
 }
 
 std::vector<TextMatch> FindInText(const QString& shown, FieldId field, const TextSearch& search)
@@ -265,15 +278,16 @@ MatchContext ContextOf(const QString& shown, const TextMatch& match, qsizetype w
 {
     const QStringView text(shown);
     const qsizetype end = match.start + match.length;
-    qsizetype lineStart = text.left(match.start).lastIndexOf(QLatin1Char('\n')) + 1;
-    qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), end);
-    if (lineEnd < 0)
-        lineEnd = text.size();
+    // One character beyond the width on each side tells whether the line goes on.
+    const qsizetype lookFrom = std::max<qsizetype>(0, match.start - width - 1);
+    const qsizetype lookTo = std::min<qsizetype>(text.size(), end + width + 1);
+    const qsizetype breakBefore = text.mid(lookFrom, match.start - lookFrom).lastIndexOf(QLatin1Char('\n'));
+    const qsizetype breakAfter = text.mid(end, lookTo - end).indexOf(QLatin1Char('\n'));
     MatchContext context;
-    context.cutBefore = match.start - lineStart > width;
-    context.cutAfter = lineEnd - end > width;
-    const qsizetype from = context.cutBefore ? match.start - width : lineStart;
-    const qsizetype to = context.cutAfter ? end + width : lineEnd;
+    context.cutBefore = breakBefore < 0 && match.start - lookFrom > width;
+    context.cutAfter = breakAfter < 0 && lookTo - end > width;
+    const qsizetype from = context.cutBefore ? match.start - width : breakBefore < 0 ? lookFrom : lookFrom + breakBefore + 1;
+    const qsizetype to = context.cutAfter ? end + width : breakAfter < 0 ? lookTo : end + breakAfter;
     context.before = text.mid(from, match.start - from).toString();
     context.match = text.mid(match.start, match.length).toString().replace(QLatin1Char('\n'), QChar(0x21B5));
     context.after = text.mid(end, to - end).toString();

@@ -5,6 +5,7 @@
 // never matches the trail byte of a double-byte character.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,12 @@ public:
     using Groups = std::vector<qsizetype>;
     using Found = std::function<void(qsizetype start, qsizetype length, const Groups& groups)>;
     // Calls `found` for each match in `text`, from the left, without overlaps.
-    void forEachMatch(const QString& text, const Found& found) const;
+    // False when the regular expression engine gave up before the end of the
+    // text (its limit of steps or memory), so later matches may be missing.
+    bool forEachMatch(const QString& text, const Found& found) const;
 
 private:
-    void forEachIn(const QString& text, const Found& found) const;
+    bool forEachIn(const QString& text, const Found& found) const;
 
     SearchOptions options_;
     Problem problem_ = Problem::None;
@@ -86,16 +89,30 @@ private:
     QRegularExpression regex_;
 };
 
+// A search the regular expression engine gave up on (too many steps, as a
+// pattern like (a+)+$ takes on a long text): reported, never taken for "no match".
+class SearchLimitError : public std::runtime_error {
+public:
+    explicit SearchLimitError(FieldId field);
+    FieldId field() const { return field_; }
+
+private:
+    FieldId field_;
+};
+
 // Calls `found` for each match in one field's shown text, with its groups.
+// Throws SearchLimitError when the engine gives up on the field.
 void ForEachMatchInText(const QString& shown, FieldId field, const TextSearch& search,
                         const std::function<void(const TextMatch& match, const TextSearch::Groups& groups)>& found);
-// The matches in one field's shown text.
+// The matches in one field's shown text. Throws SearchLimitError.
 std::vector<TextMatch> FindInText(const QString& shown, FieldId field, const TextSearch& search);
-// The matches in the whole story, in story order.
+// The matches in the whole story, in story order. Throws SearchLimitError.
 std::vector<TextMatch> FindInStory(const Story& story, const TextSearch& search);
 
 // A match within its line, for a list of results: up to `width` characters
 // on each side, cut at the line's ends; line breaks inside the match show as "↵".
+// Looks at no more of the text than that, so ten thousand matches in one
+// long line cost no more than their contexts.
 struct MatchContext {
     QString before;
     QString match;

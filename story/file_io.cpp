@@ -1,18 +1,14 @@
 #include "story/file_io.h"
 
-#include <atomic>
+#include "story/save_files.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <random>
 #include <new>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <sys/uio.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +23,19 @@ FileError FileError::CannotCreate(const std::string& path, int errorNumber)
 FileError FileError::WriteFailed(const std::string& path, int errorNumber)
 {
     return FileError("ストリームへの書き込みエラー", Step::Write, path, errorNumber);
+}
+
+FileError FileError::WouldReplaceStory(const std::string& path)
+{
+    return FileError("ファイル " + path + " はストーリーファイルなので上書きできません",
+                     "will not write " + path + ": it is the story file");
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa{}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
 }
 
 std::string FileError::Describe() const
@@ -44,46 +53,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// New files are ".qor-save-PID-N" beside the final name: short, so a long
-// file name leaves room, and with the PID so a later save can tell a file
-// whose process is gone.
-constexpr std::string_view SaveFilePrefix = ".qor-save-";
-
-bool WriteAll(int fd, std::span<const std::string_view> pieces)
-{
-    // writev takes at most IOV_MAX pieces at a time and may write less than asked.
-    constexpr std::size_t batch = 1024;
-    iovec vec[batch];
-    std::size_t next = 0;      // first piece not yet in vec
-    std::size_t skip = 0;      // bytes of pieces[next] already written
-    while (next < pieces.size()) {
-        std::size_t count = 0;
-        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
-            const std::size_t from = i == next ? skip : 0;
-            if (pieces[i].size() == from)
-                continue;
-            vec[count++] = iovec{const_cast<char*>(pieces[i].data() + from), pieces[i].size() - from};
-        }
-        if (count == 0)
-            return true;
-        ssize_t n = ::writev(fd, vec, static_cast<int>(count));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        // Step over what was written.
-        auto written = static_cast<std::size_t>(n);
-        while (next < pieces.size() && written >= pieces[next].size() - skip) {
-            written -= pieces[next].size() - skip;
-            skip = 0;
-            ++next;
-        }
-        skip += written;
-    }
-    return true;
-}
-
+using save_files::ModeAllowsWriting;
+using save_files::WriteAll;
 
 // Opens an existing device or pipe for writing without waiting for a reader:
 // a pipe nobody reads fails at once (ENXIO) instead of hanging the program.
@@ -113,16 +84,10 @@ void FillAndClose(int fd, const FillFile& fill, const std::string& path)
         throw FileError::WriteFailed(path, ok ? errno : writeErrno);
 }
 
-// Writes from the file's start; oldSize is the size of a regular file written
-// over, whose bytes after the new ones are cut off.
-void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path, off_t oldSize = 0)
+// Writes the bytes from the file's start, then closes it.
+void WriteAndClose(int fd, std::span<const std::string_view> bytes, const std::string& path)
 {
-    off_t size = 0;
-    for (const std::string_view piece : bytes)
-        size += static_cast<off_t>(piece.size());
-    FillAndClose(
-        fd, [&](int out) { return WriteAll(out, bytes) && (oldSize <= size || ::ftruncate(out, size) == 0); },
-        path);
+    FillAndClose(fd, [&](int out) { return WriteAll(out, bytes); }, path);
 }
 
 // Gathers the pieces it is given into large writes. After a failed write it
@@ -179,139 +144,6 @@ private:
     int error_ = 0;
 };
 
-bool InGroup(gid_t gid)
-{
-    if (::getegid() == gid)
-        return true;
-    gid_t groups[256];
-    const int count = ::getgroups(256, groups);
-    for (int i = 0; i < count; ++i) {
-        if (groups[i] == gid)
-            return true;
-    }
-    return false;
-}
-
-// The permission bits alone decide, as they do for a user who is not the
-// super-user: the kernel would let root replace a read-only file.
-bool ModeAllowsWriting(const struct stat& st)
-{
-    const uid_t uid = ::geteuid();
-    if (uid == 0)
-        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    if (uid == st.st_uid)
-        return (st.st_mode & S_IWUSR) != 0;
-    if (InGroup(st.st_gid))
-        return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
-}
-
-// --- Removing the new file when SIGTERM or SIGINT ends the process ---------
-
-constexpr int StopSignals[] = {SIGTERM, SIGINT};
-
-char savePathForSignal[4096];
-volatile std::sig_atomic_t savePathSet = 0;
-struct sigaction previousActions[std::size(StopSignals)];
-std::mutex signalGuardMutex;
-
-extern "C" void RemoveSaveFileAndStop(int signal)
-{
-    if (savePathSet)
-        ::unlink(savePathForSignal);
-    // Hand the signal on to what was there before (usually: end the process).
-    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-        if (StopSignals[i] == signal)
-            ::sigaction(signal, &previousActions[i], nullptr);
-    }
-    ::raise(signal);
-}
-
-// While alive, SIGTERM and SIGINT remove the file named by Create first.
-// Saves from several threads take turns: there is one file name to remember.
-class SaveFileGuard {
-public:
-    SaveFileGuard() : lock_(signalGuardMutex)
-    {
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-            struct sigaction current{};
-            ::sigaction(StopSignals[i], nullptr, &current);
-            if (current.sa_handler == SIG_IGN)
-                continue;  // the process goes on after the signal: nothing to clean
-            previousActions[i] = current;
-            struct sigaction ours{};
-            ours.sa_handler = RemoveSaveFileAndStop;
-            sigemptyset(&ours.sa_mask);
-            ::sigaction(StopSignals[i], &ours, nullptr);
-            installed_[i] = true;
-        }
-    }
-    ~SaveFileGuard()
-    {
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-            if (installed_[i])
-                ::sigaction(StopSignals[i], &previousActions[i], nullptr);
-        }
-        savePathSet = 0;
-    }
-    SaveFileGuard(const SaveFileGuard&) = delete;
-    SaveFileGuard& operator=(const SaveFileGuard&) = delete;
-
-    // Creates a new file of our naming in `dir`; -1 when that is not possible.
-    // The stop signals wait while the file comes into being and its name is
-    // noted, so no signal can leave it behind unnoted.
-    int Create(const fs::path& dir, std::string& name)
-    {
-        static std::atomic<unsigned> counter{std::random_device()() % 1000000};
-        sigset_t stops, before;
-        sigemptyset(&stops);
-        for (int s : StopSignals)
-            sigaddset(&stops, s);
-        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            name = (dir / (std::string(SaveFilePrefix) + std::to_string(::getpid()) + "-"
-                           + std::to_string(counter++ % 1000000)))
-                       .string();
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd >= 0 && name.size() < sizeof savePathForSignal) {
-            std::memcpy(savePathForSignal, name.c_str(), name.size() + 1);
-            savePathSet = 1;
-        }
-        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        return fd;
-    }
-
-private:
-    std::lock_guard<std::mutex> lock_;
-    bool installed_[std::size(StopSignals)] = {};
-};
-
-// The PID in ".qor-save-PID-N", or 0 when the name is not of that form.
-pid_t SaveFileProcess(std::string_view name)
-{
-    if (!name.starts_with(SaveFilePrefix))
-        return 0;
-    name.remove_prefix(SaveFilePrefix.size());
-    const std::size_t dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
-        return 0;
-    pid_t pid = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (i == dash)
-            continue;
-        if (c < '0' || c > '9' || (i < dash && pid > 100000000))
-            return 0;
-        if (i < dash)
-            pid = pid * 10 + (c - '0');
-    }
-    return pid;
-}
-
 void WriteFileAtomicallyWith(const std::string& path, const AtomicWriteOptions& options, const FillFile& fill)
 {
     std::error_code ec;
@@ -336,11 +168,11 @@ void WriteFileAtomicallyWith(const std::string& path, const AtomicWriteOptions& 
     if (replacesFile && !ModeAllowsWriting(st))
         throw FileError::CannotCreate(path, EACCES);
 
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    SaveFileGuard guard;
+    const std::string dir = target.has_parent_path() ? (target.parent_path() / "").string() : std::string();
+    save_files::Guard guard;
     std::string newFile;
     // Created with 0666 so the umask applies as for any new file.
-    const int fd = guard.Create(dir, newFile);
+    const int fd = guard.Create(AT_FDCWD, dir, 0666, newFile);
     if (fd < 0)
         throw FileError::CannotCreate(path, errno);
     if (replacesFile && options.followLink) {
@@ -381,41 +213,13 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
     WriteAndClose(fd, {&bytes, 1}, path);
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes)
-{
-    // O_EXCL never follows a link at the name, dangling or not.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw FileError::CannotCreate(path, errno);
-    }
-    try {
-        WriteAndClose(fd, {&bytes, 1}, path);
-    } catch (const FileError&) {
-        ::unlink(path.c_str());
-        throw;
-    }
-    return true;
-}
-
 void RemoveStaleSaveFiles(const std::string& folder)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = SaveFileProcess(entry->d_name);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;  // running, or not ours to judge
-        struct stat st{};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(dirFd, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    save_files::RemoveStale(fd);
+    ::close(fd);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options)
@@ -427,38 +231,6 @@ void WriteFileAtomically(const std::string& path, std::span<const std::string_vi
                          const AtomicWriteOptions& options)
 {
     WriteFileAtomicallyWith(path, options, [bytes](int fd) { return WriteAll(fd, bytes); });
-}
-
-void WriteFileNoFollow(const std::string& path, std::string_view bytes)
-{
-    const AtomicWriteOptions replace{.followLink = false, .durable = false};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == ELOOP)  // a link at the name
-            return WriteFileAtomically(path, bytes, replace);
-        throw FileError::CannotCreate(path, errno);
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !ModeAllowsWriting(st))) {
-        const int reason = S_ISREG(st.st_mode) ? EACCES : errno;
-        ::close(fd);
-        throw FileError::CannotCreate(path, reason);
-    }
-    if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
-        // Another name shares the file: that name keeps the old bytes.
-        ::close(fd);
-        return WriteFileAtomically(path, bytes, replace);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        // A device or pipe is waited for like by any writer (O_NONBLOCK means nothing to a regular file).
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return WriteAndClose(fd, {&bytes, 1}, path);
-    }
-    // The new bytes go over the old ones and what is left of those is cut off
-    // after. Cutting the file to nothing first would make ext4 start writing it
-    // to disk at close (its guard for files rewritten that way), in this
-    // process and for every page of an export, which the pages do not need.
-    WriteAndClose(fd, {&bytes, 1}, path, st.st_size);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)

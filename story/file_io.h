@@ -25,6 +25,9 @@ public:
     static FileError CannotCreate(const std::string& path, int errorNumber = 0);
     // "ストリームへの書き込みエラー"
     static FileError WriteFailed(const std::string& path = std::string(), int errorNumber = 0);
+    // "ファイル <path> はストーリーファイルなので上書きできません": a file to be
+    // written is the story being read, under whatever name.
+    static FileError WouldReplaceStory(const std::string& path);
 
     Step step() const { return step_; }
     const std::string& path() const { return path_; }
@@ -47,14 +50,13 @@ private:
 // and a larger one is a mistake (a disk image, a link to a device).
 inline constexpr std::uint64_t MaxReadBytes = std::uint64_t{256} << 20;
 
+// Whether the two paths name one file (the same device and inode), however
+// they name it: through a link, or as a second name.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // Creates or truncates `path` and writes `bytes` in one piece.
 // Throws FileError::CannotCreate or FileError::WriteFailed.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
-
-// Creates `path` as a new file holding `bytes`. Whatever is at `path` already
-// (a file, a link, also a dangling one) stays untouched: false. Throws
-// FileError when the file cannot be created or written; a part written is removed.
-bool WriteNewFile(const std::string& path, std::string_view bytes);
 
 struct AtomicWriteOptions {
     // Write to the file a symbolic link at `path` names, and keep the old
@@ -77,14 +79,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
 // joining them into one buffer.
 void WriteFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
                          const AtomicWriteOptions& options);
-
-// Writes `bytes` as the file at `path`, never through a symbolic link there:
-// a file that has no other name is truncated and written in place (cheap for
-// pages written again and again), a link (also a dangling one) or a file
-// with other names is replaced by a new file. Read-only files, devices and
-// pipes as in WriteFileAtomically. Throws FileError::CannotCreate or
-// FileError::WriteFailed.
-void WriteFileNoFollow(const std::string& path, std::string_view bytes);
 
 // The story file and other files the user names: WriteFileAtomically that
 // follows a symbolic link, keeps mode and owner, and flushes to disk. Also

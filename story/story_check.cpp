@@ -1,7 +1,5 @@
 #include "story/story_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,6 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "story/image_files.h"
 #include "story/script_text.h"
 #include "story/sjis.h"
 
@@ -98,26 +97,13 @@ bool IsUrlWithScheme(std::string_view name)
     return i > 0 && i < name.size() && name[i] == ':';
 }
 
-std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis)
-{
-    const std::string path = ImageFileName(name, stillSjis);
-    if (path.starts_with('/'))
-        return path;
-    return folder.ends_with('/') ? folder + path : folder + "/" + path;
-}
 
 namespace {
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 class StoryChecker {
 public:
     StoryChecker(const Story& story, const std::string& folder, const SjisToUtf8& toUtf8)
-        : story_(story), folder_(folder), toUtf8_(toUtf8)
+        : story_(story), folder_(folder), images_(folder), toUtf8_(toUtf8)
     {
         for (int p = 0; p < PageCount; ++p)
             content_[p] = PageHasContent(story.pages[p]);
@@ -231,19 +217,26 @@ private:
         if (folder_.empty() || sjisName.empty())
             return;
         const std::string utf8Name = toUtf8_ ? toUtf8_(sjisName) : sjisName;
-        if (IsUrlWithScheme(utf8Name) || ImageExists(ImagePath(folder_, utf8Name, !toUtf8_)))
+        if (IsUrlWithScheme(utf8Name))
+            return;
+        const ImageProblem problem = LookUp(utf8Name);
+        if (problem == ImageProblem::None)
             return;
         const std::string shown = toUtf8_ ? utf8Name : EscapeNonAscii(sjisName);
-        Add(number, Severity::Warning, FindingType::MissingImage, slot,
-            what + shown + " がストーリーのフォルダにありません");
+        if (problem == ImageProblem::Outside)
+            Add(number, Severity::Warning, FindingType::ImageOutsideFolder, slot,
+                what + shown + " はストーリーのフォルダの外を指しているので使えません");
+        else
+            Add(number, Severity::Warning, FindingType::MissingImage, slot,
+                what + shown + " がストーリーのフォルダにありません");
     }
 
-    // Stories show the same few images on many pages: look each file up once.
-    bool ImageExists(const std::string& path)
+    // Stories show the same few images on many pages: look each name up once.
+    ImageProblem LookUp(const std::string& name)
     {
-        const auto [it, isNew] = imageFound_.try_emplace(path, false);
+        const auto [it, isNew] = imageFound_.try_emplace(name, ImageProblem::Missing);
         if (isNew)
-            it->second = IsRegularFile(path);
+            it->second = images_.Find(name, !toUtf8_).problem;
         return it->second;
     }
 
@@ -254,10 +247,11 @@ private:
 
     const Story& story_;
     const std::string& folder_;
+    ImageFolder images_;
     const SjisToUtf8& toUtf8_;
     std::array<bool, PageCount> content_{};
     std::array<bool, PageCount> reached_{};
-    std::unordered_map<std::string, bool> imageFound_;
+    std::unordered_map<std::string, ImageProblem> imageFound_;
     std::vector<Finding> findings_;
 };
 
@@ -265,6 +259,12 @@ private:
 
 std::string ImageFileName(std::string_view name, bool stillSjis)
 {
+    // As the browser's address parser: blanks and control characters around
+    // the address go, tabs and line breaks inside it are skipped.
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= 0x20)
+        name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= 0x20)
+        name.remove_suffix(1);
     if (IsUrlWithScheme(name))
         return {};
     // A name still in Shift_JIS is stepped through by character, so a 0x5C second byte stays.
@@ -275,6 +275,8 @@ std::string ImageFileName(std::string_view name, bool stillSjis)
         const std::size_t len = stillSjis ? SjisCharLength(name, i) : 1;
         if (len == 2) {
             path.append(name.substr(i, 2));
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            // skipped
         } else if (c == '?' || c == '#') {
             break;
         } else if (const int escaped = PercentEscapedByte(name, i); escaped >= 0) {
@@ -384,6 +386,7 @@ const char* FindingTypeKey(FindingType type)
     case FindingType::Unreachable: return "unreachable";
     case FindingType::OneSecondTimer: return "one-second-timer";
     case FindingType::MissingImage: return "missing-image";
+    case FindingType::ImageOutsideFolder: return "image-outside-folder";
     case FindingType::LinkTextMended: return "link-text-mended";
     case FindingType::Ending: return "ending";
     }

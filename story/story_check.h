@@ -20,6 +20,7 @@ enum class FindingType {
     Unreachable,        // warning: a page with content that nothing from page 1 leads to
     OneSecondTimer,     // warning: a timer of 1 second (the game runs no countdown)
     MissingImage,       // warning: an image that is not in the story file's folder
+    ImageOutsideFolder, // warning: an image named by an absolute path, above the folder or through a link out of it
     LinkTextMended,     // warning: a link text the page script now mends, which pages built before lost
     Ending,             // note: a page with content and no way out
 };
@@ -71,7 +72,9 @@ std::string LinkImageName(std::string_view linkText);
 std::vector<std::string> StoryImageNames(const Story& story);
 
 // The file an image address names, as the browser reads it relative to the
-// pages: backslashes as slashes, no query or fragment, %XX decoded; "" for a
+// pages: blanks and control characters around it dropped, tabs and line
+// breaks in it skipped, backslashes as slashes, no query or fragment, %XX
+// decoded; "" for a
 // URL with a scheme or a network path, which is no file. stillSjis: the name
 // is Shift_JIS bytes (a 0x5C second byte is no backslash), else UTF-8.
 // A result that starts with "/" is absolute.
@@ -80,10 +83,5 @@ std::string ImageFileName(std::string_view name, bool stillSjis);
 // A URL with a scheme (http:, https:, data:, file:, ...) or a network path,
 // which names no file beside the pages.
 bool IsUrlWithScheme(std::string_view name);
-
-// The path the browser reads for a relative image address of a page in folder:
-// backslashes as slashes, no query or fragment, %XX decoded. A name still in
-// Shift_JIS is stepped through by character, so a 0x5C second byte stays.
-std::string ImagePath(const std::string& folder, std::string_view name, bool stillSjis);
 
 } // namespace qor

@@ -464,17 +464,37 @@ std::optional<UnwritableText> FindUnwritableText(const Story& story)
     return std::nullopt;
 }
 
+namespace {
+
+// The writer never writes a file its own reader refuses: none larger than it reads.
+void SaveWithinReadLimit(const std::string& path, std::span<const std::string_view> pieces)
+{
+    std::uint64_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    if (size > MaxReadBytes) {
+        const std::string mib = std::to_string(size >> 20);
+        const std::string limit = std::to_string(MaxReadBytes >> 20);
+        throw FileError("ストーリーファイルが " + mib + " MiB になり、読み込める上限の " + limit
+                                + " MiB を超えるので保存できません",
+                        "the story file would be " + mib + " MiB (" + std::to_string(size)
+                                + " bytes), larger than the " + limit + " MiB a story file may have; not saved");
+    }
+    ReplaceFileAtomically(path, pieces);
+}
+
+} // namespace
+
 void SaveStoryFile(const std::string& path, const Story& story)
 {
-    // The writer never writes a file its own reader refuses.
     if (const std::optional<UnwritableText> unwritable = FindUnwritableText(story))
         throw FileError(unwritable->Describe(), unwritable->DescribeInEnglish());
-    ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
+    SaveWithinReadLimit(path, StoryFilePieces(story).pieces());
 }
 
 void SaveStoryFile(const std::string& path, const StoryFileFields& story)
 {
-    ReplaceFileAtomically(path, StoryFilePieces(story).pieces());
+    SaveWithinReadLimit(path, StoryFilePieces(story).pieces());
 }
 
 std::string FormatReadError(const std::string& fileName, const StoryReadError& error)

@@ -20,14 +20,17 @@
   }
 
   // The author's HTML, parsed inert so that no image loads before it points
-  // at the copy embedded in this file.
+  // at the copy embedded in this file. A meta element (a refresh sends the
+  // player to another address) and a base element (it moves every address)
+  // act on the whole page wherever they stand, so they are left out.
   function authorHtml(html) {
     const template = document.createElement('template');
     template.innerHTML = html;
+    for (const node of template.content.querySelectorAll('meta, base')) node.remove();
     for (const image of template.content.querySelectorAll('img')) {
       const source = image.getAttribute('src');
       if (source === null) continue;
-      if (has(story.images, source)) image.setAttribute('src', story.images[source]);
+      if (has(story.images, source)) image.setAttribute('src', story.imageData[story.images[source]]);
       if (!image.hasAttribute('alt')) image.setAttribute('alt', imageName(source));
     }
     return template.content;
@@ -68,8 +71,16 @@
     } catch (e) { /* nothing saved */ }
   }
 
+  // A page without content ends the game; in the author's preview a link to
+  // one says that the page is still to be written.
   function hashOf(target) {
-    return pageOf(target) ? '#p' + target : '#end';
+    if (pageOf(target)) return '#p' + target;
+    return story.forAuthor ? '#missing' : '#end';
+  }
+
+  // The timer's target 100 closes the game.
+  function timerHashOf(target) {
+    return target === 100 ? '#end' : hashOf(target);
   }
 
   // Every page shown is a history entry; showing the page already shown
@@ -102,11 +113,11 @@
     show('title-screen', heading, actions);
   }
 
-  function showEnd() {
+  function showEnd(heading) {
     forgetProgress();
     const actions = element('p', 'actions');
     actions.append(button('最初から', restart));
-    show('end-screen', element('h1', 'title', 'おわり'), actions);
+    show('end-screen', element('h1', 'title', heading), actions);
   }
 
   // Ten swaps of two random slots, empty slots included, as the classic pages shuffle.
@@ -160,7 +171,7 @@
       }
       status.textContent = 'TimeOver!!';
       status.classList.add('over');
-      pendingTimer = setTimeout(() => go(hashOf(page.timerTarget)), 1000);
+      pendingTimer = setTimeout(() => go(timerHashOf(page.timerTarget)), 1000);
     };
     pendingTimer = setTimeout(tick, 1000);
   }
@@ -174,19 +185,23 @@
     const status = element('p', 'countdown');
     status.setAttribute('aria-live', 'polite');
     const footer = element('p', 'actions');
-    footer.append(button('戻る', () => history.back()), button('最初から', restart));
+    // On the first page there is nothing of the game to go back to.
+    if (number !== 1) footer.append(button('戻る', () => history.back()));
+    footer.append(button('最初から', restart));
     show('page-screen', message, element('hr'), status, footer);
-    status.before(linkList(shuffled(page.links)));
+    const links = story.keepLinkOrder ? page.links.filter((link) => link[0] !== '') : shuffled(page.links);
+    status.before(linkList(links));
     if (page.timer > 0) startCountdown(page, status);
     else status.hidden = true;
   }
 
   function render() {
     const match = /^#p([0-9]+)$/.exec(location.hash);
-    if (location.hash === '#end') showEnd();
+    if (location.hash === '#end') showEnd('おわり');
+    else if (location.hash === '#missing') showEnd(story.forAuthor ? 'このページはまだありません' : 'おわり');
     else if (!match) showTitle();
     else if (pageOf(Number(match[1]))) showPage(Number(match[1]));
-    else showEnd();
+    else showEnd('おわり');
   }
 
   document.addEventListener('keydown', (event) => {

@@ -519,23 +519,26 @@ TEST_F(DocumentCommandsTest, ExportWritesBesideTheChosenIndexFile)
 TEST_F(DocumentCommandsTest, PreviewAndExportTakeTheStorysImagesAlong)
 {
     Story story;
-    story.pages[0].message = "<IMG SRC=here.jpg><IMG SRC=gone.gif>";
+    story.pages[0].message = "<IMG SRC=here.jpg><IMG SRC=gone.gif><IMG SRC=../up.jpg>";
     QDir(dir.path()).mkdir(QStringLiteral("story"));
     const std::string file = writeStory(QStringLiteral("story/s.qor"), story);
-    writeBytes(QStringLiteral("story/here.jpg"), "jpeg");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0jpeg";
+    writeBytes(QStringLiteral("story/here.jpg"), jpeg);
+    writeBytes(QStringLiteral("up.jpg"), jpeg);
     open({QString::fromStdString(file)});
 
     previewButton()->click();
-    EXPECT_EQ(readBytes(path(QStringLiteral("Temp/here.jpg"))), "jpeg");
+    EXPECT_EQ(readBytes(path(QStringLiteral("Temp/here.jpg"))), jpeg);
     EXPECT_TRUE(interaction.calls.empty()) << "the preview reports nothing";
 
     QDir(dir.path()).mkdir(QStringLiteral("site"));
     interaction.fileAnswers.push_back(dir.path() + QStringLiteral("/site/index.htm"));
     action("exportAction")->trigger();
-    EXPECT_EQ(readBytes(path(QStringLiteral("site/here.jpg"))), "jpeg");
+    EXPECT_EQ(readBytes(path(QStringLiteral("site/here.jpg"))), jpeg);
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "message"}));
     EXPECT_EQ(interaction.calls[1].text.toStdString(),
-              "ストーリーのフォルダにない画像はコピーできませんでした:\ngone.gif");
+              "コピーしなかった画像があります:\ngone.gif: ストーリーのフォルダにありません\n"
+              "../up.jpg: ストーリーのフォルダの外を指しています");
 }
 
 TEST_F(DocumentCommandsTest, PreviewThatTheDesktopCannotOpenSaysWhereThePagesAre)

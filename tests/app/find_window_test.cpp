@@ -80,6 +80,28 @@ TEST_F(FindWindowTest, ListsEachMatchWithPageFieldAndContext)
     EXPECT_TRUE(status().startsWith(QString::fromUtf8("正規表現が正しくありません"))) << status().toStdString();
 }
 
+TEST_F(FindWindowTest, ARegularExpressionTheEngineGivesUpOnIsReportedNotListedAsNoMatch)
+{
+    Story story = SearchFixtureStory();
+    story.pages[3].message = std::string(40, 'a') + "!";
+    open({QString::fromStdString(writeStory(QStringLiteral("long.qor"), story))});
+    action("findReplaceAction")->trigger();
+    finder = window->findChild<FindWindow*>();
+    ASSERT_NE(finder, nullptr);
+    list = finder->findChild<QTreeView*>(QStringLiteral("resultList"));
+    part<QCheckBox>("regexBox")->setChecked(true);
+    searchFor("(a+)+$", "b");
+    EXPECT_TRUE(rows().isEmpty());
+    const QString limit = QString::fromUtf8("正規表現の照合が複雑すぎるため、04 ページのメッセージで中断しました。正規表現を簡単にしてください。");
+    EXPECT_EQ(status(), limit);
+
+    part<QPushButton>("replaceAllButton")->setEnabled(true);
+    part<QPushButton>("replaceAllButton")->click();
+    ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"error"});
+    EXPECT_EQ(interaction.calls[0].text, limit);
+    EXPECT_EQ(WriteStory(window->document().story()), WriteStory(story));
+}
+
 TEST_F(FindWindowTest, ChoosingAResultShowsThePageAndSelectsTheMatch)
 {
     part<QCheckBox>("regexBox")->setChecked(true);

@@ -120,5 +120,46 @@ TEST_F(PublishCommandTest, AFolderTheDesktopCannotOpenIsReportedWithItsReason)
                                                  + QStringLiteral("\ngio: Operation not supported"));
 }
 
+TEST_F(PublishCommandTest, PublishingOntoTheStoryFileIsRefusedAndTheStoryStays)
+{
+    const std::string story = path(QStringLiteral("story.qor"));
+    const std::string bytes = readBytes(story);
+    interaction.fileAnswers.push_back(QString::fromStdString(story));
+    action("publishPlayerFileAction")->trigger();
+
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
+    EXPECT_TRUE(interaction.calls[1].text.contains(QStringLiteral("はストーリーファイルなので上書きできません")))
+            << interaction.calls[1].text.toStdString();
+    EXPECT_EQ(readBytes(story), bytes);
+}
+
+TEST_F(PublishCommandTest, KeepingTheLinksInSlotOrderIsASettingTheWindowRemembers)
+{
+    QAction* keep = action("keepLinkOrderAction");
+    ASSERT_TRUE(keep->isCheckable());
+    EXPECT_FALSE(keep->isChecked()) << "shuffled by default";
+    keep->setChecked(true);
+
+    const std::string out = path(QStringLiteral("out.html"));
+    interaction.fileAnswers.push_back(QString::fromStdString(out));
+    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Cancel);
+    action("publishPlayerFileAction")->trigger();
+    EXPECT_NE(readBytes(out).find(R"("keepLinkOrder":true,"forAuthor":false)"), std::string::npos);
+
+    open({QString::fromStdString(path(QStringLiteral("story.qor")))});
+    EXPECT_TRUE(action("keepLinkOrderAction")->isChecked());
+}
+
+TEST_F(PublishCommandTest, ThePlayerPreviewIsTheAuthorsAndOpensInTheBrowser)
+{
+    action("previewPlayerFileAction")->trigger();
+    EXPECT_TRUE(interaction.calls.empty());
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_TRUE(opener.opened[0].ends_with("/player-preview.html")) << opener.opened[0];
+    const std::string html = readBytes(opener.opened[0]);
+    EXPECT_NE(html.find(R"("style":2,"keepLinkOrder":false,"forAuthor":true)"), std::string::npos);
+    EXPECT_NE(html.find("data:image/jpeg;base64,"), std::string::npos);
+}
+
 } // namespace
 } // namespace qor::testing

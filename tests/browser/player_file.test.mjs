@@ -5,6 +5,7 @@ import { test, before, after, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -62,8 +63,8 @@ function qor(...args) {
   return spawnSync(qorBin, args, { encoding: 'utf8' });
 }
 
-function publish(storyFile, out) {
-  const run = qor('publish', storyFile, out);
+function publish(storyFile, out, ...options) {
+  const run = qor('publish', storyFile, out, ...options);
   assert.equal(run.status, 0, `qor publish failed: ${run.stderr}`);
   assert.equal(run.stderr, '');
   return pathToFileURL(out).href;
@@ -73,6 +74,11 @@ let work;
 let browser;
 let featureUrl;
 let demoUrl;
+let orderedUrl;
+let authorUrl;
+let loopbackUrl;
+let loopback;
+const loopbackRequests = [];
 
 before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'qor-player-'));
@@ -82,7 +88,26 @@ before(async () => {
   fs.writeFileSync(storyFile, Buffer.concat(lines));
   fs.writeFileSync(path.join(work, 'door.gif'), whiteGif());
   featureUrl = publish(storyFile, path.join(work, 'feature.html'));
+  orderedUrl = publish(storyFile, path.join(work, 'ordered.html'), '--keep-link-order');
+  authorUrl = publish(storyFile, path.join(work, 'author.html'), '--author-preview');
   demoUrl = publish(path.join(sourceDir, 'examples/demo/demo.qor'), path.join(work, 'demo.html'));
+
+  // A server on the loopback address that a message tries to send the player to.
+  loopback = http.createServer((request, response) => {
+    loopbackRequests.push(request.url);
+    response.end('caught');
+  });
+  await new Promise((resolve) => loopback.listen(0, '127.0.0.1', resolve));
+  const server = `http://127.0.0.1:${loopback.address().port}`;
+  const loopbackStory = path.join(work, 'loopback.qor');
+  const loopbackLines = [storyLine(['away', 400, 300]), storyLine(page({
+    message: `Stay<meta http-equiv="refresh" content="0;url=${server}/refresh"><base href="${server}/base/">`
+      + `<a href="next.html" id="relative">here</a>`,
+    links: [['on', 2]],
+  })), storyLine(page({ message: `<META HTTP-EQUIV=Refresh CONTENT="0; URL=${server}/two">Two` }))];
+  for (let n = 3; n <= 99; n++) loopbackLines.push(storyLine(page()));
+  fs.writeFileSync(loopbackStory, Buffer.concat(loopbackLines));
+  loopbackUrl = publish(loopbackStory, path.join(work, 'loopback.html'));
   browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -93,6 +118,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  loopback?.close();
   fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -235,6 +261,61 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       await p.getByRole('button', { name: '最初から' }).click();
       assert.equal(await hash(p), '#p1');
       await done(featureUrl);
+    });
+
+    test('戻る stands on every page but the first; the end screen offers 最初から once', async () => {
+      const { p, done } = await session(options);
+      await start(p, featureUrl);
+      assert.equal(await p.getByRole('button', { name: '戻る' }).count(), 0);
+      assert.equal(await p.getByRole('button', { name: '最初から' }).count(), 1);
+      await p.getByRole('link', { name: '逃げる' }).click();
+      assert.equal(await p.getByRole('button', { name: '戻る' }).count(), 1);
+      await p.getByRole('button', { name: '最初から' }).click();
+      await p.getByRole('link', { name: 'Nowhere' }).click();
+      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      assert.equal(await p.getByRole('button').count(), 1);
+      assert.equal(await p.getByRole('button', { name: '最初から' }).count(), 1);
+      await done(featureUrl);
+    });
+
+    test('the author\'s preview says a page is still to be written; players see おわり', async () => {
+      const { p, done } = await session(options);
+      await start(p, authorUrl);
+      await p.getByRole('link', { name: 'Nowhere' }).click();
+      assert.equal(await p.locator('h1').innerText(), 'このページはまだありません');
+      assert.equal(await p.getByRole('button', { name: '最初から' }).count(), 1);
+      await p.getByRole('button', { name: '最初から' }).click();
+      await p.getByRole('link', { name: 'Go two' }).click();
+      // A timer to 100 closes the game for the author too.
+      await p.waitForFunction(() => location.hash === '#p3', null, { timeout: 6000 });
+      await p.waitForFunction(() => location.hash === '#end', null, { timeout: 6000 });
+      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      await done(authorUrl);
+    });
+
+    test('kept in slot order, the links stand as the author numbered them on every visit', async () => {
+      const { p, done } = await session(options);
+      await start(p, orderedUrl);
+      for (let i = 0; i < 10; i++) {
+        await p.getByRole('button', { name: '最初から' }).click();
+        assert.deepEqual(await linkTexts(p), ['Go two', '', 'Nowhere', '逃げる']);
+      }
+      await done(orderedUrl);
+    });
+
+    test('a meta refresh or a base address in a message sends the player nowhere', async () => {
+      const { p, done } = await session(options);
+      await start(p, loopbackUrl);
+      assert.equal(await message(p), 'Stayhere');
+      await p.getByRole('link', { name: 'on' }).click();
+      assert.equal(await message(p), 'Two');
+      await p.waitForTimeout(1500);
+      assert.equal(await hash(p), '#p2');
+      assert.equal(await p.evaluate(() => document.querySelectorAll('main meta, main base').length), 0);
+      await p.goBack();
+      assert.equal(await p.locator('#relative').evaluate((a) => a.href.startsWith('file:')), true);
+      assert.deepEqual(loopbackRequests, []);
+      await done(loopbackUrl);
     });
 
     test('the demo story plays, fits 360 px and has no serious accessibility fault', async () => {

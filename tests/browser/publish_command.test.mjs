@@ -65,8 +65,8 @@ describe('qor publish on the command line', () => {
     fs.mkdirSync(path.join(work, 'folder.zip'));
     const cases = [
       [[broken, old], /^qor publish: .*broken\.qor: line/],
-      [[story, path.join(work, 'folder.zip')], /^qor publish: cannot write .*folder\.zip: it is a folder\n$/],
-      [[story, path.join(work, 'none', 'x.html')], /^qor publish: cannot write .*x\.html: no such folder\n$/],
+      [[story, path.join(work, 'folder.zip')], /^qor publish: cannot create .*folder\.zip: Is a directory\n$/],
+      [[story, path.join(work, 'none', 'x.html')], /^qor publish: cannot create .*x\.html: No such file or directory\n$/],
     ];
     for (const [args, message] of cases) {
       const run = qor('publish', ...args);

@@ -131,7 +131,8 @@ TEST_F(QorFindReplace, ReplaceFailuresChangeNothing)
     } cases[] = {
             {{"replace", "s.qor", "を使", "を\\n使", "--regex"}, 1,
              "qor replace: page 2, link 1: the replacement would put a line break into a link text; nothing was replaced\n"},
-            {{"replace", "s.qor", "鍵", "錠", "-o", "folder.qor"}, 1, "qor replace: cannot write folder.qor; "},
+            {{"replace", "s.qor", "鍵", "錠", "-o", "folder.qor"}, 1,
+             "qor replace: cannot create folder.qor: Is a directory; nothing was changed\n"},
             {{"replace", "missing.qor", "鍵", "錠"}, 1, "qor replace: missing.qor: "},
             {{"replace", "s.qor", "[", "x", "--regex"}, 2, "qor replace: bad regular expression: "},
             {{"replace", "s.qor", "鍵"}, 2, "qor replace: needs a story file, a pattern and a replacement"},
@@ -142,6 +143,48 @@ TEST_F(QorFindReplace, ReplaceFailuresChangeNothing)
         EXPECT_EQ(r.status, c.status) << c.args[2];
         EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
         EXPECT_EQ(Bytes("s.qor"), storyBytes_) << c.args[2];
+    }
+}
+
+// A replacement that makes the story larger than the reader takes would leave
+// a file nobody can open: refused, the file as it was.
+TEST_F(QorFindReplace, ReplaceThatWouldGrowTheStoryPastWhatLoadsChangesNothing)
+{
+    qor::Story story;
+    for (qor::Page& page : story.pages)
+        page.message = std::string(46, '@');
+    const std::string bytes = qor::WriteStory(story);
+    qor::WriteWholeFile(PathOf("s.qor"), bytes);
+    const RunResult r = RunQor({"replace", "s.qor", "@", std::string(60000, 'y')});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("qor replace: the story file would be 260 MiB (", 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.ends_with("larger than the 256 MiB a story file may have; not saved; nothing was changed\n"))
+            << r.err;
+    EXPECT_EQ(Bytes("s.qor"), bytes);
+}
+
+TEST_F(QorFindReplace, ARegularExpressionTheEngineGivesUpOnExitsTwoWithTheReason)
+{
+    qor::Story story;
+    story.pages[1].message = std::string(40, 'a') + "!";
+    const std::string bytes = qor::WriteStory(story);
+    qor::WriteWholeFile(PathOf("s.qor"), bytes);
+    const std::string reason = "the regular expression took more steps than the matching engine allows in the "
+                               "message of page 2";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"find", "s.qor", "(a+)+$", "--regex"}, "qor find: " + reason},
+        {{"replace", "s.qor", "(a+)+$", "b", "--regex"}, "qor replace: " + reason},
+        {{"replace", "s.qor", "(a+)+$", "b", "--regex", "--dry-run"}, "qor replace: " + reason},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunQor(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Bytes("s.qor"), bytes);
     }
 }
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "generate/game_pages.h"
@@ -351,7 +354,7 @@ TEST_F(PageFilesTest, ExportRefusesToWriteOverTheStoryFile)
         const std::string refused = (site / c.refused).string();
         try {
             ExportStory(story, LinkStyle::Vertical, (site / c.storyName).string(), (site / c.indexName).string(),
-                        nullptr);
+                        ImageSource{});
             ADD_FAILURE() << c.name << ": no error";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "ファイル " + refused + " はストーリーファイルなので上書きできません")
@@ -360,6 +363,26 @@ TEST_F(PageFilesTest, ExportRefusesToWriteOverTheStoryFile)
         EXPECT_EQ(Read(site / c.storyName), "the story") << c.name;
         EXPECT_EQ(Names(site), before) << c.name;
     }
+}
+
+// The bytes of a tiny image of each kind: their first bytes are what counts.
+const std::string Gif = "GIF89a\x01\x00\x01\x00";
+const std::string Jpeg = "\xFF\xD8\xFF\xE0 jpeg";
+const std::string Svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)";
+
+// A stand-in for the XML parser of the window and qor: an SVG here is a file
+// that starts with "<svg" and names the SVG namespace.
+bool TestSvg(std::string_view bytes)
+{
+    return bytes.starts_with("<svg") && bytes.find("http://www.w3.org/2000/svg") != std::string_view::npos;
+}
+
+std::string Describe(const std::vector<SkippedImage>& skipped)
+{
+    std::string text;
+    for (const SkippedImage& image : skipped)
+        text += (text.empty() ? "" : "; ") + SkippedImageEnglish(image);
+    return text;
 }
 
 // A story in dir/story with an image link (door.jpg), message images in a
@@ -371,34 +394,36 @@ protected:
         PageFilesTest::SetUp();
         fs::create_directories(dir / "story" / "img");
         Touch(dir / "story" / "s.qor", "story");
-        Touch(dir / "story" / "door.jpg", "door");
-        Touch(dir / "story" / "img" / "a b.gif", "a");
-        Touch(dir / "up.jpg", "up");
+        Touch(dir / "story" / "door.jpg", Jpeg);
+        Touch(dir / "story" / "img" / "a b.gif", Gif);
+        Touch(dir / "up.jpg", Jpeg);
         story = ThreePageStory();
         story.pages[0].message =
                 R"(<IMG SRC="img/a%20b.gif"><img src=missing.jpg><IMG SRC="http://x/y.jpg"><IMG SRC="../up.jpg">)";
     }
     std::string StoryPath() const { return PathOf("story/s.qor"); }
+    ImageSource Images() const { return ImageSource{PathOf("story"), nullptr, TestSvg}; }
     Story story;
 };
 
-TEST_F(StoryImagesTest, ExportCopiesTheImagesTheFolderLacksAndNamesTheMissingOnes)
+TEST_F(StoryImagesTest, ExportCopiesTheImagesTheFolderLacksAndNamesTheOnesItDoesNot)
 {
     fs::create_directories(dir / "out");
     Touch(dir / "out" / "door.jpg", "mine");
-    const std::vector<std::string> missing =
-            ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("out/index.htm"), nullptr);
-    EXPECT_EQ(missing, std::vector<std::string>{"missing.jpg"});
+    const std::vector<SkippedImage> skipped =
+            ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("out/index.htm"), Images());
+    EXPECT_EQ(Describe(skipped), "image missing.jpg is not in the story file's folder; not copied; "
+                                 "image ../up.jpg leads outside the story file's folder; not copied");
     EXPECT_EQ(Read(dir / "out" / "door.jpg"), "mine");
-    EXPECT_EQ(Read(dir / "out" / "img" / "a b.gif"), "a");
+    EXPECT_EQ(Read(dir / "out" / "img" / "a b.gif"), Gif);
     EXPECT_EQ(Names(dir / "out"),
               (std::vector<std::string>{"01.htm", "02.htm", "03.htm", "door.jpg", "img", "index.htm"}));
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"out", "story", "up.jpg"}));
 
-    // Into the story's own folder nothing is copied and nothing is missing but the missing one.
-    EXPECT_EQ(ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("story/index.htm"), nullptr),
-              std::vector<std::string>{"missing.jpg"});
-    EXPECT_EQ(Read(dir / "story" / "door.jpg"), "door");
+    // Into the story's own folder nothing is copied, and only the images it lacks are named.
+    EXPECT_EQ(Describe(ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("story/index.htm"), Images())),
+              Describe(skipped));
+    EXPECT_EQ(Read(dir / "story" / "door.jpg"), Jpeg);
 }
 
 TEST_F(StoryImagesTest, PreviewCopiesTheImagesOverOlderCopies)
@@ -406,14 +431,188 @@ TEST_F(StoryImagesTest, PreviewCopiesTheImagesOverOlderCopies)
     const fs::path temp = dir / "Temp";
     fs::create_directories(temp);
     Touch(temp / "door.jpg", "an older door");
-    WritePreview(story, LinkStyle::Vertical, temp.string(), ImageSource{PathOf("story"), nullptr});
-    EXPECT_EQ(Read(temp / "door.jpg"), "door");
-    EXPECT_EQ(Read(temp / "img" / "a b.gif"), "a");
+    WritePreview(story, LinkStyle::Vertical, temp.string(), Images());
+    EXPECT_EQ(Read(temp / "door.jpg"), Jpeg);
+    EXPECT_EQ(Read(temp / "img" / "a b.gif"), Gif);
 
     // A story never saved has no folder and so no images.
     fs::remove_all(temp);
     WritePreview(story, LinkStyle::Vertical, temp.string(), ImageSource{});
     EXPECT_EQ(Names(temp), (std::vector<std::string>{"01.htm", "02.htm", "03.htm", "index.htm"}));
+}
+
+// Every file and folder below `root` with its kind and permission bits:
+// "pics/ d755", "a.jpg f644", "l -> target".
+std::vector<std::string> Tree(const fs::path& root)
+{
+    std::vector<std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(root).string();
+        struct stat st{};
+        ::lstat(it->path().c_str(), &st);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", st.st_mode & 0777);
+        if (S_ISLNK(st.st_mode))
+            entries.push_back(name + " -> " + fs::read_symlink(it->path()).string());
+        else
+            entries.push_back(name + (S_ISDIR(st.st_mode) ? "/ d" : " f") + mode);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+mode_t Umask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+std::string FileMode(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%03o", mode & ~Umask() & 0777);
+    return text;
+}
+
+// Folders set up to make an export read or write outside its folders: the
+// story in dir/story, a secret in dir/outside, the export in dir/site.
+TEST_F(PageFilesTest, HostileFoldersGetNothingReadFromOutsideTheStoryOrWrittenOutsideTheExport)
+{
+    const std::string f = FileMode(0644), d = FileMode(0777);
+    const struct {
+        const char* name;
+        const char* reference;                  // what the page's <IMG SRC=...> says
+        void (*prepare)(const fs::path& root);  // beyond story/s.qor, outside/secret.jpg and site/
+        std::string skipped;                    // what the export reports
+        std::vector<std::string> images;        // the site's tree besides the pages
+    } cases[] = {
+        {"a link to a file outside", "shadow.jpg",
+         [](const fs::path& root) { fs::create_symlink("../outside/secret.jpg", root / "story" / "shadow.jpg"); },
+         "image shadow.jpg leads outside the story file's folder; not copied", {}},
+        {"a link to a folder outside", "pics/secret.jpg",
+         [](const fs::path& root) { fs::create_directory_symlink("../outside", root / "story" / "pics"); },
+         "image pics/secret.jpg leads outside the story file's folder; not copied", {}},
+        {"..", "../outside/secret.jpg", nullptr,
+         "image ../outside/secret.jpg leads outside the story file's folder; not copied", {}},
+        {"%2e%2e", "%2e%2e/outside/secret.jpg", nullptr,
+         "image %2e%2e/outside/secret.jpg leads outside the story file's folder; not copied", {}},
+        {"%2E%2E%2F", "%2E%2E%2Foutside%2Fsecret.jpg", nullptr,
+         "image %2E%2E%2Foutside%2Fsecret.jpg leads outside the story file's folder; not copied", {}},
+        {"..\\", "..\\outside\\secret.jpg", nullptr,
+         "image ..\\outside\\secret.jpg leads outside the story file's folder; not copied", {}},
+        {".. after a folder", "img/../../outside/secret.jpg", nullptr,
+         "image img/../../outside/secret.jpg leads outside the story file's folder; not copied", {}},
+        {"an absolute path", "/ABSOLUTE/outside/secret.jpg", nullptr,
+         "image /ABSOLUTE/outside/secret.jpg leads outside the story file's folder; not copied", {}},
+        {"an HTML file named .svg", "notes.svg",
+         [](const fs::path& root) { Touch(root / "story" / "notes.svg", "<html><body><svg></svg></body></html>"); },
+         "image notes.svg is no JPEG, GIF, PNG, WebP or SVG image; not copied", {}},
+        {"a text named .jpg", "notes.jpg", [](const fs::path& root) { Touch(root / "story" / "notes.jpg", "text"); },
+         "image notes.jpg is no JPEG, GIF, PNG, WebP or SVG image; not copied", {}},
+        {"a folder named .jpg", "album.jpg",
+         [](const fs::path& root) { fs::create_directory(root / "story" / "album.jpg"); },
+         "image album.jpg is not a regular file; not copied", {}},
+        {"a folder link inside the export folder", "pics/new.jpg",
+         [](const fs::path& root) {
+             fs::create_directories(root / "story" / "pics");
+             Touch(root / "story" / "pics" / "new.jpg", Jpeg);
+             fs::create_directory_symlink("../outside", root / "site" / "pics");
+         },
+         "image pics/new.jpg: a folder on its way in the pages' folder is a symbolic link; not copied",
+         {"pics -> ../outside"}},
+        {"a private image gets fresh permissions", "img/private.jpg",
+         [](const fs::path& root) {
+             fs::create_directories(root / "story" / "img");
+             Touch(root / "story" / "img" / "private.jpg", Jpeg);
+             fs::permissions(root / "story" / "img" / "private.jpg", fs::perms(0640));
+         },
+         "", {"img/ d" + d, "img/private.jpg f" + f}},
+        {"a link inside the story's folder is copied as a file", "alias.svg",
+         [](const fs::path& root) {
+             fs::create_directories(root / "story" / "art");
+             Touch(root / "story" / "art" / "logo.svg", Svg);
+             fs::create_symlink("art/logo.svg", root / "story" / "alias.svg");
+         },
+         "", {"alias.svg f" + f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir / "case";
+        fs::remove_all(root);
+        for (const char* folder : {"story", "outside", "site"})
+            fs::create_directories(root / folder);
+        Touch(root / "story" / "s.qor", "story");
+        Touch(root / "outside" / "secret.jpg", Jpeg);
+        if (c.prepare)
+            c.prepare(root);
+        const std::vector<std::string> outside = Tree(root / "outside");
+        Story story;
+        std::string reference = c.reference;
+        if (reference.starts_with("/ABSOLUTE"))
+            reference = root.string() + reference.substr(9);
+        story.pages[0].message = "<IMG SRC=\"" + reference + "\">";
+
+        const std::vector<SkippedImage> skipped =
+                ExportStory(story, LinkStyle::Vertical, (root / "story" / "s.qor").string(),
+                            (root / "site" / "index.htm").string(), ImageSource{(root / "story").string(), nullptr, TestSvg});
+
+        std::string expectedSkipped = c.skipped;
+        if (c.reference != reference)
+            expectedSkipped.replace(expectedSkipped.find(c.reference), std::strlen(c.reference), reference);
+        EXPECT_EQ(Describe(skipped), expectedSkipped);
+        std::vector<std::string> site = {"01.htm f" + f, "index.htm f" + f};
+        site.insert(site.end(), c.images.begin(), c.images.end());
+        std::sort(site.begin(), site.end());
+        EXPECT_EQ(Tree(root / "site"), site);
+        EXPECT_EQ(Tree(root / "outside"), outside);
+    }
+}
+
+// A story of 99 pages whose messages are `size` bytes of `fill`.
+Story FullStory(std::size_t size, char fill)
+{
+    Story story;
+    for (Page& page : story.pages)
+        page.message.assign(size, fill);
+    return story;
+}
+
+// An export over an earlier one on a disk that fills up half way: every page
+// is the earlier export's or the new one's, never new bytes on an old tail.
+TEST_F(PageFilesTest, AnExportThatFillsTheDiskLeavesEveryPageWhole)
+{
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=600k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string index = (disk / "index.htm").string();
+    const Story good = FullStory(1000, 'g');
+    const Story big = FullStory(9000, 'b');
+    ExportPages(good, LinkStyle::Vertical, index);
+
+    std::string failed;
+    try {
+        ExportPages(big, LinkStyle::Vertical, index, &failed);
+        ADD_FAILURE() << "the disk did not fill";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "ストリームへの書き込みエラー");
+    }
+    EXPECT_FALSE(failed.empty());
+    int replaced = 0;
+    for (int n = 1; n <= PageCount; ++n) {
+        const std::string page = Read(disk / StoryPageFileName(n));
+        const bool isNew = page == PageFileBytes(BuildStoryPage(big, n, LinkStyle::Vertical));
+        replaced += isNew;
+        EXPECT_TRUE(isNew || page == PageFileBytes(BuildStoryPage(good, n, LinkStyle::Vertical))) << n;
+    }
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, PageCount);
+    EXPECT_EQ(Names(disk).size(), 100u) << "no half-written file is left beside the pages";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // qor map and qor convert's JSON direction, run as the built program.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -99,6 +100,39 @@ TEST_F(QorCommand, ConvertOfBadJsonNamesThePlaceAndWritesNothing)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("bad.json: line 2, column 12"), std::string::npos) << run.err;
     EXPECT_FALSE(QFile::exists(path("out.qor")));
+}
+
+// 9 MB of empty objects: refused as soon as the reader sees more than a story
+// holds, so it runs in the memory of a small story (the reader once took 30 to
+// 220 times the input and aborted when memory ran short).
+TEST_F(QorCommand, ConvertRefusesAHugeJsonAtOnceWithinASmallMemoryLimit)
+{
+    std::string objects;
+    objects.reserve(9u << 20);
+    while (objects.size() < (9u << 20))
+        objects += "{},";
+    objects += "{}";
+    const struct {
+        const char* file;
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {"pages.json", "{\"title\": \"\", \"width\": 300, \"height\": 300, \"pages\": [" + objects + "]}",
+         "pages.json: /pages: more than 99 entries"},
+        {"array.json", "[" + objects + "]", "array.json: top level: more than 99 entries"},
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(path(c.file).toStdString(), c.json);
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+                      {"-c", "ulimit -v 340000 && exec \"$0\" convert \"$1\" \"$2\"", QStringLiteral(QOR_CLI_PATH),
+                       path(c.file), path("out.qor")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.file;
+        EXPECT_EQ(process.exitCode(), 1) << c.file;
+        EXPECT_NE(process.readAllStandardError().toStdString().find(c.message), std::string::npos) << c.file;
+        EXPECT_FALSE(QFile::exists(path("out.qor")));
+    }
 }
 
 } // namespace

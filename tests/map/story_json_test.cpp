@@ -231,6 +231,41 @@ std::string StoryWith98Pages()
     return doc.dump(1);
 }
 
+std::string StoryWithPages(int count)
+{
+    nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
+    while (static_cast<int>(doc["pages"].size()) < count)
+        doc["pages"].push_back(doc["pages"][0]);
+    return doc.dump(1);
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// "\"k0\": 0, \"k1\": 0, ..."
+std::string ManyKeys(int count)
+{
+    std::string keys;
+    for (int i = 0; i < count; ++i)
+        keys += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": 0";
+    return keys;
+}
+
+TEST(StoryJson, WholeNumbersWrittenWithAFractionAreIntegers)
+{
+    std::string json = EmptyStoryWithRaw("/width", "300.0");
+    json.replace(json.find("\"height\": 300"), 13, "\"height\": 2.4e2");
+    const StoryJsonResult result = StoryFromJson(json);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.story->width, 300);
+    EXPECT_EQ(result.story->height, 240);
+}
+
 TEST(StoryJson, BadJsonIsRefusedWithThePlaceOfTheFault)
 {
     const BadJsonCase cases[] = {
@@ -255,6 +290,13 @@ TEST(StoryJson, BadJsonIsRefusedWithThePlaceOfTheFault)
         {"300 digits", EmptyStoryWithRaw("/height", "1" + std::string(299, '0')), "/height: 1e+299 is out of range -32768..32767"},
         {"duplicate field", EmptyStoryWithDuplicate("", "width", "500"), "/width: duplicate field"},
         {"duplicate nested field", EmptyStoryWithDuplicate("/pages/3/links/2", "target", "9"), "/pages/3/links/2/target: duplicate field"},
+        {"whole number out of range", EmptyStoryWithRaw("/width", "40000.0"), "/width: 40000.0 is out of range -32768..32767"},
+        {"100 pages", StoryWithPages(100), "/pages: more than 99 entries; a story has 99 pages of 5 links"},
+        {"an array of many objects", "[" + Repeated("{},", 150) + "{}]", "top level: more than 99 entries"},
+        {"nested deeper than a story", EmptyStoryWithRaw("/pages/0/links/0/text", "[[[1]]]"),
+         "/pages/0/links/0/text/0: nested deeper than any field of a story"},
+        {"more values than a story holds", EmptyStoryWithRaw("/title", "{" + ManyKeys(4000) + "}"),
+         "more values than a story of 99 pages can hold"},
     };
     for (const BadJsonCase& c : cases) {
         const StoryJsonResult result = StoryFromJson(c.json);

@@ -11,6 +11,8 @@
 
 #include "generate/player_file.h"
 #include "publish/publish_game.h"
+#include "publish/svg_document.h"
+#include "story/file_io.h"
 
 namespace qor {
 namespace {
@@ -41,7 +43,7 @@ std::string StoryJson(const PlayerFile& file)
 
 PlayerFile Build(const Story& story, LinkStyle style = LinkStyle::Vertical, const std::string& folder = "")
 {
-    return BuildPlayerFile(story, style, folder, DecodeStoryText);
+    return BuildPlayerFile(story, PlayerOptions{.style = style}, PlayerImages{folder, IsSvgDocument}, DecodeStoryText);
 }
 
 TEST(PlayerFile, CarriesPagesWithContentLinksAndCountdowns)
@@ -141,25 +143,35 @@ TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
     EXPECT_EQ(file.warnings[1].subject, "title");
 }
 
-TEST(PlayerFile, ImageTypesAreToldByTheirBytes)
+TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
 {
     const struct {
+        std::string name;
         std::string bytes;
         std::string_view type;
     } cases[] = {
-        {"\xFF\xD8\xFF\xE0 JFIF", "image/jpeg"},
-        {"GIF89a....", "image/gif"},
-        {"GIF87a....", "image/gif"},
-        {"\x89PNG\r\n\x1A\n....", "image/png"},
-        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
-        {"  <svg viewBox=\"0 0 1 1\"></svg>", "image/svg+xml"},
-        {"<html><body>no</body></html>", ""},
-        {"BM....", ""},
-        {"", ""},
+        {"a.jpg", "\xFF\xD8\xFF\xE0 JFIF", "image/jpeg"},
+        {"a.JPEG", "\xFF\xD8\xFF\xE0 JFIF", "image/jpeg"},
+        {"a.gif", "GIF89a....", "image/gif"},
+        {"a.gif", "GIF87a....", "image/gif"},
+        {"a.png", "\x89PNG\r\n\x1A\n....", "image/png"},
+        {"a.webp", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "image/webp"},
+        {"pics/a.jpg", "\x89PNG\r\n\x1A\n....", "image/png"},  // a raster name takes any raster bytes, as browsers do
+        {"a.svg", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+        {"a.SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><rect/></svg>", "image/svg+xml"},
+        {"a.svg", "  <svg viewBox=\"0 0 1 1\"></svg>", ""},  // no SVG namespace: a browser shows nothing
+        {"a.svg", "<html><body><svg xmlns=\"http://www.w3.org/2000/svg\"/></body></html>", ""},
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><unclosed></svg>", ""},
+        {"a.svg", "\xFF\xD8\xFF\xE0 JFIF", ""},
+        {"a.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
+        {"a.jpg", "<html><body>no</body></html>", ""},
+        {"a.bmp", "BM....", ""},
+        {"a.html", "GIF89a....", ""},
+        {"gif", "GIF89a....", ""},
+        {"a.jpg", "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ImageMediaType(c.bytes), c.type) << c.bytes;
+        EXPECT_EQ(ImageMediaTypeOf(c.name, c.bytes, IsSvgDocument), c.type) << c.name << " " << c.bytes;
 }
 
 class PlayerFileImages : public ::testing::Test {
@@ -198,11 +210,10 @@ TEST_F(PlayerFileImages, EmbedsEachImageOnceAndReportsThoseThatCannotBe)
 
     const PlayerFile file = Build(story, LinkStyle::Vertical, folder_.string());
     const std::string json = StoryJson(file);
-    EXPECT_THAT(json, HasSubstr(R"("images":{"door.jpg":"data:image/jpeg;base64,)" + Base64("\xFF\xD8\xFF\xE0jpeg") + "\","));
-    EXPECT_THAT(json, HasSubstr(R"("pics/key.gif":"data:image/gif;base64,)" + Base64("GIF89akey") + "\""));
-    EXPECT_THAT(json, HasSubstr("\"鍵.png\":\"data:image/png;base64,"));
-    EXPECT_EQ(json.find(Base64("\xFF\xD8\xFF\xE0jpeg")), json.rfind(Base64("\xFF\xD8\xFF\xE0jpeg")))
-        << "an image shown three times is embedded once";
+    EXPECT_THAT(json, HasSubstr(R"("imageData":["data:image/jpeg;base64,)" + Base64("\xFF\xD8\xFF\xE0jpeg")
+                                + R"(","data:image/gif;base64,)" + Base64("GIF89akey")
+                                + R"(","data:image/png;base64,)" + Base64("\x89PNG\r\n\x1A\npng")
+                                + R"("],"images":{"door.jpg":0,"pics/key.gif":1,"鍵.png":2}})"));
 
     std::vector<std::string> reported;
     for (const PlayerWarning& w : file.warnings)
@@ -218,9 +229,98 @@ TEST_F(PlayerFileImages, AStoryNeverSavedFindsNoImagesButStillBuilds)
     Story story;
     PageOf(story, 1).links[0] = {"door.jpg", 1};
     const PlayerFile file = Build(story, LinkStyle::Vertical, "");
-    EXPECT_THAT(StoryJson(file), HasSubstr(R"("images":{})"));
+    EXPECT_THAT(StoryJson(file), HasSubstr(R"("imageData":[],"images":{})"));
     ASSERT_EQ(file.warnings.size(), 1u);
     EXPECT_EQ(file.warnings[0].type, PlayerWarningType::MissingImage);
+}
+
+TEST_F(PlayerFileImages, ThirtyNamesOfOneImageEmbedItOnce)
+{
+    const std::string jpeg = "\xFF\xD8\xFF\xE0" + std::string(200000, 'j');
+    Write("img.jpg", jpeg);
+    std::filesystem::create_hard_link(folder_ / "img.jpg", folder_ / "copy.jpg");
+    Story story;
+    std::vector<std::string> names = {"./img.jpg", "img.jpg#top", "pics/../img.jpg", "copy.jpg"};
+    for (int i = 1; i <= 30; ++i)
+        names.push_back("img.jpg?" + std::to_string(i));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        PageOf(story, static_cast<int>(i % 5) + 1).message += "<IMG SRC=\"" + names[i] + "\">";
+
+    const PlayerFile file = Build(story, LinkStyle::Vertical, folder_.string());
+    const std::string json = StoryJson(file);
+    const std::string data = Base64(jpeg);
+    EXPECT_NE(json.find(data), std::string::npos);
+    EXPECT_EQ(json.find(data), json.rfind(data)) << "one file, embedded once";
+    EXPECT_LT(file.html.size(), data.size() + 64 * 1024);
+    for (const std::string& name : names)
+        EXPECT_THAT(json, HasSubstr("\"" + name + "\":0")) << name;
+    EXPECT_TRUE(file.warnings.empty());
+}
+
+// Names that lead out of the story's folder, and files that only pretend to
+// be images: none of their bytes may reach the player file.
+TEST_F(PlayerFileImages, NothingOutsideTheStorysFolderIsRead)
+{
+    namespace fs = std::filesystem;
+    const std::string secret = "\xFF\xD8\xFF\xE0 the secret";
+    fs::create_directories(folder_ / "outside");
+    fs::create_directories(folder_ / "story");
+    Write("outside/secret.jpg", secret);
+    Write("outside/page.svg", "<!DOCTYPE html><html><body><svg xmlns=\"http://www.w3.org/2000/svg\"/></body></html>");
+    fs::create_symlink("../outside/secret.jpg", folder_ / "story" / "shadow.jpg");
+    fs::create_directory_symlink("../outside", folder_ / "story" / "pics");
+    fs::copy_file(folder_ / "outside" / "page.svg", folder_ / "story" / "notes.svg");
+    const std::string absolute = (folder_ / "outside" / "secret.jpg").string();
+    const struct {
+        std::string name;
+        PlayerWarningType warning;
+    } cases[] = {
+        {"shadow.jpg", PlayerWarningType::OutsideImage},
+        {"pics/secret.jpg", PlayerWarningType::OutsideImage},
+        {"../outside/secret.jpg", PlayerWarningType::OutsideImage},
+        {"%2e%2e/outside/secret.jpg", PlayerWarningType::OutsideImage},
+        {"%2E%2E%2Foutside%2Fsecret.jpg", PlayerWarningType::OutsideImage},
+        {"..\\outside\\secret.jpg", PlayerWarningType::OutsideImage},
+        {"pics/../../outside/secret.jpg", PlayerWarningType::OutsideImage},
+        {absolute, PlayerWarningType::OutsideImage},
+        {"notes.svg", PlayerWarningType::NotAnImage},
+    };
+    Story story;
+    for (const auto& c : cases)
+        PageOf(story, 1).message += "<IMG SRC=\"" + c.name + "\">";
+    const PlayerFile file = Build(story, LinkStyle::Vertical, (folder_ / "story").string());
+
+    EXPECT_THAT(file.html, Not(HasSubstr(Base64(secret).substr(0, 12))));
+    EXPECT_THAT(file.html, Not(HasSubstr("image/svg+xml")));
+    ASSERT_EQ(file.warnings.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(file.warnings[i].subject, cases[i].name);
+        EXPECT_EQ(file.warnings[i].type, cases[i].warning) << cases[i].name;
+    }
+    EXPECT_THAT(PlayerWarningEnglish(file.warnings[0]),
+                HasSubstr("page 1: image shadow.jpg leads outside the story's folder and is not read"));
+}
+
+TEST_F(PlayerFileImages, AGameOverTheLimitIsRefusedBeforeItIsBuiltWithItsSize)
+{
+    // Seven files of 31 MiB, each under the image limit, together over the
+    // file's limit once in Base64. They are sparse: only their size counts.
+    Story story;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".jpg";
+        Write(name, "\xFF\xD8\xFF\xE0");
+        std::filesystem::resize_file(folder_ / name, 31u << 20);
+        PageOf(story, i).message = "<IMG SRC=" + name + ">";
+    }
+    try {
+        Build(story, LinkStyle::Vertical, folder_.string());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_THAT(e.Describe(), ::testing::MatchesRegex(
+                "the player file would be 289\\.[0-9] MiB \\([0-9]+ bytes, images included\\), over the limit "
+                "of 256 MiB; nothing was written"));
+        EXPECT_THAT(std::string(e.what()), HasSubstr("上限の 256 MiB を超える"));
+    }
 }
 
 } // namespace

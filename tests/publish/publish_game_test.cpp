@@ -9,6 +9,7 @@
 
 #include "publish/publish_game.h"
 #include "story/file_io.h"
+#include "story/story_file.h"
 
 namespace qor {
 namespace {
@@ -33,8 +34,11 @@ protected:
         story_.title = "\x83\x65\x83\x58\x83\x67";
         story_.pages[0].message = "<IMG SRC=door.jpg>";
         story_.pages[0].links[0] = {"on", 1};
+        SaveStoryFile(StoryPath(), story_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string StoryPath() const { return (folder_ / "s.qor").string(); }
 
     std::filesystem::path folder_;
     Story story_;
@@ -59,9 +63,9 @@ TEST_F(PublishGameTest, TheZipHoldsTheSamePlayerFileAsIndexHtmlForAStandardTool)
 {
     const std::filesystem::path html = folder_ / "game.html";
     const std::filesystem::path zip = folder_ / "game.zip";
-    EXPECT_TRUE(PublishGame(story_, LinkStyle::Horizontal, folder_.string(), html.string(), PublishFormat::PlayerFile)
+    EXPECT_TRUE(PublishGame(story_, PlayerOptions{.style = LinkStyle::Horizontal}, StoryPath(), html.string(), PublishFormat::PlayerFile)
                     .empty());
-    EXPECT_TRUE(PublishGame(story_, LinkStyle::Horizontal, folder_.string(), zip.string(), PublishFormat::Zip).empty());
+    EXPECT_TRUE(PublishGame(story_, PlayerOptions{.style = LinkStyle::Horizontal}, StoryPath(), zip.string(), PublishFormat::Zip).empty());
 
     const std::filesystem::path unpacked = folder_ / "unpacked";
     const std::string test = "unzip -tq '" + zip.string() + "' > /dev/null";
@@ -89,7 +93,7 @@ TEST_F(PublishGameTest, AFailedWriteThrowsAFileError)
         {"/dev/full", PublishFormat::PlayerFile},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(PublishGame(story_, LinkStyle::Vertical, folder_.string(), c.path, c.format), FileError) << c.path;
+        EXPECT_THROW(PublishGame(story_, PlayerOptions{}, StoryPath(), c.path, c.format), FileError) << c.path;
 
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "search/story_replace.h"
 #include "search/story_search.h"
 #include "search/width_folding.h"
 #include "search_fixture.h"
@@ -134,6 +135,74 @@ TEST(ContextOf, CutsAtTheLineAndShowsLineBreaksInTheMatch)
     EXPECT_EQ(context.after, QStringLiteral("last"));
     EXPECT_TRUE(context.cutBefore);
     EXPECT_FALSE(context.cutAfter);
+}
+
+// What the context is by definition: the whole line around the match, cut to
+// `width` characters on each side. ContextOf looks only near the match.
+MatchContext WholeLineContext(const QString& shown, const TextMatch& match, qsizetype width)
+{
+    const qsizetype end = match.start + match.length;
+    const qsizetype lineStart = shown.left(match.start).lastIndexOf(QLatin1Char('\n')) + 1;
+    qsizetype lineEnd = shown.indexOf(QLatin1Char('\n'), end);
+    if (lineEnd < 0)
+        lineEnd = shown.size();
+    MatchContext context;
+    context.cutBefore = match.start - lineStart > width;
+    context.cutAfter = lineEnd - end > width;
+    const qsizetype from = context.cutBefore ? match.start - width : lineStart;
+    const qsizetype to = context.cutAfter ? end + width : lineEnd;
+    context.before = shown.mid(from, match.start - from);
+    context.after = shown.mid(end, to - end);
+    return context;
+}
+
+TEST(ContextOf, IsTheLineAroundTheMatchWhereverTheLineBreaksStand)
+{
+    // Line breaks at, just inside and just outside the width on either side.
+    const QString texts[] = {
+        QStringLiteral("abcdefghijKEYklmnopqrst"),
+        QStringLiteral("abcdef\nhijKEYklm\nopqrst"),
+        QStringLiteral("\nbcdefghijKEYklmnopqrs\n"),
+        QStringLiteral("a\ncdefghijKEYklmnopqr\nt"),
+        QStringLiteral("KEY"),
+        QStringLiteral("\nKEY\n"),
+    };
+    for (const QString& text : texts) {
+        const qsizetype at = text.indexOf(QStringLiteral("KEY"));
+        const TextMatch match{{FieldKind::Message, 1, 0}, at, 3, 1};
+        for (qsizetype width = 0; width <= 12; ++width) {
+            const MatchContext expected = WholeLineContext(text, match, width);
+            const MatchContext context = ContextOf(text, match, width);
+            EXPECT_EQ(context.before, expected.before) << text.toStdString() << " width " << width;
+            EXPECT_EQ(context.after, expected.after) << text.toStdString() << " width " << width;
+            EXPECT_EQ(context.cutBefore, expected.cutBefore) << text.toStdString() << " width " << width;
+            EXPECT_EQ(context.cutAfter, expected.cutAfter) << text.toStdString() << " width " << width;
+        }
+    }
+}
+
+TEST(TextSearch, ARegularExpressionTheEngineGivesUpOnIsReportedNotTakenForNoMatch)
+{
+    // A nested repeat on a long run that does not end the line backtracks without end.
+    Story story;
+    story.pages[2].message = "ok::" + std::string(40, 'a') + "!";
+    const TextSearch search(QStringLiteral("(a+)+$"), {.regex = true});
+    ASSERT_TRUE(search.isValid());
+    try {
+        FindInStory(story, search);
+        ADD_FAILURE() << "no error";
+    } catch (const SearchLimitError& e) {
+        EXPECT_EQ(e.field(), (FieldId{FieldKind::Message, 3, 0}));
+        EXPECT_EQ(std::string(e.what()).rfind("the regular expression took more steps than the matching engine "
+                                              "allows in the message of page 3",
+                                              0),
+                  0u)
+                << e.what();
+    }
+    EXPECT_THROW(ReplaceAll(story, search, QStringLiteral("x")), SearchLimitError);
+    // The same pattern on a short text is answered.
+    story.pages[2].message = "aaa!";
+    EXPECT_TRUE(FindInStory(story, search).empty());
 }
 
 } // namespace

@@ -70,6 +70,8 @@ protected:
         for (const char* name : {"door.jpg", "img/key.gif", "a b.jpg"})
             std::ofstream(folder / name) << "x";
         fs::create_directories(folder / "dir.jpg");  // a folder is no image
+        fs::create_symlink("/etc/passwd", folder / "passwd.jpg");  // a link out of the folder
+        fs::create_symlink("door.jpg", folder / "alias.jpg");
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -199,6 +201,16 @@ const CheckCase checkCases[] = {
     {"WebImagesAreNotLooked",
      [](Story& s) { s.pages[0].message = "<IMG SRC=http://x.example/a.jpg><IMG SRC=https://x.example/b.gif>"; },
      {}, ""},
+    {"ImageAboveTheFolder", [](Story& s) { s.pages[0].message = "<IMG SRC=../door.jpg>"; },
+     {{1, W, FindingType::ImageOutsideFolder, 0}},
+     "メッセージの画像 ../door.jpg はストーリーのフォルダの外を指しているので使えません"},
+    {"ImageAboveTheFolderEncoded", [](Story& s) { s.pages[0].message = "<IMG SRC=%2e%2e\\door.jpg>"; },
+     {{1, W, FindingType::ImageOutsideFolder, 0}}, "%2e%2e\\door.jpg"},
+    {"AbsoluteImage", [](Story& s) { s.pages[1].links[1] = {"/etc/passwd.jpg", 1}; },
+     {{2, W, FindingType::ImageOutsideFolder, 2}}, "リンク2の画像 /etc/passwd.jpg"},
+    {"LinkOutOfTheFolder", [](Story& s) { s.pages[1].links[1] = {"passwd.jpg", 1}; },
+     {{2, W, FindingType::ImageOutsideFolder, 2}}, "passwd.jpg"},
+    {"LinkInsideTheFolder", [](Story& s) { s.pages[1].links[1] = {"alias.jpg", 1}; }, {}, ""},
     {"SameMissingImageOnceAPage",
      [](Story& s) { s.pages[0].message = "<IMG SRC=gone.gif><IMG SRC=gone.gif>"; },
      {{1, W, FindingType::MissingImage, 0}}, "gone.gif"},
@@ -312,6 +324,7 @@ TEST(FindingTypeKey, IsStableForEveryType)
     EXPECT_STREQ(FindingTypeKey(FindingType::Unreachable), "unreachable");
     EXPECT_STREQ(FindingTypeKey(FindingType::OneSecondTimer), "one-second-timer");
     EXPECT_STREQ(FindingTypeKey(FindingType::MissingImage), "missing-image");
+    EXPECT_STREQ(FindingTypeKey(FindingType::ImageOutsideFolder), "image-outside-folder");
     EXPECT_STREQ(FindingTypeKey(FindingType::LinkTextMended), "link-text-mended");
     EXPECT_STREQ(FindingTypeKey(FindingType::Ending), "ending");
 }

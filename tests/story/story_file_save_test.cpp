@@ -132,6 +132,26 @@ TEST(SaveStoryFileTest, replacesAnOldFileAndLeavesNothingBeside)
     EXPECT_EQ(EntryCount(tmp.path()), 1u);
 }
 
+// The reader takes no file over its limit: a story whose file would be larger
+// is refused before anything is written, since it could never be opened again.
+TEST(SaveStoryFileTest, aStoryLargerThanTheReaderTakesIsRefusedAndTheOldFileStays)
+{
+    TempFolder tmp;
+    const fs::path path = tmp.path() / "story.qor";
+    qor::SaveStoryFile(path.string(), SampleStory("old"));
+    qor::Story big = SampleStory("big");
+    big.pages[3].message.assign(qor::MaxReadBytes, 'x');
+    try {
+        qor::SaveStoryFile(path.string(), big);
+        ADD_FAILURE() << "no error";
+    } catch (const qor::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "ストーリーファイルが 256 MiB になり、読み込める上限の 256 MiB を超えるので保存できません");
+        EXPECT_EQ(e.Describe().rfind("the story file would be 256 MiB (", 0), 0u) << e.Describe();
+    }
+    EXPECT_EQ(ReadBytes(path), qor::WriteStory(SampleStory("old")));
+    EXPECT_EQ(EntryCount(tmp.path()), 1u);
+}
+
 TEST(SaveStoryFileTest, followsASymbolicLinkAndKeepsIt)
 {
     TempFolder tmp;
