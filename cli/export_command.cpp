@@ -9,7 +9,7 @@
 #include "cli/terminal_text.h"
 #include "generate/html_export.h"
 #include "story/file_io.h"
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
