@@ -51,11 +51,6 @@ bool WriteJsonStoryFields(const std::string& path, const StoryFileFields& story,
     return WriteJson(path, story, error);
 }
 
-std::string DecodeName(std::string_view sjis)
-{
-    return DecodeSjisToUtf8(sjis);
-}
-
 } // namespace
 
 } // namespace qor::cli
@@ -73,7 +68,6 @@ extern "C" __attribute__((visibility("default"))) const qor::cli::LoadedCommands
         .readJsonStory = ReadJsonStory,
         .writeJsonStory = WriteJsonStory,
         .writeJsonStoryFields = WriteJsonStoryFields,
-        .decodeSjisToUtf8 = DecodeName,
         .isSvgDocument = qor::IsSvgDocument,
     };
     return &commands;

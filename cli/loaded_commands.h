@@ -27,8 +27,6 @@ struct LoadedCommands {
     std::optional<Story> (*readJsonStory)(const std::string& path);
     bool (*writeJsonStory)(const std::string& path, const Story& story, std::string& error);
     bool (*writeJsonStoryFields)(const std::string& path, const StoryFileFields& story, std::string& error);
-    // DecodeSjisToUtf8 of encoding/sjis_text.h.
-    std::string (*decodeSjisToUtf8)(std::string_view sjis);
     // IsSvgDocument of publish/svg_document.h.
     bool (*isSvgDocument)(std::string_view bytes);
 };

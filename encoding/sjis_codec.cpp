@@ -128,13 +128,18 @@ std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t
 
 std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
 {
+    return DecodeSjisToUtf8(bytes, LoneLeadByte::Replace, undecodable);
+}
+
+std::string DecodeSjisToUtf8(std::string_view bytes, LoneLeadByte loneLead, bool* undecodable)
+{
     if (IsAscii(bytes)) {
         if (undecodable)
             *undecodable = false;
         return std::string(bytes);
     }
     std::u16string units(bytes.size(), u'\0');
-    units.resize(DecodeSjisUnits(bytes, units.data(), nullptr, LoneLeadByte::Replace, undecodable));
+    units.resize(DecodeSjisUnits(bytes, units.data(), nullptr, loneLead, undecodable));
     std::string utf8(units.size() * 3, '\0');
     std::size_t length = 0;
     for (const char16_t unit : units)

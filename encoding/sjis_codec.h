@@ -30,6 +30,9 @@ std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t
 // not decode become U+FFFD or U+001A and, when given, set *undecodable.
 std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable = nullptr);
 
+// The UTF-8 of what DecodeSjisUnits gives; ASCII alone stays as it is.
+std::string DecodeSjisToUtf8(std::string_view bytes, LoneLeadByte loneLead, bool* undecodable = nullptr);
+
 // Appends the UTF-8 of Shift_JIS bytes to `utf8` and returns true when
 // encoding it back gives the same bytes; otherwise returns false and leaves
 // `utf8` as it was: a byte that is no Shift_JIS, a lead byte without its trail

@@ -134,7 +134,7 @@ TEST(SjisCodec, UnpairedSurrogatesComeOutAsTheConverterMakesThem)
         EXPECT_EQ(EncodeSjis(text), ConverterEncode(text)) << text.size();
 }
 
-TEST(SjisCodec, MalformedUtf8BecomesReplacementReferences)
+TEST(SjisCodec, MalformedUtf8BecomesReplacementReferencesAsQtReadsIt)
 {
     const struct {
         std::string utf8;
@@ -146,8 +146,10 @@ TEST(SjisCodec, MalformedUtf8BecomesReplacementReferences)
         {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},     // a surrogate
         {"\xE3\x81\x82\xF4\x90\x80\x80", "\x82\xA0&#65533;&#65533;&#65533;&#65533;"},  // past U+10FFFF
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(EncodeSjisFromUtf8(c.utf8), c.sjis) << c.utf8;
+        EXPECT_EQ(EncodeSjis(QString::fromStdString(c.utf8)), c.sjis) << c.utf8;
+    }
 }
 
 } // namespace
