@@ -145,6 +145,11 @@ int RunConvert(const Args& args)
     if (out == nullptr)
         return UsageError("cannot tell the format of '" + args[1] + "' from its name");
 
+    // Another format written over the input (a link to it, or its second name) would lose the story.
+    if (in != out && IsSameFile(args[0], args[1])) {
+        std::cerr << "qor convert: " << FileError::WouldReplaceStory(args[1]).Describe() << "\n";
+        return 1;
+    }
     if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
         return 1;
     const std::optional<ReadStory> story = in->read(args[0]);

@@ -83,6 +83,17 @@ TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
     EXPECT_EQ(r.err, "qor convert: cannot create taken.qor: Is a directory\n");
 }
 
+TEST_F(QorTest, convertRefusesToWriteAnotherFormatOverItsInput)
+{
+    const std::string story = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
+    qor::WriteWholeFile(PathOf("story.qor"), story);
+    fs::create_symlink("story.qor", PathOf("story.json"));
+    const RunResult r = RunQor({"convert", "story.qor", "story.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: will not write story.json: it is the story file\n");
+    EXPECT_EQ(Bytes("story.qor"), story);
+}
+
 struct HelpCase {
     const char* name;
     std::vector<std::string> args;
