@@ -117,6 +117,9 @@ private slots:
     void onFindReplace();
     void onPublishPlayerFile();
     void onPublishZip();
+    // Twine (twine_commands.cpp)
+    void onImportTwine();
+    void onExportTwee();
     // Help menu
     void onAbout();
     void onHelp();
@@ -306,6 +309,8 @@ private:
     QAction* findReplaceAction = nullptr;
     QAction* publishPlayerFileAction = nullptr;
     QAction* publishZipAction = nullptr;
+    QAction* importTwineAction = nullptr;
+    QAction* exportTweeAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
