@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "twine/html_nesting.h"
 #include "twine/utf8_check.h"
 
 namespace qor::twine {
 
 namespace {
+
+// Twine's own pages nest a few elements deep; the bound keeps the parser fast.
+constexpr std::size_t MaxNesting = 1000;
 
 using Output = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
@@ -93,6 +97,11 @@ TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyNam
     TwineReadResult result;
     if (const std::size_t bad = FirstNonUtf8Byte(html); bad != std::string_view::npos) {
         result.error = "line " + std::to_string(LineOf(html, bad)) + ": not UTF-8 text";
+        return result;
+    }
+    if (std::size_t deepestAt = 0; NestingBound(html, MaxNesting, deepestAt) > MaxNesting) {
+        result.error = "line " + std::to_string(LineOf(html, deepestAt)) + ": elements nested more than "
+                       + std::to_string(MaxNesting) + " deep";
         return result;
     }
     const Output output(gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()), Destroy);

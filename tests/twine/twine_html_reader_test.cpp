@@ -4,6 +4,7 @@
 
 #include "story/file_io.h"
 #include "twine/twine_file.h"
+#include "twine/html_nesting.h"
 #include "twine/twine_html_reader.h"
 
 namespace {
@@ -57,6 +58,32 @@ TEST(TwineHtmlReaderTest, picksAStoryOfAnArchiveByNameAndNamesThemAll)
     ASSERT_EQ(second.story.passages.size(), 2u);
     EXPECT_EQ(second.story.passages[0].text, "Two & more.\n[[On]]");
     EXPECT_EQ(second.story.start, "Start");
+}
+
+// Deep nesting takes the parser time and memory by its square: it is counted first.
+TEST(TwineHtmlReaderTest, boundsTheNestingBeforeParsing)
+{
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"<html><head><meta charset=utf-8><title><b><b></title></head><body><div><p>a<p>b<br></div></body>", 1},
+        {"<div>" + repeat("<p>x", 5000) + repeat("<li>", 5000) + "<img src=a.gif/></div>", 1},
+        {"<script>var s = '<div><div><div>';</script><!-- <div><div> --><style>a<b{}</style>", 0},
+        {repeat("<div>", 5000), 1001},                    // counted up to just past the limit
+        {repeat("<div></p>", 5000), 1001},                // an end tag of nothing open closes nothing
+        {repeat("<div><i></div>", 5000), 2},              // closing the outer closes the inner
+        {"<svg>" + repeat("<td>", 5000), 1001},           // in SVG no tag closes its sibling
+    };
+    for (const auto& [html, bound] : cases) {
+        std::size_t at = 0;
+        EXPECT_EQ(qor::twine::NestingBound(html, 1000, at), bound) << html.substr(0, 80);
+    }
+    const std::string deep = "<html>\n<body>\n" + repeat("<div>", 2000);
+    EXPECT_EQ(qor::twine::ReadTwineHtml(deep, "").error, "line 3: elements nested more than 1000 deep");
 }
 
 TEST(TwineHtmlReaderTest, refusesHtmlWithoutAStory)
