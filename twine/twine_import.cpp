@@ -163,10 +163,12 @@ ReadPassage ReadPassageText(const std::string& text)
         std::string prose;      // the line with each link replaced by its text
         std::string leftOver;   // the line without its links
         std::size_t i = 0;
+        bool closes = true;  // whether a "]]" may still follow: once none does, none will
         while (i < line.size()) {
-            if (line.substr(i).starts_with("[[")) {
+            if (closes && line.substr(i).starts_with("[[")) {
                 const std::size_t close = line.find("]]", i + 2);
-                if (close != std::string_view::npos) {
+                closes = close != std::string_view::npos;
+                if (closes) {
                     PassageLink link = SplitLink(line.substr(i + 2, close - i - 2));
                     prose += link.text;
                     read.links.push_back(std::move(link));
