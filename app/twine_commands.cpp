@@ -16,6 +16,8 @@ namespace qor {
 namespace {
 
 constexpr std::size_t ShownWarnings = 10;
+// An archive of more stories than this is refused with their names: a box of buttons has no room.
+constexpr std::size_t ChoosableStories = 8;
 
 QString WarningsText(const QString& heading, const std::vector<std::string>& warnings)
 {
@@ -49,7 +51,20 @@ void MainWindow::onImportTwine()
             tr("Twine のストーリー (Twee 3, Twine 2 HTML)|*.twee *.tw *.html *.htm"), QString());
     if (!chosen)
         return;
-    const twine::ImportResult result = twine::ImportTwineFile(FileNameBytes(*chosen));
+    const std::string path = FileNameBytes(*chosen);
+    twine::ImportResult result = twine::ImportTwineFile(path);
+    if (!result.storyNames.empty() && result.storyNames.size() <= ChoosableStories) {
+        QStringList buttons;
+        for (const std::string& name : result.storyNames)
+            buttons << QString::fromStdString(name);
+        buttons << tr("キャンセル");
+        const int picked = seams_.interaction->AskChoice(
+                QStringLiteral("QOR Maker"), tr("%1 には複数のストーリーがあります。読み込むストーリーを選んでください。").arg(*chosen),
+                buttons, 0);
+        if (picked < 0 || picked >= static_cast<int>(result.storyNames.size()))
+            return;
+        result = twine::ImportTwineFile(path, result.storyNames[static_cast<std::size_t>(picked)]);
+    }
     if (!result.ok()) {
         seams_.interaction->ShowMessage(tr("Twine のストーリーを読み込めませんでした。") + QLatin1Char('\n')
                                         + QString::fromStdString(result.error));

@@ -44,6 +44,7 @@ ImportResult ImportTwineFile(const std::string& path, const std::string& storyNa
     const TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
     if (!read.ok()) {
         result.error = path + ": " + read.error;
+        result.storyNames = read.storyNames;
         return result;
     }
     result = StoryFromTwine(read.story);

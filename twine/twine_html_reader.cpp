@@ -123,6 +123,8 @@ TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyNam
         }
     } else if (stories.size() > 1) {
         result.error = std::string(SeveralStoriesReason) + NameList(stories);
+        for (const GumboNode* story : stories)
+            result.storyNames.push_back(Attribute(story, "name"));
         return result;
     } else {
         chosen = stories.front();

@@ -16,6 +16,7 @@ struct ImportResult {
     std::optional<Story> story;
     std::vector<std::string> warnings;  // one line each: a link to a passage that is not there
     std::string error;                  // one line when refused
+    std::vector<std::string> storyNames;  // an archive's, when it holds several and none was picked
     bool ok() const { return story.has_value(); }
 };
 

@@ -26,6 +26,8 @@ struct TwineStory {
 struct TwineReadResult {
     TwineStory story;
     std::string error;
+    // The names of an archive's stories when it holds several and none was asked for.
+    std::vector<std::string> storyNames;
     bool ok() const { return error.empty(); }
 };
 

@@ -50,6 +50,21 @@ TEST_F(TwineCommandsTest, refusedFileShowsTheReasonAndKeepsTheStory)
     EXPECT_EQ(titleEdit()->text(), QStringLiteral("mine"));
 }
 
+TEST_F(TwineCommandsTest, importOfAnArchiveAsksWhichStory)
+{
+    open();
+    const QString archive = QString::fromStdString(TwineFixtures + "archive.html");
+    interaction.fileAnswers = {archive, archive};
+    interaction.choiceAnswers = {2, 1};  // キャンセル, then the second story
+    action("importTwineAction")->trigger();
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"open", "choice"}));
+    EXPECT_EQ(interaction.calls[1].suffix, "First|Second|キャンセル");
+    EXPECT_FALSE(window->document().isModified());
+    action("importTwineAction")->trigger();
+    EXPECT_EQ(interaction.kinds().size(), 4u);
+    EXPECT_EQ(window->document().story().pages[0].message, "Two & more.");
+}
+
 TEST_F(TwineCommandsTest, exportWritesTweeOfTheStoryInMemory)
 {
     open();
