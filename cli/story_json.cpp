@@ -546,11 +546,6 @@ void WriteJson(const AnyStory& story, const ByteSink& sink)
 
 } // namespace
 
-std::string Utf8ToSjisWithReferences(std::string_view utf8)
-{
-    return EncodeSjis(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
 std::string StoryToJson(const Story& story)
 {
     std::size_t size = 1024 + story.title.size();

@@ -322,6 +322,11 @@ std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
     return text.toStdString();
 }
 
+std::string Utf8ToSjisWithReferences(std::string_view utf8)
+{
+    return EncodeSjis(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 std::string EncodeSjis(const QString& text)
 {
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))

@@ -24,6 +24,8 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
 
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 std::string EncodeSjis(const QString& text);
+// The same for a UTF-8 text (JSON, Twee, Twine HTML).
+std::string Utf8ToSjisWithReferences(std::string_view utf8);
 
 // Appends the UTF-8 of Shift_JIS bytes to `utf8` and returns true when
 // encoding it back gives the same bytes; otherwise returns false and leaves

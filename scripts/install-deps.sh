@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgraphviz-dev graphviz
   libzip-dev unzip
+  libgumbo-dev  # Twine 2 HTML read with an HTML parser
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
