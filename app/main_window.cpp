@@ -313,6 +313,8 @@ void MainWindow::buildMenus()
     exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
     exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
+    importTwineAction = MakeAction(this, "importTwineAction", tr("Twine から読み込み..."));
+    fileMenu->addAction(importTwineAction);
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
 
@@ -358,6 +360,8 @@ void MainWindow::buildMenus()
     keepLinkOrderAction->setCheckable(true);
     toolsMenu->addSeparator();
     toolsMenu->addActions({publishPlayerFileAction, publishZipAction, previewPlayerFileAction, keepLinkOrderAction});
+    exportTweeAction = MakeAction(this, "exportTweeAction", tr("Twee 3 として書き出し..."));
+    toolsMenu->addAction(exportTweeAction);
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
@@ -596,6 +600,8 @@ void MainWindow::connectHandlers()
     connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
     connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
     connect(previewPlayerFileAction, &QAction::triggered, this, &MainWindow::onPreviewPlayerFile);
+    connect(importTwineAction, &QAction::triggered, this, &MainWindow::onImportTwine);
+    connect(exportTweeAction, &QAction::triggered, this, &MainWindow::onExportTwee);
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 

@@ -121,6 +121,9 @@ private slots:
     // The player file with links to pages without content marked, opened in the browser.
     void onPreviewPlayerFile();
     void onKeepLinkOrderToggled(bool keep);
+    // Twine (twine_commands.cpp)
+    void onImportTwine();
+    void onExportTwee();
     // Help menu
     void onAbout();
     void onHelp();
@@ -314,6 +317,8 @@ private:
     QAction* publishZipAction = nullptr;
     QAction* previewPlayerFileAction = nullptr;
     QAction* keepLinkOrderAction = nullptr;  // checkable, remembered
+    QAction* importTwineAction = nullptr;
+    QAction* exportTweeAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;

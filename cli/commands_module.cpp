@@ -7,6 +7,8 @@
 #include "encoding/sjis_text.h"
 #include "publish/svg_document.h"
 #include "story/file_io.h"
+#include "twine/twine_file.h"
+#include "twine/twine_html_reader.h"
 
 namespace qor::cli {
 
@@ -51,6 +53,33 @@ bool WriteJsonStoryFields(const std::string& path, const StoryFileFields& story,
     return WriteJson(path, story, error);
 }
 
+std::optional<Story> ReadTwineStory(const std::string& path, const std::string& storyName)
+{
+    twine::ImportResult result = twine::ImportTwineFile(path, storyName);
+    if (!result.ok()) {
+        std::cerr << "qor convert: " << result.error;
+        if (result.error.find(twine::SeveralStoriesReason) != std::string::npos)
+            std::cerr << "; pick one with --story NAME";
+        std::cerr << "\n";
+        return std::nullopt;
+    }
+    for (const std::string& warning : result.warnings)
+        std::cerr << "qor convert: warning: " << warning << "\n";
+    return std::move(result.story);
+}
+
+bool WriteTweeStory(const std::string& path, const Story& story, std::string& error)
+{
+    try {
+        for (const std::string& warning : twine::WriteTweeFile(path, story))
+            std::cerr << "qor convert: warning: " << warning << "\n";
+        return true;
+    } catch (const FileError& e) {
+        error = e.Describe();
+        return false;
+    }
+}
+
 } // namespace
 
 } // namespace qor::cli
@@ -68,6 +97,8 @@ extern "C" __attribute__((visibility("default"))) const qor::cli::LoadedCommands
         .readJsonStory = ReadJsonStory,
         .writeJsonStory = WriteJsonStory,
         .writeJsonStoryFields = WriteJsonStoryFields,
+        .readTwineStory = ReadTwineStory,
+        .writeTweeStory = WriteTweeStory,
         .isSvgDocument = qor::IsSvgDocument,
     };
     return &commands;

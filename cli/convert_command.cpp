@@ -18,22 +18,29 @@ namespace qor::cli {
 
 namespace {
 
-constexpr const char* ConvertUsage = "usage: qor convert IN.qor|IN.json OUT.qor|OUT.json\n";
+constexpr const char* ConvertUsage =
+    "usage: qor convert IN.qor|IN.json|IN.twee|IN.tw|IN.html|IN.htm OUT.qor|OUT.json|OUT.twee [--story NAME]\n";
 
 constexpr const char* ConvertHelp =
     "Reads the story IN and writes it as OUT, in the format each file name ends with:\n"
     "  .qor   story file (Shift_JIS, 100 lines, CR LF)\n"
     "  .json  the story as UTF-8 JSON; its fields: doc/story-format.md\n"
+    "  .twee, .tw  Twee 3 for Twine (format Harlowe 3): one passage a page\n"
+    "  .html, .htm  a Twine 2 story, published or an archive (read only)\n"
+    "  --story NAME  the story to read from an archive that holds several\n"
+    "A link to a passage that is not there leads to a new empty page, with a warning.\n"
     "A story file is written in its canonical form: every text quoted, numbers in\n"
     "decimal, CR LF line ends. OUT is replaced only once it is written whole.\n"
-    "Exit status: 0 done, 1 IN does not load or OUT cannot be written, 2 wrong call.\n";
+    "Exit status: 0 done, 1 IN does not load or OUT cannot be written (nothing is\n"
+    "written then), 2 wrong call.\n";
 
 // A story as read: a story file's fields, whose texts stay in the bytes read
 // (never copied on their way into the file written), or a story from JSON.
 using ReadStory = std::variant<StoryFileBytes, Story>;
 
 // Reads a story or prints one line on stderr naming the file and the fault.
-using StoryReader = std::optional<ReadStory> (*)(const std::string& path);
+// `storyName` is --story's, for the formats that hold several stories.
+using StoryReader = std::optional<ReadStory> (*)(const std::string& path, const std::string& storyName);
 // Writes a story; throws FileError.
 using StoryWriter = void (*)(const std::string& path, const ReadStory& story);
 
@@ -47,7 +54,7 @@ const Story& StoryOf(const Story& story)
     return story;
 }
 
-std::optional<ReadStory> ReadStoryFileOrReport(const std::string& path)
+std::optional<ReadStory> ReadStoryFileOrReport(const std::string& path, const std::string&)
 {
     StoryFileBytes file = LoadStoryFileFields(path);
     if (!file.ok()) {
@@ -64,7 +71,7 @@ void SaveStoryFileOf(const std::string& path, const ReadStory& story)
 
 // JSON needs Qt's Shift_JIS converter: its reader and writer are in the module
 // of loaded commands, which RunConvert has loaded before either is called.
-std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path)
+std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std::string&)
 {
     std::optional<Story> story = LoadCommands("convert")->readJsonStory(path);
     if (!story)
@@ -92,6 +99,46 @@ void SaveJsonFile(const std::string& path, const ReadStory& story)
         throw FileError(error, error);
 }
 
+// Twine's formats are in the module too: their texts are UTF-8.
+std::optional<ReadStory> ReadTwineFileOrReport(const std::string& path, const std::string& storyName)
+{
+    std::optional<Story> story = LoadCommands("convert")->readTwineStory(path, storyName);
+    if (!story)
+        return std::nullopt;
+    return ReadStory(std::move(*story));
+}
+
+Story CopiedStory(const Story& story)
+{
+    return story;
+}
+
+Story CopiedStory(const StoryFileFields& fields)
+{
+    Story story;
+    story.title = fields.title.Text();
+    story.width = fields.width;
+    story.height = fields.height;
+    for (int n = 0; n < PageCount; ++n) {
+        const StoryFileFields::Page& from = fields.pages[n];
+        Page& page = story.pages[n];
+        page.message = from.message.Text();
+        for (int k = 0; k < LinkCount; ++k)
+            page.links[k] = Link{from.links[k].text.Text(), from.links[k].target};
+        page.timerSeconds = from.timerSeconds;
+        page.timerTarget = from.timerTarget;
+    }
+    return story;
+}
+
+void SaveTweeFile(const std::string& path, const ReadStory& story)
+{
+    std::string error;
+    const Story whole = std::visit([](const auto& read) { return CopiedStory(StoryOf(read)); }, story);
+    if (!LoadCommands("convert")->writeTweeStory(path, whole, error))
+        throw FileError(error, error);
+}
+
 struct StoryFormat {
     const char* extension;  // lower case, with the dot
     StoryReader read;
@@ -102,6 +149,10 @@ struct StoryFormat {
 const StoryFormat formats[] = {
     {".qor", ReadStoryFileOrReport, SaveStoryFileOf, false},
     {".json", ReadJsonFileOrReport, SaveJsonFile, true},
+    {".twee", ReadTwineFileOrReport, SaveTweeFile, true},
+    {".tw", ReadTwineFileOrReport, SaveTweeFile, true},
+    {".html", ReadTwineFileOrReport, nullptr, true},
+    {".htm", ReadTwineFileOrReport, nullptr, true},
 };
 
 const StoryFormat* FormatOf(const std::string& path)
@@ -132,26 +183,48 @@ int RunConvert(const Args& args)
         std::cout << ConvertUsage << "\n" << ConvertHelp;
         return 0;
     }
-    if (args.size() != 2)
-        return UsageError("needs an input and an output file");
-    for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-')
+    Args paths;
+    std::string storyName;
+    bool storyGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--story" || arg.starts_with("--story=")) {
+            if (arg == "--story" && i + 1 == args.size())
+                return UsageError("--story needs a story's name");
+            storyName = arg == "--story" ? args[++i] : arg.substr(8);
+            storyGiven = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option '" + arg + "'");
+        } else {
+            paths.push_back(arg);
+        }
     }
-    const StoryFormat* in = FormatOf(args[0]);
-    const StoryFormat* out = FormatOf(args[1]);
+    if (paths.size() != 2)
+        return UsageError("needs an input and an output file");
+    const StoryFormat* in = FormatOf(paths[0]);
+    const StoryFormat* out = FormatOf(paths[1]);
     if (in == nullptr)
-        return UsageError("cannot tell the format of '" + args[0] + "' from its name");
+        return UsageError("cannot tell the format of '" + paths[0] + "' from its name");
     if (out == nullptr)
-        return UsageError("cannot tell the format of '" + args[1] + "' from its name");
+        return UsageError("cannot tell the format of '" + paths[1] + "' from its name");
+    if (out->write == nullptr)
+        return UsageError("'" + paths[1] + "': a Twine 2 HTML file is read only; write .twee and let Twine publish it");
+    if (storyGiven && (storyName.empty() || in->read != ReadTwineFileOrReport))
+        return UsageError(storyName.empty() ? "--story needs a story's name"
+                                            : "--story picks a story of a Twine file, not of '" + paths[0] + "'");
 
+    // Another format written over the input (a link to it, or its second name) would lose the story.
+    if (in != out && IsSameFile(args[0], args[1])) {
+        std::cerr << "qor convert: " << FileError::WouldReplaceStory(args[1]).Describe() << "\n";
+        return 1;
+    }
     if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
         return 1;
-    const std::optional<ReadStory> story = in->read(args[0]);
+    const std::optional<ReadStory> story = in->read(paths[0], storyName);
     if (!story)
         return 1;
     try {
-        out->write(args[1], *story);
+        out->write(paths[1], *story);
     } catch (const FileError& e) {
         std::cerr << "qor convert: " << e.Describe() << "\n";
         return 1;

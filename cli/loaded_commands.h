@@ -27,6 +27,11 @@ struct LoadedCommands {
     std::optional<Story> (*readJsonStory)(const std::string& path);
     bool (*writeJsonStory)(const std::string& path, const Story& story, std::string& error);
     bool (*writeJsonStoryFields)(const std::string& path, const StoryFileFields& story, std::string& error);
+    // qor convert's Twine side: Twee 3 and Twine 2 HTML in (`storyName` picks
+    // a story of an archive), Twee 3 out; warnings go to stderr, and faults
+    // as with JSON.
+    std::optional<Story> (*readTwineStory)(const std::string& path, const std::string& storyName);
+    bool (*writeTweeStory)(const std::string& path, const Story& story, std::string& error);
     // IsSvgDocument of publish/svg_document.h.
     bool (*isSvgDocument)(std::string_view bytes);
 };

@@ -32,14 +32,6 @@ int UsageError(const std::string& what)
     return UsageExit;
 }
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
-}
-
 } // namespace
 
 int RunRepair(const Args& args)
@@ -54,7 +46,7 @@ int RunRepair(const Args& args)
     for (const std::string& arg : args)
         if (arg.size() > 1 && arg[0] == '-')
             return UsageError("unknown option '" + arg + "'");
-    if (SameFile(args[0], args[1]))
+    if (IsSameFile(args[0], args[1]))
         return UsageError("OUT is IN: write the repaired story to another file");
 
     StoryReadError error;

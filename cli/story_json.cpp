@@ -545,11 +545,6 @@ void WriteJson(const AnyStory& story, const ByteSink& sink)
 
 } // namespace
 
-std::string Utf8ToSjisWithReferences(std::string_view utf8)
-{
-    return EncodeSjisFromUtf8(utf8);
-}
-
 std::string StoryToJson(const Story& story)
 {
     std::size_t size = 1024 + story.title.size();

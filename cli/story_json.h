@@ -29,8 +29,4 @@ struct StoryJsonResult {
 
 StoryJsonResult StoryFromJson(std::string_view json);
 
-// Shift_JIS bytes of a Unicode text; a character that Shift_JIS cannot hold
-// becomes an HTML character reference &#NNNN; (decimal), as in the editor.
-std::string Utf8ToSjisWithReferences(std::string_view utf8);
-
 } // namespace qor

@@ -228,6 +228,10 @@ std::string EncodeSjisFromUtf16(std::u16string_view text)
 
 std::string EncodeSjisFromUtf8(std::string_view utf8)
 {
+    // Qt's reading of UTF-8, which JSON and Twine texts always went through,
+    // drops one byte order mark at the start.
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
     std::u16string text;
     text.reserve(utf8.size());
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());

@@ -46,8 +46,12 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8);
 // converter waits for its pair). A text that is not all ASCII but whose
 // characters all have a form swaps the controls 1A, 1C and 7F as the
 // converter's table does. From UTF-8: as its UTF-16, where each byte of a
-// malformed sequence stands for U+FFFD.
+// malformed sequence stands for U+FFFD; one byte order mark at the start is
+// dropped.
 std::string EncodeSjisFromUtf16(std::u16string_view text);
 std::string EncodeSjisFromUtf8(std::string_view utf8);
+
+// The story's bytes of a UTF-8 text (JSON, Twee, Twine HTML): EncodeSjisFromUtf8.
+inline std::string Utf8ToSjisWithReferences(std::string_view utf8) { return EncodeSjisFromUtf8(utf8); }
 
 } // namespace qor

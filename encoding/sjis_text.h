@@ -22,5 +22,6 @@ QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStart
 
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 std::string EncodeSjis(const QString& text);
+// Utf8ToSjisWithReferences (encoding/sjis_codec.h) does the same for a UTF-8 text.
 
 } // namespace qor

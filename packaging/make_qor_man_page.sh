@@ -25,6 +25,8 @@ as_roff() { sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\&\1/"; }
   echo ".nf"
   printf '%s\n' "qor convert story.qor story.json    # the story as UTF-8 JSON" \
                 "qor convert story.json story.qor    # and back" \
+                "qor convert story.qor story.twee    # Twee 3 for Twine (Harlowe 3)" \
+                "qor convert story.html story.qor --story NAME   # one story of a Twine 2 archive" \
                 "qor check story.qor" \
                 "qor export story.qor site/index.htm --style 1" | as_roff
   echo ".fi"

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgraphviz-dev graphviz
   libzip-dev unzip
+  libgumbo-dev  # Twine 2 HTML read with an HTML parser
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
@@ -40,7 +41,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# playwright-core and axe-core for the tests that play the game pages in Chromium.
-if [ ! -d tests/browser/node_modules/playwright-core ] || [ ! -d tests/browser/node_modules/axe-core ]; then
+# The browser tests' packages (playwright-core, axe-core, extwee): installed again from the lock file
+# whenever one of the packages it names is missing.
+missing_npm=$(cd tests/browser && node -e '
+  const fs = require("fs");
+  const pkg = require("./package.json");
+  const deps = Object.keys({ ...pkg.dependencies, ...pkg.devDependencies });
+  console.log(deps.filter((d) => !fs.existsSync("node_modules/" + d + "/package.json")).join(" "));')
+if [ -n "$missing_npm" ]; then
   (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -142,7 +142,7 @@ TEST_F(PublishCommandTest, KeepingTheLinksInSlotOrderIsASettingTheWindowRemember
 
     const std::string out = path(QStringLiteral("out.html"));
     interaction.fileAnswers.push_back(QString::fromStdString(out));
-    interaction.yesNoCancelAnswers.push_back(Interaction::Answer::Cancel);
+    interaction.choiceAnswers.push_back(2);  // the report's "閉じる"
     action("publishPlayerFileAction")->trigger();
     EXPECT_NE(readBytes(out).find(R"("keepLinkOrder":true,"forAuthor":false)"), std::string::npos);
 

@@ -83,6 +83,17 @@ TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
     EXPECT_EQ(r.err, "qor convert: cannot create taken.qor: Is a directory\n");
 }
 
+TEST_F(QorTest, convertRefusesToWriteAnotherFormatOverItsInput)
+{
+    const std::string story = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
+    qor::WriteWholeFile(PathOf("story.qor"), story);
+    fs::create_symlink("story.qor", PathOf("story.json"));
+    const RunResult r = RunQor({"convert", "story.qor", "story.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: will not write story.json: it is the story file\n");
+    EXPECT_EQ(Bytes("story.qor"), story);
+}
+
 struct HelpCase {
     const char* name;
     std::vector<std::string> args;
@@ -178,8 +189,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, QorUsageTest,
                                          UsageCase{"convert_one_file", {"convert", "a.qor"}},
                                          UsageCase{"convert_three_files", {"convert", "a.qor", "b.qor", "c.qor"}},
                                          UsageCase{"convert_unknown_option", {"convert", "-x", "a.qor"}},
-                                         UsageCase{"convert_unknown_type", {"convert", "a.qor", "b.txt"}}),
+                                         UsageCase{"convert_unknown_type", {"convert", "a.qor", "b.txt"}},
+                                         UsageCase{"convert_to_html", {"convert", "a.twee", "b.html"}},
+                                         UsageCase{"convert_story_without_name", {"convert", "a.html", "b.qor", "--story"}},
+                                         UsageCase{"convert_story_of_a_story_file",
+                                                   {"convert", "--story", "A", "a.qor", "b.twee"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// .qor to Twee and back, Twine HTML in, and a refused Twine file that writes nothing.
+TEST_F(QorTest, convertTakesStoriesToTwineAndBack)
+{
+    const std::string demo = std::string(QOR_SOURCE_DIR) + "/examples/demo/demo.qor";
+    RunResult r = RunQor({"convert", demo, "demo.twee"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Bytes("demo.twee").rfind(":: StoryTitle\n", 0), 0u);
+    r = RunQor({"convert", "demo.twee", "back.qor"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Bytes("back.qor"), Bytes(demo));
+
+    const std::string archive = std::string(QOR_SOURCE_DIR) + "/tests/twine/fixtures/archive.html";
+    r = RunQor({"convert", archive, "picked.qor"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: " + archive
+                         + ": the archive holds several stories: \"First\", \"Second\"; pick one with --story NAME\n");
+    EXPECT_FALSE(fs::exists(PathOf("picked.qor")));
+    r = RunQor({"convert", "--story=Second", archive, "picked.qor"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(qor::LoadStoryFile(PathOf("picked.qor")).story->pages[0].message, "Two & more.");
+
+    qor::WriteWholeFile(PathOf("draft.tw"), ":: Start\n[[Nowhere]]\n");
+    r = RunQor({"convert", "draft.tw", "draft.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "qor convert: warning: draft.tw: passage \"Start\" links to \"Nowhere\", which is not there: "
+                     "it leads to empty page 2\n");
+
+    qor::WriteWholeFile(PathOf("bad.twee"), ":: A\n::\n");
+    qor::WriteWholeFile(PathOf("out.qor"), "keep me");
+    r = RunQor({"convert", "bad.twee", "out.qor"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: bad.twee: line 2: a passage header without a name\n");
+    EXPECT_EQ(Bytes("out.qor"), "keep me");
+}
 
 } // namespace
 

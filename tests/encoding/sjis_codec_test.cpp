@@ -97,7 +97,10 @@ TEST(SjisCodec, EncodesEveryBmpCodePointAsTheConverterFromUtf16AndUtf8)
         ASSERT_EQ(EncodeSjis(one), expected) << std::hex << static_cast<unsigned>(cp);
         if (cp >= 0xD800 && cp <= 0xDFFF)
             continue;
-        ASSERT_EQ(EncodeSjisFromUtf8(one.toUtf8().toStdString()), expected) << std::hex << static_cast<unsigned>(cp);
+        // As Qt reads the UTF-8, which drops a byte order mark at the start.
+        const QByteArray utf8 = one.toUtf8();
+        ASSERT_EQ(EncodeSjisFromUtf8(utf8.toStdString()), ConverterEncode(QString::fromUtf8(utf8)))
+            << std::hex << static_cast<unsigned>(cp);
         if (expected.find("&#") == std::string::npos)
             mappable += one;
     }
@@ -145,9 +148,13 @@ TEST(SjisCodec, MalformedUtf8BecomesReplacementReferencesAsQtReadsIt)
         {"\xC0\xAF", "&#65533;&#65533;"},                 // overlong '/'
         {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},     // a surrogate
         {"\xE3\x81\x82\xF4\x90\x80\x80", "\x82\xA0&#65533;&#65533;&#65533;&#65533;"},  // past U+10FFFF
+        {"\xEF\xBB\xBF" "a", "a"},                        // a byte order mark at the start is dropped,
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", "&#65279;a"},    // only one,
+        {"a\xEF\xBB\xBF", "a&#65279;"},                   // and elsewhere it is a character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeSjisFromUtf8(c.utf8), c.sjis) << c.utf8;
+        EXPECT_EQ(Utf8ToSjisWithReferences(c.utf8), c.sjis) << c.utf8;
         EXPECT_EQ(EncodeSjis(QString::fromStdString(c.utf8)), c.sjis) << c.utf8;
     }
 }

@@ -1,0 +1,97 @@
+// Twine both ways from the window: a Twee 3 or Twine 2 HTML file opened as a
+// new story that was never saved, and the story written as Twee 3.
+#include "app/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/file_names.h"
+#include "app/interaction.h"
+#include "editor/story_document.h"
+#include "encoding/sjis_text.h"
+#include "twine/twine_file.h"
+
+namespace qor {
+
+namespace {
+
+constexpr std::size_t ShownWarnings = 10;
+// An archive of more stories than this is refused with their names: a box of buttons has no room.
+constexpr std::size_t ChoosableStories = 8;
+
+QString WarningsText(const QString& heading, const std::vector<std::string>& warnings)
+{
+    QString text = heading;
+    for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
+        text += QStringLiteral("\n・") + QString::fromStdString(warnings[i]);
+    if (warnings.size() > ShownWarnings)
+        text += QStringLiteral("\n・") + MainWindow::tr("ほか %1 件").arg(warnings.size() - ShownWarnings);
+    return text;
+}
+
+// The story's file with ".twee", or for a never-saved story its title.
+QString TweePreset(const StoryDocument& document)
+{
+    if (document.hasFileName()) {
+        const QFileInfo file(QString::fromStdString(document.fileName()));
+        return file.dir().filePath(file.completeBaseName() + QStringLiteral(".twee"));
+    }
+    QString name = DecodeSjis(document.story().title).trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return (name.isEmpty() ? QStringLiteral("無題") : name) + QStringLiteral(".twee");
+}
+
+} // namespace
+
+void MainWindow::onImportTwine()
+{
+    if (!mayDiscard(false))
+        return;
+    const std::optional<QString> chosen = seams_.interaction->GetOpenFileName(
+            tr("Twine のストーリー (Twee 3, Twine 2 HTML)|*.twee *.tw *.html *.htm"), QString());
+    if (!chosen)
+        return;
+    const std::string path = FileNameBytes(*chosen);
+    twine::ImportResult result = twine::ImportTwineFile(path);
+    if (!result.storyNames.empty() && result.storyNames.size() <= ChoosableStories) {
+        QStringList buttons;
+        for (const std::string& name : result.storyNames)
+            buttons << QString::fromStdString(name);
+        buttons << tr("キャンセル");
+        const int picked = seams_.interaction->AskChoice(
+                QStringLiteral("QOR Maker"), tr("%1 には複数のストーリーがあります。読み込むストーリーを選んでください。").arg(*chosen),
+                buttons, 0);
+        if (picked < 0 || picked >= static_cast<int>(result.storyNames.size()))
+            return;
+        result = twine::ImportTwineFile(path, result.storyNames[static_cast<std::size_t>(picked)]);
+    }
+    if (!result.ok()) {
+        seams_.interaction->ShowMessage(tr("Twine のストーリーを読み込めませんでした。") + QLatin1Char('\n')
+                                        + QString::fromStdString(result.error));
+        return;
+    }
+    // A changed story without a file name: its first save asks for one,
+    // offering the title, and undo goes back to the empty story.
+    document_->reset();
+    takeOverRecovery();
+    document_->replaceStory(*result.story, tr("Twine から読み込み"));
+    if (!result.warnings.empty())
+        seams_.interaction->ShowMessage(WarningsText(tr("読み込みました。次の点を確かめてください:"), result.warnings));
+}
+
+void MainWindow::onExportTwee()
+{
+    const std::optional<QString> chosen = chooseSaveFile(QStringLiteral("Twee 3(*.twee)|*.twee"), QStringLiteral("twee"),
+                                                         TweePreset(*document_), tr("Twee 3 として書き出し"));
+    if (!chosen)
+        return;
+    try {
+        const std::vector<std::string> warnings = twine::WriteTweeFile(FileNameBytes(*chosen), document_->story());
+        if (!warnings.empty())
+            seams_.interaction->ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+    }
+}
+
+} // namespace qor

@@ -1,0 +1,57 @@
+// A story written as Twee and read back is the same story file, byte for byte.
+#include <gtest/gtest.h>
+
+#include "story/file_io.h"
+#include "story/story_file.h"
+#include "twine/twee_reader.h"
+#include "twine/twee_writer.h"
+#include "twine/twine_import.h"
+
+namespace {
+
+std::string BackThroughTwee(const qor::Story& story)
+{
+    std::vector<std::string> warnings;
+    const std::string twee = qor::twine::StoryToTwee(story, "IFID", warnings);
+    EXPECT_TRUE(warnings.empty());
+    const qor::twine::TwineReadResult read = qor::twine::ReadTwee(twee);
+    EXPECT_TRUE(read.ok()) << read.error;
+    const qor::twine::ImportResult imported = qor::twine::StoryFromTwine(read.story);
+    EXPECT_TRUE(imported.ok()) << imported.error;
+    return imported.ok() ? qor::WriteStory(*imported.story) : std::string();
+}
+
+TEST(TwineRoundTripTest, demoStoryComesBackByteForByte)
+{
+    std::string bytes;
+    ASSERT_TRUE(qor::ReadWholeFile(std::string(QOR_SOURCE_DIR) + "/examples/demo/demo.qor", bytes));
+    const qor::StoryReadResult demo = qor::ReadStory(bytes);
+    ASSERT_TRUE(demo.ok());
+    EXPECT_EQ(BackThroughTwee(*demo.story), bytes);
+}
+
+// Every page full: Japanese with 0x5C and 0x7C trail bytes, HTML, link texts
+// that need the macro form, timers to pages and to the close.
+TEST(TwineRoundTripTest, fullNinetyNinePageStoryComesBackByteForByte)
+{
+    qor::Story story;
+    story.title = "\x95\x5C\x83\x7C\x83\x8A";  // 表ポリ
+    story.width = 640;
+    story.height = 2000;
+    const char* linkTexts[] = {"\x8C\xA9\x82\xE9", "a]b", "[x] \"y\"", "<IMG SRC=d.jpg>", "a->b|c<-d"};
+    for (int n = 1; n <= qor::PageCount; ++n) {
+        qor::Page& page = story.pages[n - 1];
+        page.message = "\x95\x5C " + std::to_string(n) + "::<b>::</b>:::x \\ | ]] [[";
+        const int links = n % (qor::LinkCount + 1);
+        for (int k = 0; k < links; ++k)
+            page.links[k] = {linkTexts[(n + k) % 5], (n * 7 + k * 13) % qor::PageCount + 1};
+        if (n % 3 == 0) {
+            page.timerSeconds = 2 + n % 299;
+            page.timerTarget = n % 2 ? qor::CloseTarget : n / 2;
+        }
+    }
+    const std::string bytes = qor::WriteStory(story);
+    EXPECT_EQ(BackThroughTwee(story), bytes);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// How deep elements can nest in an HTML text, counted before the parser sees
+// it: the parser's time and memory grow with the square of the depth (20,000
+// open elements take seconds and gigabytes), and no Twine file nests deeply.
+#include <cstddef>
+#include <string_view>
+
+namespace qor::twine {
+
+// A bound on the elements open at once, counted up to just past `limit`:
+// a start tag opens an element, an end tag closes the innermost open one of
+// its name and those inside it;
+// void elements and those closed by their next sibling (p, li, td, ...)
+// count nothing until an svg or math element starts, and the text of script,
+// style, textarea and title, and comments, never count.
+// Also gives where the deepest one starts.
+std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& deepestAt);
+
+} // namespace qor::twine

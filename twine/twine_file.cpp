@@ -1,0 +1,68 @@
+#include "twine/twine_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "story/file_io.h"
+#include "twine/twee_reader.h"
+#include "twine/twee_writer.h"
+#include "twine/twine_html_reader.h"
+
+namespace qor::twine {
+
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view path, std::string_view extension)
+{
+    if (path.size() <= extension.size())
+        return false;
+    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+} // namespace
+
+bool IsTweeFileName(std::string_view path)
+{
+    return EndsWithIgnoringCase(path, ".twee") || EndsWithIgnoringCase(path, ".tw");
+}
+
+bool IsTwineHtmlFileName(std::string_view path)
+{
+    return EndsWithIgnoringCase(path, ".html") || EndsWithIgnoringCase(path, ".htm");
+}
+
+ImportResult ImportTwineFile(const std::string& path, const std::string& storyName)
+{
+    ImportResult result;
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, &reason)) {
+        result.error = path + ": cannot be read: " + reason;
+        return result;
+    }
+    const TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
+    if (!read.ok()) {
+        result.error = path + ": " + read.error;
+        result.storyNames = read.storyNames;
+        return result;
+    }
+    result = StoryFromTwine(read.story);
+    if (!result.ok())
+        result.error = path + ": " + result.error;
+    for (std::string& warning : result.warnings)
+        warning = path + ": " + warning;
+    return result;
+}
+
+std::vector<std::string> WriteTweeFile(const std::string& path, const Story& story)
+{
+    std::vector<std::string> warnings;
+    const std::string twee = StoryToTwee(story, NewIfid(), warnings);
+    ReplaceFileAtomically(path, twee);
+    for (std::string& warning : warnings)
+        warning = path + ": " + warning;
+    return warnings;
+}
+
+} // namespace qor::twine

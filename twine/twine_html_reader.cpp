@@ -1,0 +1,148 @@
+#include "twine/twine_html_reader.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "twine/html_nesting.h"
+#include "twine/utf8_check.h"
+
+namespace qor::twine {
+
+namespace {
+
+// Twine's own pages nest a few elements deep; the bound keeps the parser fast.
+constexpr std::size_t MaxNesting = 1000;
+
+using Output = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
+
+void Destroy(GumboOutput* output)
+{
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+}
+
+// Twine's own elements are unknown to HTML: the parser keeps their names only as written.
+bool IsElementNamed(const GumboNode* node, std::string_view name)
+{
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_UNKNOWN)
+        return false;
+    GumboStringPiece tag = node->v.element.original_tag;
+    gumbo_tag_from_original_text(&tag);
+    std::string lower(tag.data, tag.length);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == name;
+}
+
+std::string Attribute(const GumboNode* node, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
+    return attribute ? attribute->value : "";
+}
+
+void FindElements(const GumboNode* node, std::string_view name, std::vector<const GumboNode*>& found)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+        return;
+    if (IsElementNamed(node, name)) {
+        found.push_back(node);
+        return;
+    }
+    const GumboVector& children =
+        node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i)
+        FindElements(static_cast<const GumboNode*>(children.data[i]), name, found);
+}
+
+void AppendText(const GumboNode* node, std::string& text)
+{
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+        text += node->v.text.text;
+    } else if (node->type == GUMBO_NODE_ELEMENT) {
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            AppendText(static_cast<const GumboNode*>(children.data[i]), text);
+    }
+}
+
+std::vector<std::string> Tags(const std::string& attribute)
+{
+    std::vector<std::string> tags;
+    std::size_t from = 0;
+    while (from < attribute.size()) {
+        std::size_t end = attribute.find(' ', from);
+        if (end == std::string::npos)
+            end = attribute.size();
+        if (end > from)
+            tags.push_back(attribute.substr(from, end - from));
+        from = end + 1;
+    }
+    return tags;
+}
+
+std::string NameList(const std::vector<const GumboNode*>& stories)
+{
+    std::string list;
+    for (const GumboNode* story : stories)
+        list += (list.empty() ? "\"" : ", \"") + Attribute(story, "name") + "\"";
+    return list;
+}
+
+} // namespace
+
+TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyName)
+{
+    TwineReadResult result;
+    if (const std::size_t bad = FirstNonUtf8Byte(html); bad != std::string_view::npos) {
+        result.error = "line " + std::to_string(LineOf(html, bad)) + ": not UTF-8 text";
+        return result;
+    }
+    if (std::size_t deepestAt = 0; NestingBound(html, MaxNesting, deepestAt) > MaxNesting) {
+        result.error = "line " + std::to_string(LineOf(html, deepestAt)) + ": elements nested more than "
+                       + std::to_string(MaxNesting) + " deep";
+        return result;
+    }
+    const Output output(gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()), Destroy);
+    std::vector<const GumboNode*> stories;
+    FindElements(output->document, "tw-storydata", stories);
+    if (stories.empty()) {
+        result.error = "no Twine 2 story in it (no <tw-storydata> element)";
+        return result;
+    }
+    const GumboNode* chosen = nullptr;
+    if (!storyName.empty()) {
+        for (const GumboNode* story : stories) {
+            if (Attribute(story, "name") == storyName && chosen == nullptr)
+                chosen = story;
+        }
+        if (chosen == nullptr) {
+            result.error = "no story named \"" + storyName + "\" in it; it holds " + NameList(stories);
+            return result;
+        }
+    } else if (stories.size() > 1) {
+        result.error = std::string(SeveralStoriesReason) + NameList(stories);
+        for (const GumboNode* story : stories)
+            result.storyNames.push_back(Attribute(story, "name"));
+        return result;
+    } else {
+        chosen = stories.front();
+    }
+
+    TwineStory& story = result.story;
+    story.title = Attribute(chosen, "name");
+    const std::string startNode = Attribute(chosen, "startnode");
+    std::vector<const GumboNode*> passages;
+    FindElements(chosen, "tw-passagedata", passages);
+    for (const GumboNode* node : passages) {
+        Passage passage{Attribute(node, "name"), Tags(Attribute(node, "tags")), {}, 0};
+        AppendText(node, passage.text);
+        if (!startNode.empty() && Attribute(node, "pid") == startNode)
+            story.start = passage.name;
+        story.passages.push_back(std::move(passage));
+    }
+    return result;
+}
+
+} // namespace qor::twine
