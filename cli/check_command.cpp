@@ -10,7 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -48,7 +48,7 @@ int WrongCall(const std::string& why)
 
 std::string SjisNameToUtf8(std::string_view sjis)
 {
-    return DecodeSjis(sjis).toStdString();
+    return DecodeSjisToUtf8(sjis, LoneLeadByte::Substitute);
 }
 
 std::string Counted(int n, const char* what)

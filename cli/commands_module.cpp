@@ -80,11 +80,6 @@ bool WriteTweeStory(const std::string& path, const Story& story, std::string& er
     }
 }
 
-std::string DecodeName(std::string_view sjis)
-{
-    return DecodeSjisToUtf8(sjis);
-}
-
 } // namespace
 
 } // namespace qor::cli
@@ -104,7 +99,6 @@ extern "C" __attribute__((visibility("default"))) const qor::cli::LoadedCommands
         .writeJsonStoryFields = WriteJsonStoryFields,
         .readTwineStory = ReadTwineStory,
         .writeTweeStory = WriteTweeStory,
-        .decodeSjisToUtf8 = DecodeName,
         .isSvgDocument = qor::IsSvgDocument,
     };
     return &commands;

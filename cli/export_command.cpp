@@ -9,7 +9,7 @@
 #include "cli/terminal_text.h"
 #include "generate/html_export.h"
 #include "story/file_io.h"
-#include "story/sjis.h"
+#include "encoding/sjis_codec.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -44,21 +44,16 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
-// Only an image name with other characters than ASCII needs Qt's converter, and
-// so the module of loaded commands; RunExport has loaded it before such a name comes.
 std::string ImageNameToUtf8(std::string_view sjis)
 {
-    if (IsAscii(sjis))
-        return std::string(sjis);
-    return LoadCommands("export")->decodeSjisToUtf8(sjis);
+    return DecodeSjisToUtf8(sjis);
 }
 
-// Non-ASCII names need Qt's converter and .svg files its XML parser.
+// Only .svg files need the module of loaded commands (Qt's XML parser).
 bool NeedsLoadedCommands(const Story& story)
 {
     const std::vector<std::string> names = StoryImageNames(story);
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& name) { return !IsAscii(name) || HasSvgExtension(name); });
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return HasSvgExtension(name); });
 }
 
 bool IsSvg(std::string_view bytes)

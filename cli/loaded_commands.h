@@ -32,8 +32,6 @@ struct LoadedCommands {
     // as with JSON.
     std::optional<Story> (*readTwineStory)(const std::string& path, const std::string& storyName);
     bool (*writeTweeStory)(const std::string& path, const Story& story, std::string& error);
-    // DecodeSjisToUtf8 of encoding/sjis_text.h.
-    std::string (*decodeSjisToUtf8)(std::string_view sjis);
     // IsSvgDocument of publish/svg_document.h.
     bool (*isSvgDocument)(std::string_view bytes);
 };

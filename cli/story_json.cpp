@@ -1,6 +1,6 @@
 #include "cli/story_json.h"
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,7 +83,7 @@ std::string ReadText(const Json& object, const std::string& key, const std::stri
         const std::string bytes = ReadHex(*beside, bytesPath);
         if (!value.is_string())
             throw FieldError(path, std::string("expected a string beside ") + bytesKey + ", got " + TypeName(value));
-        if (DecodeSjis(bytes).toStdString() != value.get_ref<const std::string&>())
+        if (DecodeSjisToUtf8(bytes, LoneLeadByte::Substitute) != value.get_ref<const std::string&>())
             throw FieldError(bytesPath, "holds other text than " + key + "; remove it to keep the text as written");
         return bytes;
     }
@@ -472,8 +472,7 @@ void AppendTextField(std::string& out, int depth, std::string_view key, std::str
         out += "\",\n";
         return;
     }
-    const QByteArray utf8 = DecodeSjis(sjis).toUtf8();
-    AppendJsonEscaped(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    AppendJsonEscaped(out, DecodeSjisToUtf8(sjis, LoneLeadByte::Substitute));
     out += "\",\n";
     AppendKey(out, depth, std::string(key) + std::string(HexSuffix));
     out += '"';

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "encoding/sjis_text.h"
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 #include "story/stored_form.h"
 
 namespace qor {

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QUrl>
 
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 #include "story/story.h"
 
 namespace qor {

@@ -1,7 +1,7 @@
 #include "generate/game_pages.h"
 
 #include "story/file_io.h"
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 #include "story/stored_form.h"
 
 namespace qor {

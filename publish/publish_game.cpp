@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "generate/story_images.h"
 #include "publish/player_zip.h"
 #include "publish/svg_document.h"

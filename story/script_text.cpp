@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

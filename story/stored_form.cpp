@@ -1,6 +1,6 @@
 #include "story/stored_form.h"
 
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

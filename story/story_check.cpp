@@ -9,7 +9,7 @@
 
 #include "story/image_files.h"
 #include "story/script_text.h"
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

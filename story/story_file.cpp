@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "story/file_io.h"
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

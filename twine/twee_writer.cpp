@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <random>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "twine/twee_format.h"
 
 namespace qor::twine {

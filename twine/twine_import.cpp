@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "story/stored_form.h"
 #include "twine/twee_format.h"
 

@@ -32,11 +32,18 @@ TEST_F(QorWithoutModule, ConvertsAndExportsButNamesTheMissingModuleForTheRest)
     const RunResult exported = RunQor({"export", "s.qor", "site/index.htm"}, qor);
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_TRUE(fs::exists(PathOf("site/01.htm")));
-
-    // An image name in Shift_JIS needs the converter: refused before any page is written.
+    // An image name in Shift_JIS is decoded by qor itself.
     story.pages[0].message = "<IMG SRC=\x94\xE0.jpg>";
     qor::WriteWholeFile(PathOf("kanji.qor"), qor::WriteStory(story));
     fs::create_directories(PathOf("kanji-site"));
+    const RunResult kanji = RunQor({"export", "kanji.qor", "kanji-site/index.htm"}, qor);
+    EXPECT_EQ(kanji.status, 0) << kanji.err;
+    EXPECT_TRUE(fs::exists(PathOf("kanji-site/01.htm")));
+
+    // An .svg image needs the module's XML parser: refused before any page is written.
+    story.pages[0].message = "<IMG SRC=door.svg>";
+    qor::WriteWholeFile(PathOf("svg.qor"), qor::WriteStory(story));
+    fs::create_directories(PathOf("svg-site"));
 
     struct Case {
         std::vector<std::string> args;
@@ -47,7 +54,7 @@ TEST_F(QorWithoutModule, ConvertsAndExportsButNamesTheMissingModuleForTheRest)
         {{"check", "s.qor"}, "check", ""},
         {{"map", "s.qor", "map.dot"}, "map", "map.dot"},
         {{"convert", "s.qor", "out.json"}, "convert", "out.json"},
-        {{"export", "kanji.qor", "kanji-site/index.htm"}, "export", "kanji-site/index.htm"},
+        {{"export", "svg.qor", "svg-site/index.htm"}, "export", "svg-site/index.htm"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunQor(c.args, qor);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 #include "story/story.h"
 #include "story/stored_form.h"
 #include "story_test_support.h"

@@ -1,4 +1,4 @@
-#include "story/sjis.h"
+#include "encoding/sjis.h"
 
 namespace qor {
 

@@ -1,0 +1,271 @@
+#include "encoding/sjis_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "encoding/sjis.h"
+
+namespace qor {
+
+namespace {
+
+#include "encoding/cp932_table.inc"
+
+constexpr char16_t Unassigned = 0xFFFD;
+constexpr char16_t LoneLeadUnit = 0x001A;
+constexpr std::uint16_t NoForm = 0xFFFF;  // 0xFF is no lead byte: never a form
+
+int LeadIndex(unsigned char lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F;
+}
+
+char16_t PairUnit(unsigned char lead, unsigned char trail)
+{
+    return PairUnits[LeadIndex(lead)][trail - 0x40];
+}
+
+const std::array<std::uint16_t, 0x10000>& FormTable()
+{
+    static const auto table = [] {
+        std::array<std::uint16_t, 0x10000> forms;
+        forms.fill(NoForm);
+        for (const auto& entry : EncodedForms)
+            forms[entry[0]] = entry[1];
+        return forms;
+    }();
+    return table;
+}
+
+void AppendForm(std::uint16_t form, std::string& out)
+{
+    if (form > 0xFF)
+        out += static_cast<char>(form >> 8);
+    out += static_cast<char>(form & 0xFF);
+}
+
+void AppendReference(char32_t codePoint, std::string& out)
+{
+    out += "&#" + std::to_string(static_cast<unsigned long>(codePoint)) + ";";
+}
+
+// Appends the form of a code point, or its reference.
+void AppendEncoded(char32_t codePoint, std::string& out)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+        return;
+    }
+    const std::uint16_t form = codePoint < 0x10000 ? FormTable()[codePoint] : NoForm;
+    if (form == NoForm)
+        AppendReference(codePoint, out);
+    else
+        AppendForm(form, out);
+}
+
+std::size_t AppendUtf8(char16_t unit, char* out)
+{
+    if (unit < 0x80) {
+        out[0] = static_cast<char>(unit);
+        return 1;
+    }
+    if (unit < 0x800) {
+        out[0] = static_cast<char>(0xC0 | unit >> 6);
+        out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | unit >> 12);
+    out[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    return 3;
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+} // namespace
+
+std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t* unitStarts,
+                            LoneLeadByte loneLead, bool* undecodable)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t units = 0;
+    bool failed = false;
+    const auto put = [&](char16_t unit, std::size_t pos) {
+        if (unitStarts)
+            unitStarts[units] = static_cast<std::uint32_t>(pos);
+        out[units++] = unit;
+    };
+    for (std::size_t pos = 0; pos < size;) {
+        const unsigned char c = in[pos];
+        if (!IsSjisLeadByte(c)) {
+            put(SingleUnits[c], pos);
+            failed = failed || SingleErrors[c];
+            ++pos;
+            continue;
+        }
+        if (pos + 1 < size && IsSjisTrailByte(in[pos + 1])) {
+            const char16_t unit = PairUnit(c, in[pos + 1]);
+            put(unit, pos);
+            failed = failed || unit == Unassigned;
+            pos += 2;
+            continue;
+        }
+        const bool atEnd = pos + 1 == size;
+        if (loneLead == LoneLeadByte::Replace)
+            put(Unassigned, pos);
+        else if (loneLead == LoneLeadByte::Substitute && !atEnd)
+            put(LoneLeadUnit, pos);
+        failed = failed || loneLead == LoneLeadByte::Replace || !atEnd;
+        ++pos;
+    }
+    if (undecodable)
+        *undecodable = failed;
+    return units;
+}
+
+std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
+{
+    return DecodeSjisToUtf8(bytes, LoneLeadByte::Replace, undecodable);
+}
+
+std::string DecodeSjisToUtf8(std::string_view bytes, LoneLeadByte loneLead, bool* undecodable)
+{
+    if (IsAscii(bytes)) {
+        if (undecodable)
+            *undecodable = false;
+        return std::string(bytes);
+    }
+    std::u16string units(bytes.size(), u'\0');
+    units.resize(DecodeSjisUnits(bytes, units.data(), nullptr, loneLead, undecodable));
+    std::string utf8(units.size() * 3, '\0');
+    std::size_t length = 0;
+    for (const char16_t unit : units)
+        length += AppendUtf8(unit, utf8.data() + length);
+    utf8.resize(length);
+    return utf8;
+}
+
+bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
+{
+    if (IsAscii(sjis)) {
+        utf8.append(sjis);
+        return true;
+    }
+    const auto& forms = FormTable();
+    const std::size_t start = utf8.size();
+    // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS.
+    utf8.resize(start + sjis.size() * 3);
+    char* out = utf8.data() + start;
+    const auto* in = reinterpret_cast<const unsigned char*>(sjis.data());
+    const auto* end = in + sjis.size();
+    while (in < end) {
+        char16_t unit = 0;
+        std::uint16_t code = 0;
+        if (IsSjisLeadByte(*in)) {
+            if (in + 1 == end || !IsSjisTrailByte(in[1]))
+                break;
+            unit = PairUnit(in[0], in[1]);
+            code = static_cast<std::uint16_t>(in[0] << 8 | in[1]);
+            in += 2;
+        } else {
+            unit = SingleUnits[*in];
+            code = *in;
+            in += 1;
+        }
+        if (unit == Unassigned || forms[unit] != code) {
+            in = nullptr;
+            break;
+        }
+        out += AppendUtf8(unit, out);
+    }
+    if (in != end) {
+        utf8.resize(start);
+        return false;
+    }
+    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+    return true;
+}
+
+std::string EncodeSjisFromUtf16(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x80; })) {
+        out.assign(text.begin(), text.end());
+        return out;
+    }
+    // The converter's way first, when every character has a form: the
+    // converter's table swaps the controls 1A, 1C and 7F in such a text.
+    const auto& forms = FormTable();
+    bool failed = false;
+    for (std::size_t i = 0; i < text.size() && !failed; ++i) {
+        const char16_t u = text[i];
+        if (IsHighSurrogate(u) && i + 1 == text.size())
+            break;  // waits for its pair, which never comes
+        if (IsHighSurrogate(u) || IsLowSurrogate(u) || forms[u] == NoForm)
+            failed = true;
+        else
+            AppendForm(forms[u], out);
+    }
+    if (!failed)
+        return out;
+
+    // Else character by character, ASCII as it is.
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        AppendEncoded(codePoint, out);
+    }
+    return out;
+}
+
+std::string EncodeSjisFromUtf8(std::string_view utf8)
+{
+    // Qt's reading of UTF-8, which JSON and Twine texts always went through,
+    // drops one byte order mark at the start.
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    std::u16string text;
+    text.reserve(utf8.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    for (std::size_t pos = 0; pos < size;) {
+        const unsigned char c = in[pos];
+        const std::size_t length = c < 0x80                 ? 1
+                                   : c >= 0xC2 && c <= 0xDF ? 2
+                                   : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                                            : 0;
+        char32_t codePoint = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        bool valid = length != 0 && pos + length <= size;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (in[pos + k] & 0xC0) == 0x80;
+            codePoint = codePoint << 6 | (in[pos + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are malformed too.
+        valid = valid && !(length == 3 && codePoint < 0x800) && !(length == 4 && codePoint < 0x10000)
+                && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
+        if (!valid) {
+            text += u'\uFFFD';
+            ++pos;
+            continue;
+        }
+        if (codePoint >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(codePoint);
+        }
+        pos += length;
+    }
+    return EncodeSjisFromUtf16(text);
+}
+
+} // namespace qor
