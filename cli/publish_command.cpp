@@ -55,9 +55,9 @@ int WrongCall(const std::string& why)
 }
 
 // Takes "--lang ja|en" (or "--lang=...") out of `args`; a wrong value is a wrong call.
-std::optional<PlayerLanguage> TakeLanguage(Args& args, std::string& wrong)
+std::optional<Language> TakeLanguage(Args& args, std::string& wrong)
 {
-    std::optional<PlayerLanguage> language;
+    std::optional<Language> language;
     for (auto it = args.begin(); it != args.end();) {
         std::string value;
         if (*it == "--lang") {
@@ -75,9 +75,9 @@ std::optional<PlayerLanguage> TakeLanguage(Args& args, std::string& wrong)
             continue;
         }
         if (value == "ja")
-            language = PlayerLanguage::Japanese;
+            language = Language::Japanese;
         else if (value == "en")
-            language = PlayerLanguage::English;
+            language = Language::English;
         else
             wrong = "--lang must be ja or en, not '" + value + "'";
     }
@@ -90,7 +90,7 @@ int RunPublish(const Args& given)
 {
     Args args = given;
     std::string wrongLanguage;
-    const std::optional<PlayerLanguage> language = TakeLanguage(args, wrongLanguage);
+    const std::optional<Language> language = TakeLanguage(args, wrongLanguage);
     const StyledCall call = ParseStyledCall(args, {"--keep-link-order", "--author-preview"});
     if (call.help) {
         PrintPublishUsage(std::cout);

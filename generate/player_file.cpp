@@ -345,7 +345,7 @@ private:
     {
         std::string out;
         out.reserve(static_cast<std::size_t>(size));
-        const bool english = options_.language.value_or(LanguageOfStory(story_)) == PlayerLanguage::English;
+        const bool english = options_.language.value_or(LanguageOfStory(story_)) == Language::English;
         out += english ? "<!DOCTYPE html>\n<html lang=\"en\">\n" : "<!DOCTYPE html>\n<html lang=\"ja\">\n";
         out += "<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -469,19 +469,19 @@ bool HoldsJapanese(std::string_view sjis)
 
 } // namespace
 
-PlayerLanguage LanguageOfStory(const Story& story)
+Language LanguageOfStory(const Story& story)
 {
     if (HoldsJapanese(story.title))
-        return PlayerLanguage::Japanese;
+        return Language::Japanese;
     for (const Page& page : story.pages) {
         if (HoldsJapanese(page.message))
-            return PlayerLanguage::Japanese;
+            return Language::Japanese;
         for (const Link& link : page.links) {
             if (HoldsJapanese(link.text))
-                return PlayerLanguage::Japanese;
+                return Language::Japanese;
         }
     }
-    return PlayerLanguage::English;
+    return Language::English;
 }
 
 PlayerFile BuildPlayerFile(const Story& story, const PlayerOptions& options, const PlayerImages& images,

@@ -10,6 +10,7 @@
 
 #include "generate/game_pages.h"
 #include "story/image_files.h"
+#include "story/language.h"
 
 namespace qor {
 
@@ -49,12 +50,9 @@ inline constexpr std::size_t MaxEmbeddedImageBytes = 32 * 1024 * 1024;
 // the reader takes, it would be a mistake (and hard to open in a browser).
 inline constexpr std::uint64_t MaxPlayerFileBytes = std::uint64_t{256} << 20;
 
-// The language of the player's own words (buttons, countdown, endings).
-enum class PlayerLanguage { Japanese, English };
-
 // Japanese when the story's title, messages or link texts hold a Japanese
 // (double-byte or half-width kana) character, else English.
-PlayerLanguage LanguageOfStory(const Story& story);
+Language LanguageOfStory(const Story& story);
 
 // How the game plays beyond the story itself.
 struct PlayerOptions {
@@ -65,8 +63,9 @@ struct PlayerOptions {
     // The author's preview: a link to a page without content ends on
     // "このページはまだありません" rather than the players' "おわり".
     bool forAuthor = false;
-    // None: LanguageOfStory().
-    std::optional<PlayerLanguage> language = std::nullopt;
+    // The language of the game's own words (buttons, countdown, endings);
+    // none: LanguageOfStory().
+    std::optional<Language> language = std::nullopt;
 };
 
 // Where images come from: the story's folder ("" for a story never saved,

@@ -81,7 +81,7 @@ TEST(PlayerFile, SpeaksTheStorysLanguageUnlessOneIsChosen)
     struct Case {
         const char* what;
         std::string title, message, linkText;
-        std::optional<PlayerLanguage> chosen;
+        std::optional<Language> chosen;
         const char* lang;
     };
     const Case cases[] = {
@@ -90,8 +90,8 @@ TEST(PlayerFile, SpeaksTheStorysLanguageUnlessOneIsChosen)
         {"kana in a message", "Forest", "Hi \x82\xa0", "", std::nullopt, "ja"},
         {"half-width kana in a link", "Forest", "", "\xb1", std::nullopt, "ja"},
         {"an entity is no Japanese character", "Forest", "&#12354;", "", std::nullopt, "en"},
-        {"English chosen for Japanese text", "\x90\x58", "", "", PlayerLanguage::English, "en"},
-        {"Japanese chosen for English text", "Forest", "Go", "", PlayerLanguage::Japanese, "ja"},
+        {"English chosen for Japanese text", "\x90\x58", "", "", Language::English, "en"},
+        {"Japanese chosen for English text", "Forest", "Go", "", Language::Japanese, "ja"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
