@@ -10,6 +10,10 @@ namespace qor {
 
 // Key of QGraphicsItem::data holding the page number of a node item (0 for the end node).
 inline constexpr int MapPageKey = 0;
+// Key of the data holding the index in StoryMap::edges of an arrow's line and head.
+inline constexpr int MapEdgeKey = 1;
+// Key of the data that is true on an arrow's head, the handle that leads the arrow elsewhere.
+inline constexpr int MapArrowHeadKey = 2;
 
 // Clears the scene and draws the map.
 void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry);

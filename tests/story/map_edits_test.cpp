@@ -2,7 +2,7 @@
 // edit changes nothing.
 #include <gtest/gtest.h>
 
-#include "editor/map_edits.h"
+#include "story/map_edits.h"
 
 namespace qor {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/map_edits.h"
+#include "story/map_edits.h"
 
 #include <cstdio>
 
