@@ -1,5 +1,6 @@
 #include "map/story_map_window.h"
 
+#include <QAccessible>
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "map/map_accessible.h"
 #include "map/map_layout.h"
 #include "map/map_scene.h"
 #include "map/map_style.h"
@@ -61,6 +63,82 @@ StoryMapView::StoryMapView(QGraphicsScene* scene, QWidget* parent) : QGraphicsVi
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(Qt::white);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("ストーリーマップ"));
+    InstallMapAccessibility();
+}
+
+int StoryMapView::itemCount() const
+{
+    if (!map_ || !geometry_)
+        return 0;
+    return static_cast<int>(std::min(map_->nodes.size(), geometry_->nodes.size()) +
+                            std::min(map_->edges.size(), geometry_->edges.size()));
+}
+
+bool StoryMapView::itemIsArrow(int index) const
+{
+    return map_ && index >= static_cast<int>(map_->nodes.size());
+}
+
+MapChoice StoryMapView::choiceOfItem(int index) const
+{
+    if (!itemIsArrow(index)) {
+        const MapNode& node = map_->nodes[static_cast<std::size_t>(index)];
+        return {node.kind == MapNodeKind::End ? CloseTarget : node.page, std::nullopt};
+    }
+    const MapEdge& edge = map_->edges[static_cast<std::size_t>(index) - map_->nodes.size()];
+    return {map_->nodes[static_cast<std::size_t>(edge.from)].page, edge.kind == MapEdgeKind::Timer ? -1 : edge.slot - 1};
+}
+
+bool StoryMapView::itemIsChosen(int index) const
+{
+    return index < itemCount() && choice_.page != 0 && choiceOfItem(index) == choice_;
+}
+
+QString StoryMapView::itemName(int index) const
+{
+    if (index >= itemCount())
+        return {};
+    if (!itemIsArrow(index)) {
+        const MapNode& node = map_->nodes[static_cast<std::size_t>(index)];
+        if (node.kind == MapNodeKind::End)
+            return tr("閉じる");
+        const QString label = QString::fromStdString(node.label);
+        const qsizetype lineBreak = label.indexOf(QLatin1Char('\n'));
+        if (node.kind == MapNodeKind::Missing)
+            return tr("%1 ページ (中身なし)").arg(node.page);
+        return lineBreak < 0 ? tr("%1 ページ").arg(node.page)
+                             : tr("%1 ページ: %2").arg(node.page).arg(label.mid(lineBreak + 1));
+    }
+    const MapEdge& edge = map_->edges[static_cast<std::size_t>(index) - map_->nodes.size()];
+    const MapNode& from = map_->nodes[static_cast<std::size_t>(edge.from)];
+    const MapNode& to = map_->nodes[static_cast<std::size_t>(edge.to)];
+    const QString target = to.kind == MapNodeKind::End ? tr("閉じる") : tr("%1 ページ").arg(to.page);
+    return edge.kind == MapEdgeKind::Timer ? tr("%1 ページのタイマー → %2").arg(from.page).arg(target)
+                                           : tr("%1 ページのリンク%2 → %3").arg(from.page).arg(edge.slot).arg(target);
+}
+
+QRectF StoryMapView::itemSceneRect(int index) const
+{
+    if (!itemIsArrow(index))
+        return geometry_->nodes[static_cast<std::size_t>(index)];
+    const MapEdgeGeometry& g = geometry_->edges[static_cast<std::size_t>(index) - map_->nodes.size()];
+    QRectF bounds;
+    for (const QPointF& point : g.path)
+        bounds = bounds.isNull() ? QRectF(point, QSizeF(1, 1)) : bounds.united(QRectF(point, QSizeF(1, 1)));
+    if (g.arrowTip)
+        bounds = bounds.united(QRectF(*g.arrowTip, QSizeF(1, 1)));
+    return bounds;
+}
+
+QRect StoryMapView::itemScreenRect(int index) const
+{
+    if (index >= itemCount())
+        return {};
+    const QRect inView = mapFromScene(itemSceneRect(index)).boundingRect().intersected(viewport()->rect());
+    if (inView.isEmpty())
+        return {};
+    return QRect(viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
 void StoryMapView::setShown(const StoryMap* map, const MapGeometry* geometry)
@@ -117,6 +195,19 @@ void StoryMapView::choose(const MapChoice& choice)
 {
     choice_ = choice;
     markChoice();
+    // A screen reader hears of the box or arrow chosen as of a focused control.
+    if (!QAccessible::isActive() || choice.page == 0)
+        return;
+    for (int i = 0; i < itemCount(); ++i) {
+        if (!itemIsChosen(i))
+            continue;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* item = view ? view->child(view->childCount() - itemCount() + i) : nullptr) {
+            QAccessibleEvent event(item, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+        return;
+    }
 }
 
 // The chosen box or arrow is drawn over in the accent colour.

@@ -52,6 +52,15 @@ public:
     const MapChoice& choice() const { return choice_; }
     void choose(const MapChoice& choice);
 
+    // The boxes, then the arrows, as accessible objects: their number, names
+    // ("12 ページ: 川を渡りきり…", "12 ページのリンク2 → 15 ページ"), places
+    // on screen, kinds and whether chosen.
+    int itemCount() const;
+    QString itemName(int index) const;
+    QRect itemScreenRect(int index) const;
+    bool itemIsArrow(int index) const;
+    bool itemIsChosen(int index) const;
+
 signals:
     // Page number of the box clicked (a missing page's too; never the end node).
     void pageClicked(int pageNumber);
@@ -83,6 +92,8 @@ private:
     void moveChoice(int dx, int dy);
     void stepArrow(int step);
     void markChoice();
+    MapChoice choiceOfItem(int index) const;
+    QRectF itemSceneRect(int index) const;
 
     enum class Drag { None, Link, Arrow };
     const StoryMap* map_ = nullptr;

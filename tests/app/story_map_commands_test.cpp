@@ -1,6 +1,7 @@
 // The Tools menu's story map on the real window: one reused non-modal
 // window, a click on a page's box shows that page, and edits redraw the map
 // only after the author stops typing.
+#include <QAccessible>
 #include <QAction>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -158,6 +159,29 @@ TEST_F(StoryMapCommandTest, RefusedMapEditsChangeNothingAndSayWhy)
     QTest::keyClick(map->View, Qt::Key_Delete);
     EXPECT_EQ(window->document().fileBytes(), bytes);
     EXPECT_EQ(interaction.calls.back().kind, "yesnocancel");
+}
+
+TEST_F(StoryMapCommandTest, EveryBoxAndArrowIsAnAccessibleObjectWithItsPlace)
+{
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(map->View);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("ストーリーマップ"));
+    QStringList names;
+    QRect two;
+    for (int i = 0; i < view->childCount(); ++i) {
+        QAccessibleInterface* child = view->child(i);
+        if (child->role() != QAccessible::Button && child->role() != QAccessible::Link)
+            continue;
+        names.append(child->text(QAccessible::Name));
+        if (names.back() == QStringLiteral("2 ページ: two"))
+            two = child->rect();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"1 ページ: start", "1 ページのリンク1 → 2 ページ", "1 ページのリンク2 → 12 ページ",
+                                  "12 ページ (中身なし)", "2 ページ: two", "2 ページのリンク1 → 1 ページ"}));
+    map->View->ensureVisible(map->pageBox(2));
+    const QPoint centre = map->View->viewport()->mapToGlobal(map->View->mapFromScene(centreOf(2)));
+    EXPECT_TRUE(two.contains(centre)) << "the box's place on screen";
 }
 
 TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
