@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include <QListWidget>
+
 #include "app/interaction.h"
 #include "encoding/sjis_text.h"
 #include "map/story_map_window.h"
@@ -28,6 +30,9 @@ void MainWindow::onStoryMap()
         connect(map, &StoryMapWindow::pageChosen, this, &MainWindow::showPage);
         connect(document_, &StoryDocument::contentChanged, map, &StoryMapWindow::ScheduleRefresh);
         connectMapEdits(map);
+        // The page in the editor is framed on the map.
+        connect(pageList, &QListWidget::currentRowChanged, map, [map](int row) { map->View->setCurrentPage(row + 1); });
+        map->View->setCurrentPage(currentPage_ + 1);
     }
     // A hidden window draws when shown; a shown one is redrawn at once.
     const bool wasVisible = map->isVisible();
@@ -81,6 +86,19 @@ void MainWindow::connectMapEdits(StoryMapWindow* map)
     connect(map, &StoryMapWindow::removeRequested, this, [step](int page, int slot) {
         step(slot < 0 ? tr("タイマーを止める") : tr("リンクを消す"), page,
              [&](Story& story) { return RemoveLink(story, page, slot); });
+    });
+    connect(map, &StoryMapWindow::saveImageRequested, this, [this, map] {
+        const std::optional<QString> chosen = chooseSaveFile(
+                tr("PNG 画像(*.png)|*.png|SVG 画像(*.svg)|*.svg"), QStringLiteral("png"),
+                QStringLiteral("story-map.png"), tr("画像として保存"));
+        if (!chosen)
+            return;
+        try {
+            map->saveImage(*chosen);
+        } catch (const std::exception& error) {
+            seams_.interaction->ShowError(ErrorBoxText(
+                    tr("マップを %1 に保存できませんでした\n%2").arg(*chosen, QString::fromUtf8(error.what()))));
+        }
     });
     connect(map, &StoryMapWindow::deletePageRequested, this, [this](int page) {
         showPage(page);

@@ -143,7 +143,7 @@ QPolygonF ArrowHead(const QPointF& from, const QPointF& tip)
     return QPolygonF({tip, from + across, from - across});
 }
 
-void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEdgeGeometry& geometry)
+void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEdgeGeometry& geometry, bool linkText)
 {
     if (geometry.path.empty())
         return;
@@ -161,24 +161,32 @@ void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEd
         head->setData(MapArrowHeadKey, true);
         head->setCursor(Qt::OpenHandCursor);
     }
-    if (!edge.label.empty()) {
-        auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(edge.label), line);
+    QString text = QString::fromStdString(edge.label);
+    if (linkText && edge.kind == MapEdgeKind::Link) {
+        // The opening of the link's text, where the arrow starts to bend away from its page.
+        constexpr int Shown = 10;
+        const QString full = QString::fromStdString(edge.tooltip);
+        text = full.size() > Shown ? full.left(Shown) + QChar(0x2026) : full;
+    }
+    if (!text.isEmpty()) {
+        auto* label = new QGraphicsSimpleTextItem(text, line);
         label->setFont(MapFont(LabelFontSize));
         label->setBrush(colour);
         const QPointF centre = geometry.labelCentre ? *geometry.labelCentre
-                                                    : geometry.path[geometry.path.size() / 2];
+                               : edge.kind == MapEdgeKind::Link ? SplinePath(geometry.path).pointAtPercent(0.35)
+                                                                : geometry.path[geometry.path.size() / 2];
         label->setPos(centre - label->boundingRect().center());
     }
 }
 
 } // namespace
 
-void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry)
+void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry, bool linkTexts)
 {
     scene.clear();
     scene.setBackgroundBrush(Qt::white);
     for (std::size_t i = 0; i < map.edges.size() && i < geometry.edges.size(); ++i)
-        DrawEdge(scene, static_cast<int>(i), map.edges[i], geometry.edges[i]);
+        DrawEdge(scene, static_cast<int>(i), map.edges[i], geometry.edges[i], linkTexts);
     for (std::size_t i = 0; i < map.nodes.size() && i < geometry.nodes.size(); ++i)
         scene.addItem(new NodeItem(geometry.nodes[i], map.nodes[i]));
     scene.setSceneRect(geometry.bounds.adjusted(-12, -12, 12, 12));

@@ -15,7 +15,8 @@ inline constexpr int MapEdgeKey = 1;
 // Key of the data that is true on an arrow's head, the handle that leads the arrow elsewhere.
 inline constexpr int MapArrowHeadKey = 2;
 
-// Clears the scene and draws the map.
-void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry);
+// Clears the scene and draws the map; with `linkTexts`, each link's arrow
+// carries the opening of its text.
+void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry, bool linkTexts = false);
 
 } // namespace qor

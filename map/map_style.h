@@ -10,6 +10,9 @@ inline constexpr double LabelFontSize = 9;
 inline constexpr const char* PageFill = "#eef4ff";
 // The page box or arrow chosen on the map, and the line of a drag.
 inline constexpr const char* Choice = "#d35400";
+// The page shown in the editor, and the pages the find window matches.
+inline constexpr const char* Current = "#1a237e";
+inline constexpr const char* Match = "#fff176";
 inline constexpr const char* PageBorder = "#3a5a8c";
 inline constexpr const char* StartFill = "#d8f0d8";
 inline constexpr const char* StartBorder = "#2e7d32";

@@ -1,8 +1,16 @@
 #include "map/story_map_window.h"
 
 #include <QAccessible>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -23,6 +31,7 @@
 #include "map/map_scene.h"
 #include "map/map_style.h"
 #include "encoding/sjis_text.h"
+#include "story/file_io.h"
 #include "story/map_edits.h"
 
 namespace qor {
@@ -63,8 +72,9 @@ StoryMapView::StoryMapView(QGraphicsScene* scene, QWidget* parent) : QGraphicsVi
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(Qt::white);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(tr("ストーリーマップ"));
+    // Before anything asks for the view's accessible object, which is kept once made.
     InstallMapAccessibility();
+    setAccessibleName(tr("ストーリーマップ"));
 }
 
 int StoryMapView::itemCount() const
@@ -147,6 +157,8 @@ void StoryMapView::setShown(const StoryMap* map, const MapGeometry* geometry)
     geometry_ = geometry;
     // The scene was drawn again: the old marks are gone with it.
     choiceMark_ = nullptr;
+    pageMarks_.clear();
+    markPages();
     dragLine_ = nullptr;
     drag_ = Drag::None;
     if (choice_.page != 0 && !nodeIndexOfPage(choice_.page))
@@ -189,6 +201,45 @@ std::optional<int> StoryMapView::pageAt(QPoint at) const
             return page.toInt() == 0 ? CloseTarget : page.toInt();
     }
     return std::nullopt;
+}
+
+void StoryMapView::setCurrentPage(int pageNumber)
+{
+    currentPage_ = pageNumber;
+    markPages();
+}
+
+void StoryMapView::setMarkedPages(const QList<int>& pageNumbers)
+{
+    markedPages_ = pageNumbers;
+    markPages();
+}
+
+// The page in the editor gets a thick frame, the pages the find window
+// matches a yellow underlay.
+void StoryMapView::markPages()
+{
+    for (QGraphicsItem* mark : pageMarks_)
+        delete mark;
+    pageMarks_.clear();
+    if (!map_ || !geometry_)
+        return;
+    for (const int page : markedPages_) {
+        if (const std::optional<int> node = nodeIndexOfPage(page)) {
+            auto* mark = scene()->addRect(geometry_->nodes[static_cast<std::size_t>(*node)].adjusted(-6, -6, 6, 6),
+                                          Qt::NoPen, QColor(map_style::Match));
+            mark->setZValue(0.5);
+            mark->setAcceptedMouseButtons(Qt::NoButton);
+            pageMarks_.push_back(mark);
+        }
+    }
+    if (const std::optional<int> node = currentPage_ != 0 ? nodeIndexOfPage(currentPage_) : std::nullopt) {
+        auto* mark = scene()->addRect(geometry_->nodes[static_cast<std::size_t>(*node)].adjusted(-3, -3, 3, 3),
+                                      QPen(QColor(map_style::Current), 2.5));
+        mark->setZValue(2);
+        mark->setAcceptedMouseButtons(Qt::NoButton);
+        pageMarks_.push_back(mark);
+    }
 }
 
 void StoryMapView::choose(const MapChoice& choice)
@@ -482,6 +533,7 @@ StoryMapWindow::StoryMapWindow(StorySource story, StoryChecker check, QWidget* p
     resize(900, 700);
 
     Scene = new QGraphicsScene(this);
+    InstallMapAccessibility();
     View = new StoryMapView(Scene, this);
     View->setObjectName(QStringLiteral("storyMapView"));
     Legend = new QLabel(LegendText(), this);
@@ -491,10 +543,25 @@ StoryMapWindow::StoryMapWindow(StorySource story, StoryChecker check, QWidget* p
     RedrawTimer->setSingleShot(true);
     RedrawTimer->setInterval(RedrawDelayMs);
 
+    LinkTextsBox = new QCheckBox(tr("リンクの文字(&L)"), this);
+    LinkTextsBox->setObjectName(QStringLiteral("mapLinkTextsBox"));
+    SaveImageButton = new QPushButton(tr("画像として保存(&S)..."), this);
+    SaveImageButton->setObjectName(QStringLiteral("mapSaveImageButton"));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(View, 1);
-    layout->addWidget(Legend);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Legend, 1);
+    bottom->addWidget(LinkTextsBox);
+    bottom->addWidget(SaveImageButton);
+    layout->addLayout(bottom);
+
+    connect(LinkTextsBox, &QCheckBox::toggled, this, [this](bool on) {
+        linkTexts_ = on;
+        Refresh();
+    });
+    connect(SaveImageButton, &QPushButton::clicked, this, &StoryMapWindow::saveImageRequested);
 
     connect(RedrawTimer, &QTimer::timeout, this, &StoryMapWindow::Refresh);
     connect(View, &StoryMapView::pageClicked, this, [this](int pageNumber) { emit pageChosen(pageNumber - 1); });
@@ -613,6 +680,38 @@ void StoryMapWindow::onDeletePressed(const MapChoice& choice)
         emit deletePageRequested(choice.page - 1);
 }
 
+bool StoryMapWindow::showsLinkTexts() const
+{
+    if (linkTexts_)
+        return *linkTexts_;
+    const auto links = std::count_if(map_.edges.begin(), map_.edges.end(),
+                                     [](const MapEdge& edge) { return edge.kind == MapEdgeKind::Link; });
+    return links <= CrowdedArrows;
+}
+
+void StoryMapWindow::saveImage(const QString& path) const
+{
+    std::string bytes;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        bytes = RenderStoryMapSvg(map_);
+    } else {
+        // Twice the layout's size: sharp on a high-density screen and in print.
+        const QRectF bounds = Scene->sceneRect();
+        QImage image((bounds.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Scene->render(&painter, QRectF(image.rect()), bounds);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    }
+    ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes);
+}
+
 void StoryMapWindow::keepInPlace(int pageNumber)
 {
     const QRectF box = pageBox(pageNumber);
@@ -631,7 +730,7 @@ void StoryMapWindow::Refresh()
     QRectF start;
     try {
         geometry_ = LayOutStoryMap(map_);
-        DrawStoryMap(*Scene, map_, geometry_);
+        DrawStoryMap(*Scene, map_, geometry_, showsLinkTexts());
         if (const int first = map_.findNode("p01"); first >= 0)
             start = geometry_.nodes[static_cast<std::size_t>(first)];
     } catch (const MapLayoutError& error) {
@@ -640,6 +739,10 @@ void StoryMapWindow::Refresh()
         Scene->addText(QString::fromStdString(error.what()));
     }
     View->setShown(&map_, &geometry_);
+    {
+        const QSignalBlocker quiet(LinkTextsBox);
+        LinkTextsBox->setChecked(showsLinkTexts());
+    }
     // The first drawing fits a small map into the window and opens a large one
     // at page 1; later ones keep the author's zoom and place.
     if (!fitted_ && isVisible()) {

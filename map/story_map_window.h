@@ -26,6 +26,8 @@ class QGraphicsScene;
 class QGraphicsItem;
 class QLabel;
 
+class QCheckBox;
+class QPushButton;
 class QTimer;
 
 namespace qor {
@@ -51,6 +53,10 @@ public:
 
     const MapChoice& choice() const { return choice_; }
     void choose(const MapChoice& choice);
+    // The page shown in the editor (framed on the map) and the pages the
+    // find window matches (marked); page numbers.
+    void setCurrentPage(int pageNumber);
+    void setMarkedPages(const QList<int>& pageNumbers);
 
     // The boxes, then the arrows, as accessible objects: their number, names
     // ("12 ページ: 川を渡りきり…", "12 ページのリンク2 → 15 ページ"), places
@@ -100,6 +106,10 @@ private:
     const MapGeometry* geometry_ = nullptr;
     MapChoice choice_;
     QGraphicsItem* choiceMark_ = nullptr;
+    void markPages();
+    int currentPage_ = 0;
+    QList<int> markedPages_;
+    std::vector<QGraphicsItem*> pageMarks_;
     Drag drag_ = Drag::None;
     int dragFrom_ = 0;   // page number, or edge index for an arrow
     QGraphicsItem* dragLine_ = nullptr;
@@ -125,6 +135,14 @@ public:
     std::optional<QPointF> arrowHead(int pageNumber, int slot) const;
     // The small editor of a new link's text while it is open.
     QLineEdit* linkTextEditor() const { return linkTextEditor_; }
+    // Whether the arrows carry their link texts; by default when the map is not crowded.
+    bool showsLinkTexts() const;
+    // Writes the map as a PNG picture or, for a name ending in ".svg", as SVG.
+    // Throws FileError or MapLayoutError.
+    void saveImage(const QString& path) const;
+
+    // Link texts on the arrows: with more arrows than this they are off by default.
+    static constexpr int CrowdedArrows = 40;
 
 public slots:
     // Lays out and draws the story as it is now.
@@ -143,9 +161,13 @@ signals:
     void retargetRequested(int pageIndex, int slot, int toNumber);
     void removeRequested(int pageIndex, int slot);
     void deletePageRequested(int pageIndex);
+    // "画像として保存..." was chosen.
+    void saveImageRequested();
 
 public:
     QGraphicsScene* Scene = nullptr;
+    QCheckBox* LinkTextsBox = nullptr;
+    QPushButton* SaveImageButton = nullptr;
     StoryMapView* View = nullptr;
     QLabel* Legend = nullptr;
     QTimer* RedrawTimer = nullptr;
@@ -169,6 +191,7 @@ private:
     bool fitted_ = false;
     QPointer<QLineEdit> linkTextEditor_;
     std::function<void()> escapeLinkText_;
+    std::optional<bool> linkTexts_;  // none: by how crowded the map is
     int keptPage_ = 0;
     QPointF keptAt_;
 };

@@ -4,7 +4,11 @@
 #include <QAccessible>
 #include <QAction>
 #include <QGraphicsItem>
+#include <QCheckBox>
+#include <QDir>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +16,7 @@
 #include <functional>
 
 #include "map/map_scene.h"
+#include "story/file_io.h"
 #include "map/story_map_window.h"
 #include "window_fixture.h"
 
@@ -182,6 +187,49 @@ TEST_F(StoryMapCommandTest, EveryBoxAndArrowIsAnAccessibleObjectWithItsPlace)
     map->View->ensureVisible(map->pageBox(2));
     const QPoint centre = map->View->viewport()->mapToGlobal(map->View->mapFromScene(centreOf(2)));
     EXPECT_TRUE(two.contains(centre)) << "the box's place on screen";
+}
+
+TEST_F(StoryMapCommandTest, TheMapIsSavedAsPngOrSvgAndAFailedWriteSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::string magic;
+    };
+    for (const Case& c : {Case{"map.png", "\x89PNG\r\n"}, Case{"map.svg", "<?xml"}}) {
+        SCOPED_TRACE(c.name);
+        interaction.fileAnswers = {dir.filePath(QString::fromLatin1(c.name))};
+        map->SaveImageButton->click();
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(dir.filePath(QString::fromLatin1(c.name)).toStdString(), bytes));
+        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+        if (c.magic == "<?xml")
+            EXPECT_NE(bytes.find("<svg"), std::string::npos);
+    }
+    // A folder where the file must go: the error names the file, nothing else changes.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
+    interaction.fileAnswers = {dir.filePath(QStringLiteral("taken.png"))};
+    interaction.replaceAnswers = {true};
+    map->SaveImageButton->click();
+    ASSERT_FALSE(interaction.calls.empty());
+    EXPECT_EQ(interaction.calls.back().kind, "error");
+    EXPECT_TRUE(interaction.calls.back().text.contains(QStringLiteral("taken.png")));
+}
+
+TEST_F(StoryMapCommandTest, LinkTextsStandOnTheArrowsOfAMapThatIsNotCrowded)
+{
+    const auto texts = [this] {
+        QStringList shown;
+        for (QGraphicsItem* item : map->Scene->items()) {
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                shown.append(text->text());
+        }
+        shown.sort();
+        return shown;
+    };
+    EXPECT_TRUE(map->LinkTextsBox->isChecked());
+    EXPECT_EQ(texts(), (QStringList{"back", "go", "nowhere"}));
+    map->LinkTextsBox->click();
+    EXPECT_EQ(texts(), QStringList());
 }
 
 TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
