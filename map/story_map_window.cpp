@@ -529,7 +529,7 @@ StoryMapWindow::StoryMapWindow(StorySource story, StoryChecker check, QWidget* p
     : QWidget(parent, Qt::Window), story_(std::move(story)), check_(std::move(check))
 {
     setObjectName(QStringLiteral("StoryMapWindow"));
-    setWindowTitle(QStringLiteral("ストーリーマップ"));
+    setWindowTitle(tr("ストーリーマップ"));
     resize(900, 700);
 
     Scene = new QGraphicsScene(this);
@@ -642,6 +642,16 @@ void StoryMapWindow::onLinkDropped(int from, int to, QPoint at)
     connect(editor, &QLineEdit::editingFinished, this, [finish] { finish(false); });
     escapeLinkText_ = [finish] { finish(false); };
     editor->installEventFilter(this);
+}
+
+void StoryMapWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the map, as it closes the program's other tool windows.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool StoryMapWindow::eventFilter(QObject* watched, QEvent* event)

@@ -248,6 +248,10 @@ TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
     const int below = map->View->choice().page;
     QTest::keyClick(map->View, Qt::Key_Return);
     EXPECT_EQ(window->currentPage(), below - 1);
+
+    // Escape closes the map window.
+    QTest::keyClick(map->View, Qt::Key_Escape);
+    EXPECT_FALSE(map->isVisible());
 }
 
 TEST_F(StoryMapCommandTest, OpensOneNonModalWindowWithThePagesOfTheStory)
