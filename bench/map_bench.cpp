@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "map/map_layout.h"
@@ -70,17 +71,25 @@ void LayoutOnly(benchmark::State& state)
 }
 BENCHMARK(LayoutOnly)->Arg(80)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A map window of 900x700 showing `story` (read again at each redraw), drawn once.
+std::unique_ptr<qor::StoryMapWindow> ShownMapWindow(const qor::Story& story)
+{
+    auto window = std::make_unique<qor::StoryMapWindow>([&story] { return story; },
+                                                        [](const qor::Story& s) { return qor::CheckStory(s, ""); });
+    window->resize(900, 700);
+    window->show();
+    window->Refresh();
+    return window;
+}
+
 // One edit on the map as the author makes it: a link removed (then put
 // back), the map laid out and drawn again in the window, painted once.
 // Bar: under 100 ms.
 void MapEditAndRedraw(benchmark::State& state)
 {
     qor::Story story = FullStory(0.8);
-    qor::StoryMapWindow window([&story] { return story; },
-                               [](const qor::Story& s) { return qor::CheckStory(s, ""); });
-    window.resize(900, 700);
-    window.show();
-    window.Refresh();
+    const std::unique_ptr<qor::StoryMapWindow> shown = ShownMapWindow(story);
+    qor::StoryMapWindow& window = *shown;
     const qor::Link kept = story.pages[40].links[2];
     bool removed = false;
     for (auto _ : state) {
@@ -100,11 +109,8 @@ BENCHMARK(MapEditAndRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void DragFrame(benchmark::State& state)
 {
     qor::Story story = FullStory(0.8);
-    qor::StoryMapWindow window([&story] { return story; },
-                               [](const qor::Story& s) { return qor::CheckStory(s, ""); });
-    window.resize(900, 700);
-    window.show();
-    window.Refresh();
+    const std::unique_ptr<qor::StoryMapWindow> shown = ShownMapWindow(story);
+    qor::StoryMapWindow& window = *shown;
     QWidget* viewport = window.View->viewport();
     window.View->centerOn(window.pageBox(1).center());
     const QPoint start = window.View->mapFromScene(window.pageBox(1).center());

@@ -6,11 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -18,24 +16,12 @@
 #include "app/main_window.h"
 #include "map/story_map_window.h"
 #include "scripted_interaction.h"
+#include "wait_until.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // Runs xdotool with `script`, keeping this process's events going meanwhile.
 void Xdotool(const QStringList& script)

@@ -6,35 +6,21 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 
 #include "app/main_window.h"
 #include "scripted_interaction.h"
+#include "wait_until.h"
 
 namespace qor::testing {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 TEST(PanelDragUnderXvfb, draggingAnImageFromThePanelOntoTheMessageAppendsItsTag)
 {
