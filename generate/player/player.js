@@ -116,9 +116,11 @@
 
   // Every page shown is a history entry; showing the page already shown
   // again shuffles its links and restarts its timer, as a reload would.
+  // The screen is drawn at once, not when the browser reports the new
+  // address; the report of an address already drawn is then ignored.
   function go(hash) {
-    if (location.hash === hash) render();
-    else location.hash = hash;
+    if (location.hash !== hash) location.hash = hash;
+    render();
   }
 
   function restart() {
@@ -258,7 +260,9 @@
     else status.hidden = true;
   }
 
+  let renderedHash = null;
   function render() {
+    renderedHash = location.hash;
     const match = /^#p([0-9]+)$/.exec(location.hash);
     if (location.hash === '#end') showEnd(text.end);
     else if (location.hash === '#missing') showEnd(story.forAuthor ? text.missing : text.end);
@@ -275,7 +279,9 @@
       shownLinks[index].click();
     }
   });
-  window.addEventListener('hashchange', render);
+  window.addEventListener('hashchange', () => {
+    if (location.hash !== renderedHash) render();
+  });
 
   // Opening the file always starts at the title screen, which offers to continue.
   if (location.hash) {
@@ -283,5 +289,5 @@
       history.replaceState(null, '', location.href.split('#')[0]);
     } catch (e) { /* the title screen shows all the same */ }
   }
-  showTitle();
+  render();
 })();

@@ -182,7 +182,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       const { p, done } = await session(options);
       await p.goto(featureUrl);
       assert.equal(await p.title(), '森の冒険');
-      assert.equal(await p.locator('h1').innerText(), '森の冒険');
+      assert.equal(await p.locator('.title-screen h1').innerText(), '森の冒険');
       assert.equal(await p.getByRole('button', { name: 'つづきから' }).count(), 0);
       await start(p, featureUrl);
       assert.match(await message(p), /Start\s+one/);
@@ -220,7 +220,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       await p.waitForFunction(() => location.hash === '#p3', null, { timeout: 5000 });
       assert.equal(await message(p), 'Three');
       await p.waitForFunction(() => location.hash === '#end', null, { timeout: 6000 });
-      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      assert.equal(await p.locator('.end-screen h1').innerText(), 'おわり');
       await p.getByRole('button', { name: '最初から' }).click();
       assert.equal(await hash(p), '#p1');
       await done(featureUrl);
@@ -230,7 +230,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       const { p, done } = await session(options);
       await start(p, featureUrl);
       await p.getByRole('link', { name: 'Nowhere' }).click();
-      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      assert.equal(await p.locator('.end-screen h1').innerText(), 'おわり');
       await p.getByRole('button', { name: '最初から' }).click();
       for (const key of ['1', '2', '3', '4']) {
         const target = await p.locator('.links a').nth(Number(key) - 1).getAttribute('href');
@@ -263,7 +263,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.deepEqual(await linkTexts(p), ['home']);
 
       await p.reload();
-      assert.equal(await p.locator('h1').innerText(), '森の冒険');
+      assert.equal(await p.locator('.title-screen h1').innerText(), '森の冒険');
       await p.getByRole('button', { name: 'つづきから' }).click();
       assert.equal(await hash(p), '#p4');
       assert.equal(await message(p), 'Four');
@@ -282,7 +282,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.equal(await p.getByRole('button', { name: '戻る' }).count(), 1);
       await p.getByRole('button', { name: '最初から' }).click();
       await p.getByRole('link', { name: 'Nowhere' }).click();
-      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      assert.equal(await p.locator('.end-screen h1').innerText(), 'おわり');
       assert.equal(await p.getByRole('button').count(), 1);
       assert.equal(await p.getByRole('button', { name: '最初から' }).count(), 1);
       await done(featureUrl);
@@ -292,14 +292,14 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       const { p, done } = await session(options);
       await start(p, authorUrl);
       await p.getByRole('link', { name: 'Nowhere' }).click();
-      assert.equal(await p.locator('h1').innerText(), 'このページはまだありません');
+      assert.equal(await p.locator('.end-screen h1').innerText(), 'このページはまだありません');
       assert.equal(await p.getByRole('button', { name: '最初から' }).count(), 1);
       await p.getByRole('button', { name: '最初から' }).click();
       await p.getByRole('link', { name: 'Go two' }).click();
       // A timer to 100 closes the game for the author too.
       await p.waitForFunction(() => location.hash === '#p3', null, { timeout: 6000 });
       await p.waitForFunction(() => location.hash === '#end', null, { timeout: 6000 });
-      assert.equal(await p.locator('h1').innerText(), 'おわり');
+      assert.equal(await p.locator('.end-screen h1').innerText(), 'おわり');
       await done(authorUrl);
     });
 
@@ -318,6 +318,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       await start(p, loopbackUrl);
       assert.equal(await message(p), 'Stayhere');
       await p.getByRole('link', { name: 'on' }).click();
+      await p.waitForFunction(() => location.hash === '#p2');
       assert.equal(await message(p), 'Two');
       await p.waitForTimeout(1500);
       assert.equal(await hash(p), '#p2');
@@ -446,7 +447,7 @@ describe('player file for every player', () => {
     assert.equal(await p.locator('.countdown').innerText(), '3 seconds left');
     assert.deepEqual(await p.locator('.actions button').allInnerTexts(), ['Back', 'Start over']);
     await p.evaluate(() => { location.hash = '#end'; });
-    assert.equal(await p.locator('h1').innerText(), 'The End');
+    assert.equal(await p.locator('.end-screen h1').innerText(), 'The End');
     await done(englishUrl);
   });
 });
