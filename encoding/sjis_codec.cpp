@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "encoding/sjis.h"
+#include "encoding/utf16.h"
 
 namespace qor {
 
@@ -126,6 +127,34 @@ std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t
     return units;
 }
 
+std::u16string DecodeSjisToUtf16(std::string_view bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(DecodeSjisUnits(bytes, text.data(), nullptr, LoneLeadByte::Substitute));
+    return text;
+}
+
+std::u16string DecodeSjisToUtf16(std::string_view bytes, std::vector<std::uint32_t>& unitStarts)
+{
+    // A text ending in a lead byte has always been read a character at a
+    // time, where a lead byte alone gives nothing; any other as a whole.
+    const bool endsInLoneLead = !bytes.empty() && IsSjisLeadByte(static_cast<unsigned char>(bytes.back()))
+                                && [&] {
+                                       std::size_t pos = 0;
+                                       while (pos + SjisCharLength(bytes, pos) < bytes.size())
+                                           pos += SjisCharLength(bytes, pos);
+                                       return SjisCharLength(bytes, pos) == 1;
+                                   }();
+    std::u16string text(bytes.size(), u'\0');
+    unitStarts.resize(bytes.size() + 1);
+    const std::size_t units = DecodeSjisUnits(bytes, text.data(), unitStarts.data(),
+                                              endsInLoneLead ? LoneLeadByte::Drop : LoneLeadByte::Substitute);
+    text.resize(units);
+    unitStarts.resize(units);
+    unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    return text;
+}
+
 std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
 {
     return DecodeSjisToUtf8(bytes, LoneLeadByte::Replace, undecodable);
@@ -232,40 +261,7 @@ std::string EncodeSjisFromUtf8(std::string_view utf8)
     // drops one byte order mark at the start.
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
-    std::u16string text;
-    text.reserve(utf8.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t size = utf8.size();
-    for (std::size_t pos = 0; pos < size;) {
-        const unsigned char c = in[pos];
-        const std::size_t length = c < 0x80                 ? 1
-                                   : c >= 0xC2 && c <= 0xDF ? 2
-                                   : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4
-                                                            : 0;
-        char32_t codePoint = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-        bool valid = length != 0 && pos + length <= size;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (in[pos + k] & 0xC0) == 0x80;
-            codePoint = codePoint << 6 | (in[pos + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are malformed too.
-        valid = valid && !(length == 3 && codePoint < 0x800) && !(length == 4 && codePoint < 0x10000)
-                && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
-        if (!valid) {
-            text += u'\uFFFD';
-            ++pos;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(codePoint);
-        }
-        pos += length;
-    }
-    return EncodeSjisFromUtf16(text);
+    return EncodeSjisFromUtf16(Utf16FromUtf8(utf8));
 }
 
 } // namespace qor

@@ -125,14 +125,14 @@ private:
     QFont font_;
 };
 
-QPainterPath SplinePath(const std::vector<QPointF>& points)
+QPainterPath SplinePath(const std::vector<MapPoint>& points)
 {
     QPainterPath path;
     if (points.empty())
         return path;
-    path.moveTo(points[0]);
+    path.moveTo(ScenePoint(points[0]));
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
-        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+        path.cubicTo(ScenePoint(points[i]), ScenePoint(points[i + 1]), ScenePoint(points[i + 2]));
     return path;
 }
 
@@ -154,20 +154,30 @@ void DrawEdge(QGraphicsScene& scene, const MapEdge& edge, const MapEdgeGeometry&
     if (!edge.tooltip.empty())
         line->setToolTip(QString::fromStdString(edge.tooltip));
     if (geometry.arrowTip) {
-        auto* head = scene.addPolygon(ArrowHead(geometry.path.back(), *geometry.arrowTip), QPen(colour, 1.0), colour);
+        auto* head = scene.addPolygon(ArrowHead(ScenePoint(geometry.path.back()), ScenePoint(*geometry.arrowTip)), QPen(colour, 1.0), colour);
         head->setParentItem(line);
     }
     if (!edge.label.empty()) {
         auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(edge.label), line);
         label->setFont(MapFont(LabelFontSize));
         label->setBrush(colour);
-        const QPointF centre = geometry.labelCentre ? *geometry.labelCentre
-                                                    : geometry.path[geometry.path.size() / 2];
+        const QPointF centre = ScenePoint(geometry.labelCentre ? *geometry.labelCentre
+                                                               : geometry.path[geometry.path.size() / 2]);
         label->setPos(centre - label->boundingRect().center());
     }
 }
 
 } // namespace
+
+QPointF ScenePoint(const MapPoint& point)
+{
+    return {point.x, point.y};
+}
+
+QRectF SceneRect(const MapBox& box)
+{
+    return {box.x, box.y, box.width, box.height};
+}
 
 void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry)
 {
@@ -176,8 +186,8 @@ void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry&
     for (std::size_t i = 0; i < map.edges.size() && i < geometry.edges.size(); ++i)
         DrawEdge(scene, map.edges[i], geometry.edges[i]);
     for (std::size_t i = 0; i < map.nodes.size() && i < geometry.nodes.size(); ++i)
-        scene.addItem(new NodeItem(geometry.nodes[i], map.nodes[i]));
-    scene.setSceneRect(geometry.bounds.adjusted(-12, -12, 12, 12));
+        scene.addItem(new NodeItem(SceneRect(geometry.nodes[i]), map.nodes[i]));
+    scene.setSceneRect(SceneRect(geometry.bounds).adjusted(-12, -12, 12, 12));
 }
 
 } // namespace qor

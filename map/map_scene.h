@@ -12,6 +12,10 @@ namespace qor {
 inline constexpr int MapPageKey = 0;
 
 // Clears the scene and draws the map.
+// The layout's points and boxes in the scene's coordinates (the same units).
+QPointF ScenePoint(const MapPoint& point);
+QRectF SceneRect(const MapBox& box);
+
 void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry);
 
 } // namespace qor

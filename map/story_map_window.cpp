@@ -138,7 +138,7 @@ void StoryMapWindow::Refresh()
         const MapGeometry geometry = LayOutStoryMap(map_);
         DrawStoryMap(*Scene, map_, geometry);
         if (const int first = map_.findNode("p01"); first >= 0)
-            start = geometry.nodes[first];
+            start = SceneRect(geometry.nodes[first]);
     } catch (const MapLayoutError& error) {
         Scene->clear();
         Scene->addText(QString::fromStdString(error.what()));
