@@ -18,7 +18,7 @@
 #include "app/interaction.h"
 #include "app/save_state.h"
 #include "app/story_recovery.h"
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
 #include "publish/svg_document.h"
