@@ -33,8 +33,8 @@
 #include "app/box_history_redirect.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
-#include "app/story_recovery.h"
 #include "app/number_stepper.h"
+#include "app/story_recovery.h"
 #include "editor/file_browser_panel.h"
 #include "story/stored_form.h"
 

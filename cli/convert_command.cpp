@@ -11,7 +11,8 @@
 #include "cli/commands.h"
 #include "cli/story_json.h"
 #include "cli/terminal_text.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "twine/twine_file.h"
 #include "twine/twine_html_reader.h"
@@ -92,7 +93,7 @@ void SaveJsonFile(const std::string& path, const ReadStory& story)
 {
     std::visit(
         [&path](const auto& read) {
-            ReplaceFileAtomically(path, [&read](const ByteSink& sink) { WriteStoryJson(StoryOf(read), sink); });
+            WriteFile(path, [&read](const ByteSink& sink) { WriteStoryJson(StoryOf(read), sink); }, UserFile);
         },
         story);
 }
@@ -218,7 +219,7 @@ int RunConvert(const Args& args)
 
     // Another format written over the input (a link to it, or its second name) would lose the story.
     if (in != out && IsSameFile(args[0], args[1])) {
-        std::cerr << "qor convert: " << FileError::WouldReplaceStory(args[1]).Describe() << "\n";
+        std::cerr << "qor convert: " << WouldReplaceStory(args[1]).Describe() << "\n";
         return 1;
     }
     const std::optional<ReadStory> story = in->read(paths[0], storyName);

@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "generate/html_export.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "encoding/sjis_codec.h"
 #include "publish/svg_document.h"
 #include "story/story_check.h"

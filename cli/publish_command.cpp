@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "publish/publish_game.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

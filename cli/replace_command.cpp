@@ -11,7 +11,7 @@
 #include "cli/terminal_text.h"
 #include "encoding/utf16.h"
 #include "search/story_replace.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

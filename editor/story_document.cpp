@@ -528,4 +528,9 @@ void StoryDocument::saveAs(const std::string& path)
     updateModified();
 }
 
+std::string WindowCaption(const std::string& fileName)
+{
+    return "QOR Maker - " + fileName + "[編集中]";
+}
+
 } // namespace qor

@@ -1,6 +1,6 @@
 #include "generate/game_pages.h"
 
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "encoding/sjis.h"
 #include "story/stored_form.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "generate/player_assets.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "story/story_check.h"
 
 namespace qor {

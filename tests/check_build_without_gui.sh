@@ -14,8 +14,9 @@ commands=$(ninja -C "$work" -t commands) || { echo "FAIL: ninja -t commands"; ex
 if grep -qi "qt6\|libQt" <<<"$commands"; then
   grep -i "qt6\|libQt" <<<"$commands" | head -3; echo "FAIL: a command without the window names Qt"; exit 1
 fi
+targets=$(ninja -C "$work" -t targets all)
 for target in qor cli_test search_test; do
-  ninja -C "$work" -t targets all | grep -q "^$target:" || { echo "FAIL: no $target without the window"; exit 1; }
+  grep -q "^$target:" <<<"$targets" || { echo "FAIL: no $target without the window"; exit 1; }
 done
-ninja -C "$work" -t targets all | grep -q "^qor-maker:" && { echo "FAIL: qor-maker is built without the window"; exit 1; }
+grep -q "^qor-maker:" <<<"$targets" && { echo "FAIL: qor-maker is built without the window"; exit 1; }
 echo "PASS: the core, qor and their tests, without Qt"

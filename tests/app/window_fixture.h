@@ -19,8 +19,9 @@
 
 #include "app/main_window.h"
 #include "app/number_stepper.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "scripted_interaction.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
@@ -60,14 +61,14 @@ protected:
     std::string writeStory(const QString& name, const Story& story) const
     {
         const std::string file = path(name);
-        WriteWholeFile(file, WriteStory(story));
+        WriteFile(file, WriteStory(story), InPlace);
         return file;
     }
 
     std::string writeBytes(const QString& name, const std::string& bytes) const
     {
         const std::string file = path(name);
-        WriteWholeFile(file, bytes);
+        WriteFile(file, bytes, InPlace);
         return file;
     }
 

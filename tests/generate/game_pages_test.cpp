@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "generate/game_pages.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 namespace qor {
 namespace {

@@ -12,7 +12,7 @@
 #include "generate/player_file.h"
 #include "publish/publish_game.h"
 #include "publish/svg_document.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 
 namespace qor {
 namespace {
@@ -326,7 +326,7 @@ TEST_F(PlayerFileImages, AGameOverTheLimitIsRefusedBeforeItIsBuiltWithItsSize)
         EXPECT_THAT(e.Describe(), ::testing::MatchesRegex(
                 "the player file would be 289\\.[0-9] MiB \\([0-9]+ bytes, images included\\), over the limit "
                 "of 256 MiB; nothing was written"));
-        EXPECT_THAT(std::string(e.what()), HasSubstr("上限の 256 MiB を超える"));
+        EXPECT_THAT(e.text(), HasSubstr("上限の 256 MiB を超える"));
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "publish/publish_game.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "story/story_file.h"
 
 namespace qor {
