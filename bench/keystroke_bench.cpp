@@ -22,8 +22,8 @@
 
 #include "app/interaction.h"
 #include "app/main_window.h"
-#include "shell/document_opener.h"
 #include "platform/file_writing.h"
+#include "shell/document_opener.h"
 #include "story/story_file.h"
 
 namespace {

@@ -1,14 +1,12 @@
 // qor export: the game pages of a story file, as the HTML export writes them.
-#include <algorithm>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "encoding/sjis_codec.h"
 #include "generate/html_export.h"
 #include "platform/file_error.h"
-#include "encoding/sjis_codec.h"
 #include "publish/svg_document.h"
 #include "story/story_check.h"
 #include "story/story_file.h"

@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
-#include "publish/publish_game.h"
 #include "platform/file_error.h"
+#include "publish/publish_game.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

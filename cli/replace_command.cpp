@@ -10,8 +10,8 @@
 #include "cli/search_output.h"
 #include "cli/terminal_text.h"
 #include "encoding/utf16.h"
-#include "search/story_replace.h"
 #include "platform/file_error.h"
+#include "search/story_replace.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

@@ -10,8 +10,8 @@
 
 #include "editor/image_drop.h"
 #include "editor/page_operations.h"
-#include "story/story_file.h"
 #include "story/stored_form.h"
+#include "story/story_file.h"
 
 namespace qor {
 

@@ -1,7 +1,7 @@
 #include "generate/game_pages.h"
 
-#include "platform/file_error.h"
 #include "encoding/sjis.h"
+#include "platform/file_error.h"
 #include "story/stored_form.h"
 
 namespace qor {

@@ -5,10 +5,10 @@
 
 #include "encoding/sjis_codec.h"
 #include "generate/story_images.h"
-#include "publish/player_zip.h"
-#include "publish/svg_document.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
+#include "publish/player_zip.h"
+#include "publish/svg_document.h"
 #include "story/story_file.h"
 
 namespace qor {

@@ -15,10 +15,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "shell/desktop_files.h"
-#include "shell/shell_icons.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
+#include "shell/desktop_files.h"
+#include "shell/shell_icons.h"
 
 namespace qor {
 

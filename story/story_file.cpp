@@ -6,9 +6,9 @@
 #include <span>
 #include <limits>
 
+#include "encoding/sjis.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
-#include "encoding/sjis.h"
 
 namespace qor {
 

@@ -15,8 +15,8 @@
 
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
-#include "scripted_interaction.h"
 #include "platform/file_writing.h"
+#include "scripted_interaction.h"
 #include "story/story_file.h"
 
 namespace qor::testing {

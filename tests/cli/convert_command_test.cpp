@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/file_writing.h"
-#include "tests/cli/qor_run_fixture.h"
 #include "story/story_file.h"
+#include "tests/cli/qor_run_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <QCryptographicHash>
 
 #include "generate/player_file.h"
+#include "platform/file_error.h"
 #include "publish/publish_game.h"
 #include "publish/svg_document.h"
-#include "platform/file_error.h"
 
 namespace qor {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "publish/publish_game.h"
 #include "platform/file_error.h"
+#include "publish/publish_game.h"
 #include "story/story_file.h"
 
 namespace qor {

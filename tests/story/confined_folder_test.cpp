@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/confined_folder.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
+#include "story/confined_folder.h"
 
 namespace fs = std::filesystem;
 

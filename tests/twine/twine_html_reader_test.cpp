@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_reading.h"
-#include "twine/twine_file.h"
 #include "twine/html_nesting.h"
+#include "twine/twine_file.h"
 #include "twine/twine_html_reader.h"
 
 namespace {
