@@ -45,6 +45,7 @@ enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
 class MessageEdit;
+class StoryMapWindow;
 class StoryRecovery;
 class NumberStepper;
 
@@ -114,6 +115,7 @@ private slots:
     void onStoryCheck();
     void onPreviewFromPage();
     void onStoryMap();
+    void connectMapEdits(StoryMapWindow* map);
     void onHistory();
     void onFindReplace();
     void onPublishPlayerFile();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -15,7 +16,9 @@ namespace {
 
 constexpr int SoftBreakProperty = QTextFormat::UserProperty + 1;
 
-// How far back from PieceLength a piece may end to end at a break opportunity.
+// How far back from PieceLength a piece may end to end at a word stop, or
+// else at a break opportunity.
+constexpr qsizetype WordStopSearch = 2048;
 constexpr qsizetype BreakSearch = 512;
 
 bool IsParagraphEnd(QChar c)
@@ -52,12 +55,24 @@ bool HasLongParagraph(QStringView text)
     return false;
 }
 
-// The end of a piece starting at `start`: the last break opportunity before
-// start + PieceLength, else that offset moved off a surrogate pair or a
-// combining mark.
+// Whether word moves stop at `at` in `paragraph`: after a blank, before a
+// character that is not one. Qt's word moves stop there in any block, so a
+// piece that ends there changes no word move or word delete.
+bool IsWordStop(QStringView paragraph, qsizetype at)
+{
+    return at > 0 && at < paragraph.size() && paragraph[at - 1].isSpace() && !paragraph[at].isSpace();
+}
+
+// The end of a piece starting at `start`: the last word stop before
+// start + PieceLength, else the last break opportunity, else that offset
+// moved off a surrogate pair or a combining mark.
 qsizetype PieceEnd(QStringView paragraph, qsizetype start)
 {
     const qsizetype limit = start + MessageEdit::PieceLength;
+    for (qsizetype at = limit; at > limit - WordStopSearch; --at) {
+        if (IsWordStop(paragraph, at))
+            return at;
+    }
     const qsizetype windowStart = limit - BreakSearch;
     // One character beyond the limit tells whether a break may fall at it.
     const QStringView window = paragraph.sliced(windowStart, std::min(paragraph.size(), limit + 1) - windowStart);
@@ -238,6 +253,7 @@ void MessageEdit::insertInPieces(QTextCursor& cursor, QStringView text)
                 cursor.insertBlock(WithSoftBreak(cursor.blockFormat(), true), cursor.charFormat());
                 pieced_ = true;
             }
+            ++piecesInserted_;
             cursor.insertText(paragraph.sliced(start, end - start).toString());
             start = end;
         }
@@ -261,7 +277,7 @@ QString MessageEdit::messageText() const
     return joined;
 }
 
-qsizetype MessageEdit::textOffset(int position) const
+qsizetype MessageEdit::messageOffset(int position) const
 {
     return position - SoftBreaksBefore(softBreaks(), position);
 }
@@ -277,41 +293,158 @@ int MessageEdit::documentPosition(qsizetype textOffset, bool afterSoftBreaks) co
     return position;
 }
 
+int MessageEdit::softBreaksBeside(const QTextCursor& cursor, bool before)
+{
+    int count = 0;
+    if (before) {
+        for (QTextBlock block = cursor.block(); block.position() == cursor.position() - count &&
+                                                IsSoftBreakBefore(block);
+             block = block.previous()) {
+            ++count;
+            if (block.length() > 1)
+                break;
+        }
+    } else {
+        for (QTextBlock block = cursor.block(); block.position() + block.length() - 1 == cursor.position() + count &&
+                                                IsSoftBreakBefore(block.next());
+             block = block.next()) {
+            ++count;
+            if (block.next().length() > 1)
+                break;
+        }
+    }
+    return count;
+}
+
+// Qt's editing keys act on blocks, and a piece is a block of its own. So the
+// box lets each key act and then looks at what it did to the message: a key
+// that only stepped over soft breaks, or only deleted them, did nothing to
+// the message, and it is pressed again from the far side of the breaks (the
+// deleted ones put back first); a block break that a key made is a real line
+// break. Word moves agree with one paragraph because pieces end where word
+// moves stop (see PieceEnd).
 void MessageEdit::keyPressEvent(QKeyEvent* event)
 {
     if (!pieced_) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // A key meets at most a few breaks in a row (empty pieces); the bound only
+    // guards against a key that keeps stepping without moving.
+    constexpr int MostPresses = 8;
+    // Whoever follows the box hears of the key once, when it and every
+    // repair are done, never of a passing state.
+    bool changed = false;
+    const QMetaObject::Connection watch =
+        connect(document(), &QTextDocument::contentsChanged, this, [&changed] { changed = true; });
+    {
+        const QSignalBlocker quiet(this);
+        for (int press = 0; press < MostPresses && pressOnce(event); ++press) {
+        }
+        dropEmptyPieces();
+    }
+    disconnect(watch);
+    if (changed)
+        emit textChanged();
+    const bool selected = textCursor().hasSelection();
+    emit copyAvailable(selected);
+    emit selectionChanged();
+    emit cursorPositionChanged();
+}
+
+bool MessageEdit::pressOnce(QKeyEvent* event)
+{
+    // Positions, not cursors: a cursor would move with the breaks put back.
     QTextCursor cursor = textCursor();
-    auto nextIsSoft = [&cursor] { return cursor.atBlockEnd() && IsSoftBreakBefore(cursor.block().next()); };
-    auto atSoftStart = [&cursor] { return cursor.atBlockStart() && IsSoftBreakBefore(cursor.block()); };
-    const bool select = event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar);
-    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    // A soft break is no character: deleting or stepping over one goes on to
-    // the character beyond it.
-    if ((event->matches(QKeySequence::Delete) && !cursor.hasSelection()) ||
-        event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar)) {
-        while (nextIsSoft())
-            cursor.movePosition(QTextCursor::NextCharacter, mode);
+    if (cursor.hasSelection() &&
+        onlySoftBreaksBetween(cursor.selectionStart(), cursor.selectionEnd())) {
+        // A selection of soft breaks only selects no character.
+        cursor.clearSelection();
         setTextCursor(cursor);
-    } else if ((event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier) &&
-                !cursor.hasSelection()) ||
-               event->matches(QKeySequence::MoveToPreviousChar) || event->matches(QKeySequence::SelectPreviousChar)) {
-        while (atSoftStart())
-            cursor.movePosition(QTextCursor::PreviousCharacter, mode);
-        setTextCursor(cursor);
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator)) {
-        // The new block starts after a real line break, whatever block it is split from.
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        cursor.insertBlock(WithSoftBreak(cursor.blockFormat(), false), cursor.charFormat());
-        cursor.endEditBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
+    }
+    const int position = cursor.position();
+    const int selectionStart = cursor.selectionStart();
+    const bool hadSelection = cursor.hasSelection();
+    const int softBefore = softBreaksBeside(cursor, true);
+    const int softAfter = softBreaksBeside(cursor, false);
+    const int characters = document()->characterCount();
+    const int blocks = document()->blockCount();
+    const int piecesInserted = piecesInserted_;
+    QPlainTextEdit::keyPressEvent(event);
+    QTextCursor after = textCursor();
+    const int moved = after.position();
+    const int removed = characters - document()->characterCount();
+    if (piecesInserted_ != piecesInserted)
+        return false;  // a paste: insertInPieces() placed every break
+    if (document()->blockCount() > blocks) {
+        keepTypedBreaksReal(std::min(selectionStart, moved), after);
+        return false;
+    }
+    if (removed == 0 && moved != position) {
+        // Stepped over soft breaks only: step on, unless the key ended a selection.
+        return (!hadSelection || after.hasSelection()) &&
+               onlySoftBreaksBetween(std::min(moved, position), std::max(moved, position));
+    }
+    const bool backward = moved == position - removed;
+    const bool forward = moved == position;
+    if (hadSelection || removed <= 0 || (backward ? removed > softBefore : !forward || removed > softAfter))
+        return false;
+    // Deleted soft breaks only: put them back and press again beyond them.
+    QTextCursor repair(document());
+    repair.setPosition(moved);
+    for (int i = 0; i < removed; ++i)
+        repair.insertBlock(WithSoftBreak(repair.blockFormat(), true), repair.charFormat());
+    after.setPosition(backward ? position - removed : position + removed);
+    setTextCursor(after);
+    return true;
+}
+
+void MessageEdit::dropEmptyPieces()
+{
+    // Qt gives two merged blocks the format of the second when the first is
+    // empty, which would move a soft break's mark; with no empty piece next
+    // to a soft break, a merge keeps every mark where it belongs.
+    const QTextBlock around = textCursor().block();
+    for (QTextBlock block : {around.previous(), around, around.next()}) {
+        if (!block.isValid())
+            continue;
+        const QTextBlock next = block.next();
+        const bool soft = IsSoftBreakBefore(block);
+        if (block.length() > 1 || (!soft && !IsSoftBreakBefore(next)))
+            continue;
+        // Remove the soft break on one side of the empty piece; the block
+        // that remains starts after the break the empty piece started after.
+        const QTextBlock kept = soft ? block.previous() : block;
+        const bool keptSoft = IsSoftBreakBefore(kept);
+        QTextCursor merge(document());
+        const int softBreak = soft ? block.position() - 1 : next.position() - 1;
+        merge.setPosition(softBreak);
+        merge.setPosition(softBreak + 1, QTextCursor::KeepAnchor);
+        merge.removeSelectedText();
+        const QTextBlock merged = document()->findBlock(softBreak);
+        if (IsSoftBreakBefore(merged) != keptSoft)
+            merge.setBlockFormat(WithSoftBreak(merged.blockFormat(), keptSoft));
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool MessageEdit::onlySoftBreaksBetween(int from, int to) const
+{
+    for (int position = from; position < to; ++position) {
+        const QTextBlock block = document()->findBlock(position + 1);
+        if (block.position() != position + 1 || !IsSoftBreakBefore(block))
+            return false;
+    }
+    return true;
+}
+
+void MessageEdit::keepTypedBreaksReal(int from, const QTextCursor& cursor)
+{
+    for (QTextBlock block = cursor.block(); block.isValid() && block.position() > from; block = block.previous()) {
+        if (IsSoftBreakBefore(block)) {
+            QTextCursor(block).setBlockFormat(WithSoftBreak(block.blockFormat(), false));
+        }
+    }
 }
 
 void MessageEdit::insertFromMimeData(const QMimeData* source)
@@ -339,9 +472,9 @@ QMimeData* MessageEdit::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     if (!pieced_ || !cursor.hasSelection())
         return QPlainTextEdit::createMimeDataFromSelection();
-    const qsizetype start = textOffset(cursor.selectionStart());
+    const qsizetype start = messageOffset(cursor.selectionStart());
     auto* data = new QMimeData;
-    data->setText(messageText().mid(start, textOffset(cursor.selectionEnd()) - start));
+    data->setText(messageText().mid(start, messageOffset(cursor.selectionEnd()) - start));
     return data;
 }
 

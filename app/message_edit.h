@@ -6,6 +6,12 @@
 // between two pieces is a "soft break" that the message does not contain (the
 // block after it carries a mark). Only the piece being edited is laid out
 // again. Messages of ordinary length are held exactly as Qt would hold them.
+//
+// A piece ends after a blank where it can, where Qt's word moves stop in one
+// paragraph too; keys act on the pieces as on one paragraph (see
+// keyPressEvent). A paragraph with no blank for thousands of characters is cut
+// at a line-break opportunity instead, and there a word move stops at the
+// piece's end.
 #include <optional>
 
 #include <QPlainTextEdit>
@@ -33,6 +39,8 @@ public:
     // The position in the box's document of a character offset in
     // messageText(); at a soft break, the position after it or before it.
     int documentPosition(qsizetype textOffset, bool afterSoftBreaks) const;
+    // The character offset in messageText() of a position in the document.
+    qsizetype messageOffset(int position) const;
 
     // What changed in messageText() since the last setMessageText() or
     // takeChange(), as one edit; none when the box cannot tell (then compare
@@ -49,11 +57,22 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // The character offset in messageText() of a document position.
-    qsizetype textOffset(int position) const;
     // Inserts `text` at `cursor`, long paragraphs in pieces, real line breaks
     // as unmarked blocks.
     void insertInPieces(QTextCursor& cursor, QStringView text);
+
+    // How many soft breaks lie right before (or after) `cursor`, across empty pieces.
+    static int softBreaksBeside(const QTextCursor& cursor, bool before);
+    // Presses `event` once; true when it only stepped over or deleted soft
+    // breaks and must be pressed again beyond them.
+    bool pressOnce(QKeyEvent* event);
+    // Removes an empty piece next to the cursor (see the .cpp).
+    void dropEmptyPieces();
+    // Whether every document position in [from, to) is a soft break.
+    bool onlySoftBreaksBetween(int from, int to) const;
+    // Clears the soft-break mark of the blocks after `from` up to the
+    // cursor's block: the blocks a key made start after real line breaks.
+    static void keepTypedBreaksReal(int from, const QTextCursor& cursor);
 
     void onContentsChange(int position, int removed, int added);
     // The document positions of the soft breaks, in order.
@@ -73,6 +92,8 @@ private:
     // Whether the box may hold soft breaks: only pieces inserted since the
     // last setMessageText() make them (undo and redo bring back only those).
     bool pieced_ = false;
+    // Counts the pieces insertInPieces() made, so a key can tell whether it pasted.
+    int piecesInserted_ = 0;
 };
 
 // Where the pieces of a long paragraph end: offsets into `paragraph` (the last

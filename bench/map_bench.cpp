@@ -1,15 +1,19 @@
 // Story map of a full story (99 pages, five links each): the check, the
 // graph, Graphviz's layout and the drawing into a scene, as the map window
-// does after an edit. Bar: under 200 ms.
+// does after an edit (bar: under 200 ms); one edit on the map with its redraw
+// (bar: under 100 ms) and a frame of a drag (bar: under 16 ms).
 //   QT_QPA_PLATFORM=offscreen ./map_bench
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "map/map_layout.h"
+#include "map/story_map_window.h"
+#include "story/map_edits.h"
 #include "map/map_scene.h"
 #include "map/story_map.h"
 #include "story/story_check.h"
@@ -65,6 +69,66 @@ void LayoutOnly(benchmark::State& state)
         benchmark::DoNotOptimize(qor::LayOutStoryMap(map).nodes.size());
 }
 BENCHMARK(LayoutOnly)->Arg(80)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One edit on the map as the author makes it: a link removed (then put
+// back), the map laid out and drawn again in the window, painted once.
+// Bar: under 100 ms.
+void MapEditAndRedraw(benchmark::State& state)
+{
+    qor::Story story = FullStory(0.8);
+    qor::StoryMapWindow window([&story] { return story; },
+                               [](const qor::Story& s) { return qor::CheckStory(s, ""); });
+    window.resize(900, 700);
+    window.show();
+    window.Refresh();
+    const qor::Link kept = story.pages[40].links[2];
+    bool removed = false;
+    for (auto _ : state) {
+        if (removed)
+            story.pages[40].links[2] = kept;
+        else
+            qor::RemoveLink(story, 40, 2);
+        removed = !removed;
+        window.Refresh();
+        benchmark::DoNotOptimize(window.View->viewport()->grab().cacheKey());
+    }
+}
+BENCHMARK(MapEditAndRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A drag from one page's box across the map: each pointer move draws the
+// rubber line and paints the view. Bar: under 16 ms a frame (60 frames a second).
+void DragFrame(benchmark::State& state)
+{
+    qor::Story story = FullStory(0.8);
+    qor::StoryMapWindow window([&story] { return story; },
+                               [](const qor::Story& s) { return qor::CheckStory(s, ""); });
+    window.resize(900, 700);
+    window.show();
+    window.Refresh();
+    QWidget* viewport = window.View->viewport();
+    window.View->centerOn(window.pageBox(1).center());
+    const QPoint start = window.View->mapFromScene(window.pageBox(1).center());
+    QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    const qsizetype items = window.Scene->items().size();
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at = start + QPoint(20 + (step % 300), 10 + (step % 200));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        // Painted into a picture: what the screen would show, all of it.
+        benchmark::DoNotOptimize(viewport->grab().cacheKey());
+    }
+    if (window.Scene->items().size() != items + 1)
+        state.SkipWithError("the drag drew no rubber line");
+    QMouseEvent release(QEvent::MouseButtonRelease, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+BENCHMARK(DragFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

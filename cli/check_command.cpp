@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "encoding/sjis_codec.h"
+#include "story/language.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -31,7 +32,10 @@ void PrintCheckUsage(std::ostream& out)
            "byte-order mark before the title, and the endings (pages without a way out).\n"
            "One finding a line, then the counts. Control characters of the story show as\n"
            "\\x1b and the like.\n"
-           "--json prints the findings and counts as a JSON object instead.\n"
+           "--json prints the findings and counts as a JSON object instead (its type\n"
+           "codes are the same in every language).\n"
+           "The findings are in Japanese in a Japanese or the C locale, else in English\n"
+           "(LC_ALL, LC_MESSAGES, LANG).\n"
            "\n"
            "Exit status: 0 without errors, 1 with errors, 2 when the story file does not\n"
            "load or the call is wrong.\n";
@@ -61,13 +65,33 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* ByteOrderMarkKey = "byte-order-mark";
 constexpr const char* ByteOrderMarkText =
     "ファイルの先頭に UTF-8 の BOM (EF BB BF) があり、タイトルの先頭の 3 バイトとして読まれています";
+constexpr const char* ByteOrderMarkEnglish =
+    "the file starts with a UTF-8 byte order mark (EF BB BF), read as the first 3 bytes of the title";
+
+// The findings speak the language of the locale (Japanese in a Japanese or
+// the C locale, English in any other); the codes of --json never change.
+bool English()
+{
+    static const bool english = LanguageOfEnvironment() == Language::English;
+    return english;
+}
+
+const std::string& TextOf(const Finding& finding)
+{
+    return English() ? finding.english : finding.text;
+}
+
+const char* ByteOrderMarkWords()
+{
+    return English() ? ByteOrderMarkEnglish : ByteOrderMarkText;
+}
 
 void PrintLines(const std::vector<Finding>& findings, const FindingCounts& counts, bool byteOrderMark)
 {
     if (byteOrderMark)
-        std::cout << "title: warning: " << ByteOrderMarkText << "\n";
+        std::cout << "title: warning: " << ByteOrderMarkWords() << "\n";
     for (const Finding& f : findings)
-        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << VisibleControls(f.text) << "\n";
+        std::cout << "page " << f.page << ": " << SeverityName(f.severity) << ": " << VisibleControls(TextOf(f)) << "\n";
     std::cout << Counted(counts.errors, "error") << ", " << Counted(counts.warnings, "warning") << ", "
               << Counted(counts.notes, "note") << "\n";
 }
@@ -78,13 +102,13 @@ void PrintJson(const std::vector<Finding>& findings, const FindingCounts& counts
     // Page 0: the story's title, before every page.
     if (byteOrderMark)
         list.push_back({{"page", 0}, {"severity", "warning"}, {"type", ByteOrderMarkKey}, {"slot", 0},
-                        {"text", ByteOrderMarkText}});
+                        {"text", ByteOrderMarkWords()}});
     for (const Finding& f : findings) {
         list.push_back({{"page", f.page},
                         {"severity", SeverityName(f.severity)},
                         {"type", FindingTypeKey(f.type)},
                         {"slot", f.slot},
-                        {"text", f.text}});
+                        {"text", TextOf(f)}});
     }
     const nlohmann::ordered_json out = {
         {"findings", list},

@@ -1,5 +1,6 @@
 // qor publish: the story as one player file, or as a ZIP for web game hosts.
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
@@ -15,7 +16,7 @@ namespace {
 void PrintPublishUsage(std::ostream& out)
 {
     out << "usage: qor publish STORY.qor OUT.html|OUT.zip [--style 0|1|2] [--keep-link-order]\n"
-           "                  [--author-preview]\n"
+           "                  [--author-preview] [--lang ja|en]\n"
            "\n"
            "Writes the whole game as one self-contained HTML5 file that plays in any\n"
            "current browser, on phones too, with every image the story shows embedded.\n"
@@ -36,6 +37,9 @@ void PrintPublishUsage(std::ostream& out)
            "  --author-preview   for trying the story while writing it: a link to a\n"
            "                     page without content says \"このページはまだありません\"\n"
            "                     (players see \"おわり\")\n"
+           "  --lang ja|en       the language of the game's own words (buttons, countdown,\n"
+           "                     endings); by default Japanese when the story's text holds\n"
+           "                     Japanese characters, else English\n"
            "\n"
            "Warnings (an image that cannot be embedded, bytes that are no Shift_JIS\n"
            "character) go to standard error; the file is written all the same.\n"
@@ -50,10 +54,43 @@ int WrongCall(const std::string& why)
     return UsageExit;
 }
 
+// Takes "--lang ja|en" (or "--lang=...") out of `args`; a wrong value is a wrong call.
+std::optional<Language> TakeLanguage(Args& args, std::string& wrong)
+{
+    std::optional<Language> language;
+    for (auto it = args.begin(); it != args.end();) {
+        std::string value;
+        if (*it == "--lang") {
+            if (it + 1 == args.end()) {
+                wrong = "--lang needs ja or en";
+                return language;
+            }
+            value = *(it + 1);
+            it = args.erase(it, it + 2);
+        } else if (it->starts_with("--lang=")) {
+            value = it->substr(7);
+            it = args.erase(it);
+        } else {
+            ++it;
+            continue;
+        }
+        if (value == "ja")
+            language = Language::Japanese;
+        else if (value == "en")
+            language = Language::English;
+        else
+            wrong = "--lang must be ja or en, not '" + value + "'";
+    }
+    return language;
+}
+
 } // namespace
 
-int RunPublish(const Args& args)
+int RunPublish(const Args& given)
 {
+    Args args = given;
+    std::string wrongLanguage;
+    const std::optional<Language> language = TakeLanguage(args, wrongLanguage);
     const StyledCall call = ParseStyledCall(args, {"--keep-link-order", "--author-preview"});
     if (call.help) {
         PrintPublishUsage(std::cout);
@@ -61,6 +98,8 @@ int RunPublish(const Args& args)
     }
     if (!call.wrong.empty())
         return WrongCall(call.wrong);
+    if (!wrongLanguage.empty())
+        return WrongCall(wrongLanguage);
     if (call.paths.size() != 2)
         return WrongCall("needs a story file and an output file");
     const Args& paths = call.paths;
@@ -77,7 +116,8 @@ int RunPublish(const Args& args)
     }
     const PlayerOptions options{.style = call.style,
                                 .keepLinkOrder = call.flags.contains("--keep-link-order"),
-                                .forAuthor = call.flags.contains("--author-preview")};
+                                .forAuthor = call.flags.contains("--author-preview"),
+                                .language = language};
     try {
         for (const PlayerWarning& warning : PublishGame(*read.story, options, storyPath, outPath, *format))
             std::cerr << "qor publish: warning: " << VisibleControls(PlayerWarningEnglish(warning)) << "\n";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "encoding/sjis.h"
 #include "generate/player_assets.h"
 #include "platform/file_error.h"
 #include "story/story_check.h"
@@ -344,7 +345,9 @@ private:
     {
         std::string out;
         out.reserve(static_cast<std::size_t>(size));
-        out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+        const bool english = options_.language.value_or(LanguageOfStory(story_)) == Language::English;
+        out += english ? "<!DOCTYPE html>\n<html lang=\"en\">\n" : "<!DOCTYPE html>\n<html lang=\"ja\">\n";
+        out += "<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-";
         AppendBase64(out, HexToBytes(player_assets::ScriptSha256Hex));
@@ -356,9 +359,10 @@ private:
         out += TitleElementText(title);
         out += "</title>\n<style>\n";
         out += player_assets::Style;
-        out += "</style>\n</head>\n<body>\n<main id=\"game\">\n"
-               "<noscript>このゲームを遊ぶには JavaScript を有効にしてください。</noscript>\n"
-               "</main>\n<script type=\"application/json\" id=\"story\">";
+        out += "</style>\n</head>\n<body>\n<main id=\"game\">\n<noscript>";
+        out += english ? "Please turn on JavaScript to play this game."
+                       : "このゲームを遊ぶには JavaScript を有効にしてください。";
+        out += "</noscript>\n</main>\n<script type=\"application/json\" id=\"story\">";
         out += "{\"id\":\"";
         out += StoryId(story_);
         out += "\",\"width\":";
@@ -371,6 +375,7 @@ private:
         out += options_.keepLinkOrder ? "true" : "false";
         out += ",\"forAuthor\":";
         out += options_.forAuthor ? "true" : "false";
+        out += english ? ",\"lang\":\"en\"" : ",\"lang\":\"ja\"";
         out += ",\"pages\":{";
         for (const PageText& page : pages_) {
             if (&page != &pages_.front())
@@ -449,6 +454,35 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+bool HoldsJapanese(std::string_view sjis)
+{
+    for (std::size_t i = 0; i < sjis.size(); i += SjisCharLength(sjis, i)) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        if (IsSjisLeadByte(c) || (c >= 0xA1 && c <= 0xDF))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Language LanguageOfStory(const Story& story)
+{
+    if (HoldsJapanese(story.title))
+        return Language::Japanese;
+    for (const Page& page : story.pages) {
+        if (HoldsJapanese(page.message))
+            return Language::Japanese;
+        for (const Link& link : page.links) {
+            if (HoldsJapanese(link.text))
+                return Language::Japanese;
+        }
+    }
+    return Language::English;
+}
 
 PlayerFile BuildPlayerFile(const Story& story, const PlayerOptions& options, const PlayerImages& images,
                            const SjisDecoder& decode)

@@ -3,12 +3,14 @@
 // plays in the same browser tab, with every image embedded as a data: URI.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "generate/game_pages.h"
 #include "story/image_files.h"
+#include "story/language.h"
 
 namespace qor {
 
@@ -48,6 +50,10 @@ inline constexpr std::size_t MaxEmbeddedImageBytes = 32 * 1024 * 1024;
 // the reader takes, it would be a mistake (and hard to open in a browser).
 inline constexpr std::uint64_t MaxPlayerFileBytes = std::uint64_t{256} << 20;
 
+// Japanese when the story's title, messages or link texts hold a Japanese
+// (double-byte or half-width kana) character, else English.
+Language LanguageOfStory(const Story& story);
+
 // How the game plays beyond the story itself.
 struct PlayerOptions {
     LinkStyle style = LinkStyle::Vertical;
@@ -57,6 +63,9 @@ struct PlayerOptions {
     // The author's preview: a link to a page without content ends on
     // "このページはまだありません" rather than the players' "おわり".
     bool forAuthor = false;
+    // The language of the game's own words (buttons, countdown, endings);
+    // none: LanguageOfStory().
+    std::optional<Language> language = std::nullopt;
 };
 
 // Where images come from: the story's folder ("" for a story never saved,

@@ -125,17 +125,6 @@ private:
     QFont font_;
 };
 
-QPainterPath SplinePath(const std::vector<MapPoint>& points)
-{
-    QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(ScenePoint(points[0]));
-    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
-        path.cubicTo(ScenePoint(points[i]), ScenePoint(points[i + 1]), ScenePoint(points[i + 2]));
-    return path;
-}
-
 QPolygonF ArrowHead(const QPointF& from, const QPointF& tip)
 {
     const QPointF along = tip - from;
@@ -143,7 +132,7 @@ QPolygonF ArrowHead(const QPointF& from, const QPointF& tip)
     return QPolygonF({tip, from + across, from - across});
 }
 
-void DrawEdge(QGraphicsScene& scene, const MapEdge& edge, const MapEdgeGeometry& geometry)
+void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEdgeGeometry& geometry)
 {
     if (geometry.path.empty())
         return;
@@ -151,11 +140,15 @@ void DrawEdge(QGraphicsScene& scene, const MapEdge& edge, const MapEdgeGeometry&
     QPen pen(colour, edge.broken ? 1.6 : 1.0, edge.kind == MapEdgeKind::Timer ? Qt::DashLine : Qt::SolidLine);
     pen.setCosmetic(false);
     auto* line = scene.addPath(SplinePath(geometry.path), pen);
+    line->setData(MapEdgeKey, index);
     if (!edge.tooltip.empty())
         line->setToolTip(QString::fromStdString(edge.tooltip));
     if (geometry.arrowTip) {
         auto* head = scene.addPolygon(ArrowHead(ScenePoint(geometry.path.back()), ScenePoint(*geometry.arrowTip)), QPen(colour, 1.0), colour);
         head->setParentItem(line);
+        head->setData(MapEdgeKey, index);
+        head->setData(MapArrowHeadKey, true);
+        head->setCursor(Qt::OpenHandCursor);
     }
     if (!edge.label.empty()) {
         auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(edge.label), line);
@@ -179,12 +172,23 @@ QRectF SceneRect(const MapBox& box)
     return {box.x, box.y, box.width, box.height};
 }
 
+QPainterPath SplinePath(const std::vector<MapPoint>& points)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(ScenePoint(points[0]));
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(ScenePoint(points[i]), ScenePoint(points[i + 1]), ScenePoint(points[i + 2]));
+    return path;
+}
+
 void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry)
 {
     scene.clear();
     scene.setBackgroundBrush(Qt::white);
     for (std::size_t i = 0; i < map.edges.size() && i < geometry.edges.size(); ++i)
-        DrawEdge(scene, map.edges[i], geometry.edges[i]);
+        DrawEdge(scene, static_cast<int>(i), map.edges[i], geometry.edges[i]);
     for (std::size_t i = 0; i < map.nodes.size() && i < geometry.nodes.size(); ++i)
         scene.addItem(new NodeItem(SceneRect(geometry.nodes[i]), map.nodes[i]));
     scene.setSceneRect(SceneRect(geometry.bounds).adjusted(-12, -12, 12, 12));

@@ -8,6 +8,8 @@ inline constexpr double NodeFontSize = 10;   // points; the layout's unit is the
 inline constexpr double LabelFontSize = 9;
 
 inline constexpr const char* PageFill = "#eef4ff";
+// The page box or arrow chosen on the map, and the line of a drag.
+inline constexpr const char* Choice = "#d35400";
 inline constexpr const char* PageBorder = "#3a5a8c";
 inline constexpr const char* StartFill = "#d8f0d8";
 inline constexpr const char* StartBorder = "#2e7d32";

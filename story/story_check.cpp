@@ -114,7 +114,8 @@ public:
         MarkReachable();
         if (!content_[0])
             Add(1, Severity::Error, FindingType::FirstPageEmpty, 0,
-                "1 ページに内容がありません (「はじめます」は 01.htm を開きます)");
+                "1 ページに内容がありません (「はじめます」は 01.htm を開きます)",
+                "page 1 has no content (the start link opens 01.htm)");
         for (int p = 0; p < PageCount; ++p) {
             if (content_[p])
                 CheckPage(p);
@@ -169,50 +170,61 @@ private:
             wayOut = true;
             if (!IsPageNumber(link.target))
                 Add(number, Severity::Error, FindingType::TargetOutOfRange, k + 1,
-                    Format("リンク%dの行き先 %d はページ番号 1～99 の外です", k + 1, link.target));
+                    Format("リンク%dの行き先 %d はページ番号 1～99 の外です", k + 1, link.target),
+                    Format("link %d leads to %d, outside the page numbers 1-99", k + 1, link.target));
             else if (!content_[link.target - 1])
                 Add(number, Severity::Error, FindingType::LinkToEmptyPage, k + 1,
-                    Format("リンク%dの行き先 %d ページには内容がありません", k + 1, link.target));
+                    Format("リンク%dの行き先 %d ページには内容がありません", k + 1, link.target),
+                    Format("link %d leads to page %d, which has no content", k + 1, link.target));
             bool mended = false;
             LinkTextForScript(link.text, &mended);
             if (mended)
                 Add(number, Severity::Warning, FindingType::LinkTextMended, k + 1,
                     Format("リンク%dの \\ や </script で、以前に書き出したページはリンクが出ません (書き出し直してください)",
+                           k + 1),
+                    Format("link %d holds \\ or </script, so pages exported before show no link there (export again)",
                            k + 1));
             const std::string image = LinkImageName(link.text);
             if (!image.empty())
-                CheckImage(number, k + 1, image, Format("リンク%dの画像 ", k + 1));
+                CheckImage(number, k + 1, image, Format("リンク%dの画像 ", k + 1), Format("link %d's image ", k + 1));
         }
         if (HasCountdown(page)) {
             wayOut = true;
             if (page.timerTarget != CloseTarget && !IsPageNumber(page.timerTarget))
                 Add(number, Severity::Error, FindingType::TargetOutOfRange, 0,
                     Format("タイマーの行き先 %d はページ番号 1～99 でも「閉じる」でもありません",
-                           page.timerTarget));
+                           page.timerTarget),
+                    Format("the timer leads to %d, neither a page number 1-99 nor close", page.timerTarget));
             else if (page.timerTarget != CloseTarget && !content_[page.timerTarget - 1])
                 Add(number, Severity::Error, FindingType::TimerToEmptyPage, 0,
-                    Format("タイマーの行き先 %d ページには内容がありません", page.timerTarget));
+                    Format("タイマーの行き先 %d ページには内容がありません", page.timerTarget),
+                    Format("the timer leads to page %d, which has no content", page.timerTarget));
         } else if (page.timerSeconds == 1) {
             Add(number, Severity::Warning, FindingType::OneSecondTimer, 0,
-                "タイマーが 1 秒です (カウントダウンは 2 秒以上で動きます)");
+                "タイマーが 1 秒です (カウントダウンは 2 秒以上で動きます)",
+                "the timer is 1 second (the countdown runs from 2 seconds)");
         }
         std::vector<std::string> seen;
         for (const std::string& image : MessageImageNames(page.message)) {
             if (std::find(seen.begin(), seen.end(), image) != seen.end())
                 continue;
             seen.push_back(image);
-            CheckImage(number, 0, image, "メッセージの画像 ");
+            CheckImage(number, 0, image, "メッセージの画像 ", "the message's image ");
         }
         if (!reached_[p])
             Add(number, Severity::Warning, FindingType::Unreachable, 0,
                 content_[0] ? "1 ページからたどれるリンクやタイマーのどれもこのページに来ません"
-                            : "1 ページに内容がないので、このページには来られません");
+                            : "1 ページに内容がないので、このページには来られません",
+                content_[0] ? "no link or timer that can be followed from page 1 comes to this page"
+                            : "page 1 has no content, so no one comes to this page");
         if (!wayOut)
             Add(number, Severity::Note, FindingType::Ending, 0,
-                "リンクもタイマーもないページです (エンディング)");
+                "リンクもタイマーもないページです (エンディング)",
+                "a page with no link and no timer (an ending)");
     }
 
-    void CheckImage(int number, int slot, const std::string& sjisName, const std::string& what)
+    void CheckImage(int number, int slot, const std::string& sjisName, const std::string& what,
+                    const std::string& whatEnglish)
     {
         if (folder_.empty() || sjisName.empty())
             return;
@@ -225,10 +237,12 @@ private:
         const std::string shown = toUtf8_ ? utf8Name : EscapeNonAscii(sjisName);
         if (problem == ImageProblem::Outside)
             Add(number, Severity::Warning, FindingType::ImageOutsideFolder, slot,
-                what + shown + " はストーリーのフォルダの外を指しているので使えません");
+                what + shown + " はストーリーのフォルダの外を指しているので使えません",
+                whatEnglish + shown + " points outside the story's folder and cannot be used");
         else
             Add(number, Severity::Warning, FindingType::MissingImage, slot,
-                what + shown + " がストーリーのフォルダにありません");
+                what + shown + " がストーリーのフォルダにありません",
+                whatEnglish + shown + " is not in the story's folder");
     }
 
     // Stories show the same few images on many pages: look each name up once.
@@ -240,9 +254,9 @@ private:
         return it->second;
     }
 
-    void Add(int page, Severity severity, FindingType type, int slot, std::string text)
+    void Add(int page, Severity severity, FindingType type, int slot, std::string text, std::string english)
     {
-        findings_.push_back(Finding{page, severity, type, slot, std::move(text)});
+        findings_.push_back(Finding{page, severity, type, slot, std::move(text), std::move(english)});
     }
 
     const Story& story_;

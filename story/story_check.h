@@ -30,7 +30,8 @@ struct Finding {
     Severity severity = Severity::Note;
     FindingType type = FindingType::Ending;
     int slot = 0;       // link slot 1..5 when a link is at fault, else 0
-    std::string text;   // short Japanese text for the user, UTF-8
+    std::string text;     // short Japanese text for the user, UTF-8
+    std::string english;  // the same in English
 };
 
 // Shift_JIS bytes of the story to UTF-8. The core has no code-page tables, so

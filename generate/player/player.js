@@ -3,6 +3,22 @@
   const story = JSON.parse(document.getElementById('story').textContent);
   const game = document.getElementById('game');
   const progressKey = 'qor-player-progress:' + story.id;
+  const timingKey = 'qor-player-timing:' + story.id;
+  const storyTitle = document.title;
+  const texts = {
+    ja: {
+      game: 'ゲーム', start: 'はじめる', resume: 'つづきから', back: '戻る', restart: '最初から', end: 'おわり',
+      missing: 'このページはまだありません', page: (n) => n + ' ページ', left: (n) => '残り ' + n + ' 秒',
+      over: 'TimeOver!!', timing: '時間制限', normal: 'あり', double: '時間を2倍', none: '時間制限なし',
+    },
+    en: {
+      game: 'Game', start: 'Start', resume: 'Continue', back: 'Back', restart: 'Start over', end: 'The End',
+      missing: 'This page is not written yet', page: (n) => 'Page ' + n,
+      left: (n) => (n === 1 ? '1 second left' : n + ' seconds left'),
+      over: 'Time over!!', timing: 'Time limit', normal: 'On', double: 'Double time', none: 'No time limit',
+    },
+  };
+  const text = texts[story.lang] || texts.ja;
   const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
   let pendingTimer = 0;
   let shownLinks = [];
@@ -50,19 +66,34 @@
     return node;
   }
 
-  function savedPage() {
+  function stored(key) {
     try {
-      const number = Number(localStorage.getItem(progressKey));
-      return pageOf(number) ? number : 0;
+      return localStorage.getItem(key);
     } catch (e) {
-      return 0;
+      return null;
     }
   }
 
-  function savePage(number) {
+  function store(key, value) {
     try {
-      localStorage.setItem(progressKey, String(number));
-    } catch (e) { /* private mode: play on without progress */ }
+      localStorage.setItem(key, value);
+    } catch (e) { /* private mode: play on without remembering */ }
+  }
+
+  function savedPage() {
+    const number = Number(stored(progressKey));
+    return pageOf(number) ? number : 0;
+  }
+
+  function savePage(number) {
+    store(progressKey, String(number));
+  }
+
+  // How timed pages play: 'normal', 'double' (twice the seconds) or 'none'
+  // (no countdown), chosen on the title screen for players who need more time.
+  function timing() {
+    const chosen = stored(timingKey);
+    return chosen === 'double' || chosen === 'none' ? chosen : 'normal';
   }
 
   function forgetProgress() {
@@ -95,29 +126,56 @@
     go('#p1');
   }
 
-  function show(className, ...children) {
+  // Each screen starts with its heading, which takes the focus when the
+  // screen changes, so that a screen reader reads the new screen and Tab
+  // starts from its top; the window's title names the story and the screen.
+  let firstScreen = true;
+  function show(className, heading, screenName, ...children) {
     clearTimeout(pendingTimer);
     shownLinks = [];
     const screen = element('section', 'screen ' + className);
-    screen.append(...children);
+    heading.tabIndex = -1;
+    screen.append(heading, ...children);
     game.replaceChildren(screen);
+    document.title = screenName ? (storyTitle || text.game) + ' - ' + screenName : storyTitle || text.game;
     window.scrollTo(0, 0);
+    if (!firstScreen) heading.focus({ preventScroll: true });
+    firstScreen = false;
+  }
+
+  function timingChoice() {
+    const group = element('fieldset', 'timing');
+    group.append(element('legend', '', text.timing));
+    for (const value of ['normal', 'double', 'none']) {
+      const label = element('label');
+      const radio = element('input');
+      radio.type = 'radio';
+      radio.name = 'timing';
+      radio.value = value;
+      radio.checked = timing() === value;
+      radio.addEventListener('change', () => store(timingKey, value));
+      label.append(radio, ' ' + text[value]);
+      group.append(label);
+    }
+    return group;
   }
 
   function showTitle() {
-    const heading = element('h1', 'title', document.title || 'ゲーム');
+    const heading = element('h1', 'title', storyTitle || text.game);
     const actions = element('p', 'actions');
-    actions.append(button('はじめる', restart));
+    actions.append(button(text.start, restart));
     const saved = savedPage();
-    if (saved) actions.append(button('つづきから', () => go('#p' + saved)));
-    show('title-screen', heading, actions);
+    if (saved) actions.append(button(text.resume, () => go('#p' + saved)));
+    const timed = Object.values(story.pages).some((page) => page.timer > 0);
+    if (timed) show('title-screen', heading, '', actions, timingChoice());
+    else show('title-screen', heading, '', actions);
   }
 
   function showEnd(heading) {
     forgetProgress();
     const actions = element('p', 'actions');
-    actions.append(button('最初から', restart));
-    show('end-screen', element('h1', 'title', heading), actions);
+    actions.append(button(text.restart, restart));
+    show('end-screen', element('h1', 'title', heading), heading, actions);
   }
 
   // Ten swaps of two random slots, empty slots included, as the classic pages shuffle.
@@ -155,21 +213,22 @@
     return list;
   }
 
-  function countdownText(seconds) {
-    return '残り ' + seconds + ' 秒';
-  }
-
-  function startCountdown(page, status) {
-    let left = page.timer;
-    status.textContent = countdownText(left);
+  // The countdown shows every second; a screen reader hears it at its
+  // start, at 10 and 5 seconds and when time is over, not every second.
+  function startCountdown(page, status, announcer) {
+    let left = timing() === 'double' ? page.timer * 2 : page.timer;
+    status.textContent = text.left(left);
+    announcer.textContent = text.left(left);
     const tick = () => {
       left -= 1;
       if (left > 0) {
-        status.textContent = countdownText(left);
+        status.textContent = text.left(left);
+        if (left === 10 || left === 5) announcer.textContent = text.left(left);
         pendingTimer = setTimeout(tick, 1000);
         return;
       }
-      status.textContent = 'TimeOver!!';
+      status.textContent = text.over;
+      announcer.textContent = text.over;
       status.classList.add('over');
       pendingTimer = setTimeout(() => go(timerHashOf(page.timerTarget)), 1000);
     };
@@ -182,26 +241,30 @@
     const message = element('div', 'message');
     // The message comes in stored form, where "::" stands for a line break.
     message.append(authorHtml(page.message.split('::').join('<BR>')));
+    // role "timer" keeps the visible count quiet; the announcer speaks.
     const status = element('p', 'countdown');
-    status.setAttribute('aria-live', 'polite');
+    status.setAttribute('role', 'timer');
+    const announcer = element('p', 'announcer');
+    announcer.setAttribute('aria-live', 'polite');
     const footer = element('p', 'actions');
     // On the first page there is nothing of the game to go back to.
-    if (number !== 1) footer.append(button('戻る', () => history.back()));
-    footer.append(button('最初から', restart));
-    show('page-screen', message, element('hr'), status, footer);
+    if (number !== 1) footer.append(button(text.back, () => history.back()));
+    footer.append(button(text.restart, restart));
+    const name = text.page(number);
+    show('page-screen', element('h1', 'page-heading', name), name, message, element('hr'), status, announcer, footer);
     const links = story.keepLinkOrder ? page.links.filter((link) => link[0] !== '') : shuffled(page.links);
     status.before(linkList(links));
-    if (page.timer > 0) startCountdown(page, status);
+    if (page.timer > 0 && timing() !== 'none') startCountdown(page, status, announcer);
     else status.hidden = true;
   }
 
   function render() {
     const match = /^#p([0-9]+)$/.exec(location.hash);
-    if (location.hash === '#end') showEnd('おわり');
-    else if (location.hash === '#missing') showEnd(story.forAuthor ? 'このページはまだありません' : 'おわり');
+    if (location.hash === '#end') showEnd(text.end);
+    else if (location.hash === '#missing') showEnd(story.forAuthor ? text.missing : text.end);
     else if (!match) showTitle();
     else if (pageOf(Number(match[1]))) showPage(Number(match[1]));
-    else showEnd('おわり');
+    else showEnd(text.end);
   }
 
   document.addEventListener('keydown', (event) => {

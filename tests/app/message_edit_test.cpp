@@ -1,5 +1,7 @@
 // The message box with a long paragraph held in pieces: the author sees and
 // edits one paragraph, the story gets exactly the text typed.
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -162,6 +164,81 @@ TEST_F(MessageEditTest, EveryEditIsReportedAsTheChangeItMadeToTheText)
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(none->removed, 0);
     EXPECT_TRUE(none->inserted.isEmpty());
+}
+
+// Every editing key Qt binds for a plain-text box, pressed at a piece
+// boundary, does to the message what it does in a box that holds the same
+// paragraph in one piece. Keys that move by visual lines or pages are left
+// out: the pieces wrap differently by design.
+TEST_F(MessageEditTest, EveryStandardKeyAtAPieceBoundaryActsAsInOneParagraph)
+{
+    using Key = QKeySequence::StandardKey;
+    struct Row {
+        const char* what;
+        QList<Key> keys;
+    };
+    const Row rows[] = {
+        {"next character", {Key::MoveToNextChar}},
+        {"previous character", {Key::MoveToPreviousChar}},
+        {"next word", {Key::MoveToNextWord}},
+        {"previous word", {Key::MoveToPreviousWord}},
+        {"two words back, one on", {Key::MoveToPreviousWord, Key::MoveToPreviousWord, Key::MoveToNextWord}},
+        {"select next character", {Key::SelectNextChar}},
+        {"select previous character", {Key::SelectPreviousChar}},
+        {"select next word", {Key::SelectNextWord}},
+        {"select previous word", {Key::SelectPreviousWord}},
+        {"select two words on", {Key::SelectNextWord, Key::SelectNextWord}},
+        {"select back and forth", {Key::SelectPreviousWord, Key::SelectNextWord, Key::SelectNextChar}},
+        {"start of text", {Key::MoveToStartOfDocument}},
+        {"select to end of text", {Key::SelectEndOfDocument}},
+        {"select all", {Key::SelectAll}},
+        {"delete", {Key::Delete}},
+        {"backspace", {Key::Backspace}},
+        {"delete start of word", {Key::DeleteStartOfWord}},
+        {"delete end of word", {Key::DeleteEndOfWord}},
+        {"delete two words back", {Key::DeleteStartOfWord, Key::DeleteStartOfWord}},
+        {"delete two words on", {Key::DeleteEndOfWord, Key::DeleteEndOfWord}},
+        {"select a word, delete", {Key::SelectPreviousWord, Key::Delete}},
+        {"delete a word, undo", {Key::DeleteStartOfWord, Key::Undo}},
+        {"delete a word, undo, redo", {Key::DeleteEndOfWord, Key::Undo, Key::Redo}},
+        {"backspace, undo, redo", {Key::Backspace, Key::Undo, Key::Redo}},
+        {"new paragraph", {Key::InsertParagraphSeparator}},
+        {"new paragraph, backspace", {Key::InsertParagraphSeparator, Key::Backspace}},
+        {"new line", {Key::InsertLineSeparator}},
+    };
+    // A paragraph of three pieces keeps the plain box quick.
+    text = Paragraph(280);
+    QPlainTextEdit plain;
+    plain.resize(box.size());
+    for (const bool atPieceStart : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (atPieceStart ? ", at a piece's start" : ", at a piece's end"));
+            box.setMessageText(text);
+            plain.setPlainText(text);
+            const qsizetype at = softOffset();
+            placeCursor(atPieceStart ? softBlock().position() : softBlock().position() - 1);
+            QTextCursor plainCursor = plain.textCursor();
+            plainCursor.setPosition(static_cast<int>(at));
+            plain.setTextCursor(plainCursor);
+            for (const Key key : row.keys) {
+                // Backspace is bound as a standard key only where it has a second binding.
+                const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+                const QKeyCombination combination =
+                    bindings.isEmpty() && key == Key::Backspace ? QKeyCombination(Qt::Key_Backspace) : bindings.value(0)[0];
+                ASSERT_NE(combination.key(), Qt::Key_unknown) << "no key for " << int(key);
+                QTest::keyClick(&box, combination.key(), combination.keyboardModifiers());
+                QTest::keyClick(&plain, combination.key(), combination.keyboardModifiers());
+            }
+            const QString inBox = box.messageText();
+            const QString inPlain = plain.toPlainText();
+            const auto differ = std::mismatch(inBox.begin(), inBox.end(), inPlain.begin(), inPlain.end());
+            EXPECT_TRUE(inBox == inPlain) << "lengths " << inBox.size() << " and " << inPlain.size()
+                                          << ", first difference at " << (differ.first - inBox.begin());
+            // Where the cursor and the selection are, as offsets in the message.
+            EXPECT_EQ(box.messageOffset(box.textCursor().position()), plain.textCursor().position());
+            EXPECT_EQ(box.messageOffset(box.textCursor().anchor()), plain.textCursor().anchor());
+        }
+    }
 }
 
 using LongMessageWindowTest = WindowTest;

@@ -1,12 +1,15 @@
 // The Tools menu's story map on the real window: one reused non-modal
 // window, a click on a page's box shows that page, and edits redraw the map
 // only after the author stops typing.
+#include <QAccessible>
 #include <QAction>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "map/map_scene.h"
 #include "map/story_map_window.h"
@@ -48,8 +51,156 @@ protected:
         return nullptr;
     }
 
+    // A press on `from` (scene), a move and a release on `to`, as a mouse drags.
+    void drag(QPointF from, QPointF to) const
+    {
+        map->View->ensureVisible(QRectF(from, to).normalized(), 10, 10);
+        QWidget* viewport = map->View->viewport();
+        const QPoint start = map->View->mapFromScene(from);
+        const QPoint end = map->View->mapFromScene(to);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, (start + end) / 2);
+        QTest::mouseMove(viewport, end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    }
+
+    QPointF centreOf(int pageNumber) const { return map->pageBox(pageNumber).center(); }
+
+    // A point of the scene with no box and no arrow near it.
+    QPointF emptySpace() const
+    {
+        const QRectF all = map->Scene->itemsBoundingRect();
+        return {all.right() + 60, all.bottom() + 60};
+    }
+
     StoryMapWindow* map = nullptr;
 };
+
+// Each edit on the map: the story after it, and one undo giving back every byte.
+TEST_F(StoryMapCommandTest, EditsOnTheMapAreStepsOfTheStorysHistory)
+{
+    const std::string to3 = "03 \x82\xD6";  // "03 へ"
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void(Story&)> expect;
+    };
+    const Case cases[] = {
+        {"a drag from a page onto another, the link text typed",
+         [this] {
+             drag(centreOf(2), centreOf(1));
+             ASSERT_NE(map->linkTextEditor(), nullptr);
+             QTest::keyClicks(map->linkTextEditor(), QStringLiteral("Again"));
+             QTest::keyClick(map->linkTextEditor(), Qt::Key_Return);
+         },
+         [](Story& s) { s.pages[1].links[1] = {"Again", 1}; }},
+        {"a drag onto another page, Escape takes the default text",
+         [this] {
+             drag(centreOf(1), centreOf(2));
+             ASSERT_NE(map->linkTextEditor(), nullptr);
+             QTest::keyClick(map->linkTextEditor(), Qt::Key_Escape);
+         },
+         [](Story& s) { s.pages[0].links[2] = {"02 \x82\xD6", 2}; }},
+        {"a drag onto empty space makes the first free page, linked",
+         [this] { drag(centreOf(2), emptySpace()); },
+         [&](Story& s) {
+             s.pages[2].message = "\x90\x56\x82\xB5\x82\xA2\x83\x79\x81\x5B\x83\x57";  // 新しいページ
+             s.pages[1].links[1] = {to3, 3};
+         }},
+        {"an arrow's head dragged onto another page",
+         [this] { drag(*map->arrowHead(1, 0), centreOf(12)); },
+         [](Story& s) { s.pages[0].links[0].target = 12; }},
+        {"an arrow chosen and deleted",
+         [this] {
+             const QPoint head = map->View->mapFromScene(*map->arrowHead(1, 1));
+             QTest::mouseClick(map->View->viewport(), Qt::LeftButton, {}, head);
+             QTest::keyClick(map->View, Qt::Key_Delete);
+         },
+         [](Story& s) { s.pages[0].links[1] = Link{}; }},
+        {"a double-click on empty space makes a new page",
+         [this] {
+             QTest::mouseDClick(map->View->viewport(), Qt::LeftButton, {},
+                                map->View->mapFromScene(emptySpace()));
+         },
+         [](Story& s) { s.pages[2].message = "\x90\x56\x82\xB5\x82\xA2\x83\x79\x81\x5B\x83\x57"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Story before = window->document().story();
+        const std::string bytes = window->document().fileBytes();
+        map->Refresh();
+        c.act();
+        Story expected = before;
+        c.expect(expected);
+        EXPECT_EQ(window->document().story(), expected);
+        action("undoAction")->trigger();
+        EXPECT_EQ(window->document().fileBytes(), bytes);
+    }
+}
+
+TEST_F(StoryMapCommandTest, RefusedMapEditsChangeNothingAndSayWhy)
+{
+    Story story = window->document().story();
+    for (int slot = 0; slot < LinkCount; ++slot)
+        story.pages[1].links[static_cast<std::size_t>(slot)] = {"full", 1};
+    window->document().replaceStory(story, QStringLiteral("fill"), 1);
+    map->Refresh();
+    const std::string bytes = window->document().fileBytes();
+    drag(centreOf(2), centreOf(1));
+    EXPECT_EQ(map->linkTextEditor(), nullptr);
+    drag(centreOf(2), emptySpace());
+    EXPECT_EQ(window->document().fileBytes(), bytes);
+    ASSERT_EQ(interaction.calls.size(), 2u);
+    EXPECT_EQ(interaction.calls[0].text, QStringLiteral("2 ページのリンクは 5 つとも使われています"));
+
+    // A page chosen and deleted asks first, as the Edit menu does; No keeps it.
+    QTest::mouseClick(map->View->viewport(), Qt::LeftButton, {}, map->View->mapFromScene(centreOf(2)));
+    interaction.yesNoCancelAnswers = {Interaction::Answer::No};
+    QTest::keyClick(map->View, Qt::Key_Delete);
+    EXPECT_EQ(window->document().fileBytes(), bytes);
+    EXPECT_EQ(interaction.calls.back().kind, "yesnocancel");
+}
+
+TEST_F(StoryMapCommandTest, EveryBoxAndArrowIsAnAccessibleObjectWithItsPlace)
+{
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(map->View);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("ストーリーマップ"));
+    QStringList names;
+    QRect two;
+    for (int i = 0; i < view->childCount(); ++i) {
+        QAccessibleInterface* child = view->child(i);
+        if (child->role() != QAccessible::Button && child->role() != QAccessible::Link)
+            continue;
+        names.append(child->text(QAccessible::Name));
+        if (names.back() == QStringLiteral("2 ページ: two"))
+            two = child->rect();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"1 ページ: start", "1 ページのリンク1 → 2 ページ", "1 ページのリンク2 → 12 ページ",
+                                  "12 ページ (中身なし)", "2 ページ: two", "2 ページのリンク1 → 1 ページ"}));
+    map->View->ensureVisible(map->pageBox(2));
+    const QPoint centre = map->View->viewport()->mapToGlobal(map->View->mapFromScene(centreOf(2)));
+    EXPECT_TRUE(two.contains(centre)) << "the box's place on screen";
+}
+
+TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
+{
+    map->View->setFocus();
+    QTest::keyClick(map->View, Qt::Key_Down);  // nothing chosen: page 1
+    EXPECT_EQ(map->View->choice(), (MapChoice{1, std::nullopt}));
+    QTest::keyClick(map->View, Qt::Key_Tab);
+    EXPECT_EQ(map->View->choice().page, 1);
+    EXPECT_TRUE(map->View->choice().slot.has_value());
+    QTest::keyClick(map->View, Qt::Key_Tab);
+    QTest::keyClick(map->View, Qt::Key_Tab);  // two arrows, then the page again
+    EXPECT_EQ(map->View->choice(), (MapChoice{1, std::nullopt}));
+    QTest::keyClick(map->View, Qt::Key_Down);
+    EXPECT_NE(map->View->choice().page, 1);
+    const int below = map->View->choice().page;
+    QTest::keyClick(map->View, Qt::Key_Return);
+    EXPECT_EQ(window->currentPage(), below - 1);
+}
 
 TEST_F(StoryMapCommandTest, OpensOneNonModalWindowWithThePagesOfTheStory)
 {

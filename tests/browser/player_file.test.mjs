@@ -56,6 +56,7 @@ const featurePages = {
   2: page({ message: 'Two', links: [['Back', 1]], timer: 3, timerTarget: 3 }),
   3: page({ message: 'Three', timer: 2, timerTarget: 100 }),
   4: page({ message: 'Four</script><script>document.title="x"</script>', links: [['</script>home', 1]] }),
+  5: page({ message: 'Five', links: [['Back', 1]], timer: 12, timerTarget: 1 }),
   9: page({ timer: 30, timerTarget: 1 }), // a timer alone is no content
 };
 
@@ -76,6 +77,7 @@ let featureUrl;
 let demoUrl;
 let orderedUrl;
 let authorUrl;
+let englishUrl;
 let loopbackUrl;
 let loopback;
 const loopbackRequests = [];
@@ -90,6 +92,7 @@ before(async () => {
   featureUrl = publish(storyFile, path.join(work, 'feature.html'));
   orderedUrl = publish(storyFile, path.join(work, 'ordered.html'), '--keep-link-order');
   authorUrl = publish(storyFile, path.join(work, 'author.html'), '--author-preview');
+  englishUrl = publish(storyFile, path.join(work, 'english.html'), '--keep-link-order', '--lang', 'en');
   demoUrl = publish(path.join(sourceDir, 'examples/demo/demo.qor'), path.join(work, 'demo.html'));
 
   // A server on the loopback address that a message tries to send the player to.
@@ -151,12 +154,19 @@ const hash = (p) => p.evaluate(() => location.hash);
 
 async function start(p, url) {
   await p.goto(url);
-  await p.getByRole('button', { name: 'はじめる' }).click();
+  await p.locator('.title-screen .actions button').first().click();
   await p.locator('.message').waitFor();
 }
 
 async function noHorizontalScroll(p) {
   return p.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
+}
+
+// Every axe-core rule, best practices included.
+async function violations(p) {
+  if (!(await p.evaluate(() => 'axe' in window))) await p.evaluate(axeSource);
+  const result = await p.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
 }
 
 async function seriousViolations(p) {
@@ -204,7 +214,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       await p.getByRole('link', { name: 'Go two' }).click();
       const countdown = p.locator('.countdown');
       assert.equal(await countdown.innerText(), '残り 3 秒');
-      assert.equal(await countdown.getAttribute('aria-live'), 'polite');
+      assert.equal(await countdown.getAttribute('role'), 'timer');
       await p.waitForFunction(() => document.querySelector('.countdown')?.textContent === '残り 2 秒');
       await p.waitForFunction(() => document.querySelector('.countdown')?.textContent === 'TimeOver!!', null, { timeout: 5000 });
       await p.waitForFunction(() => location.hash === '#p3', null, { timeout: 5000 });
@@ -249,7 +259,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.equal(await hash(p), '#p4');
       // "</script>" in the message and the link text neither breaks nor runs anything.
       assert.equal(await message(p), 'Four');
-      assert.equal(await p.title(), '森の冒険');
+      assert.equal(await p.title(), '森の冒険 - 4 ページ');
       assert.deepEqual(await linkTexts(p), ['home']);
 
       await p.reload();
@@ -339,3 +349,104 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
     });
   });
 }
+
+describe('player file for every player', () => {
+  const focused = (p) => p.evaluate(() => [document.activeElement.tagName, document.activeElement.textContent]);
+
+  test('from the keyboard alone: each screen\'s heading takes the focus and the window title names the screen', async () => {
+    const { p, done } = await session(desktop);
+    await p.goto(orderedUrl);
+    await p.keyboard.press('Tab');
+    assert.deepEqual(await focused(p), ['BUTTON', 'はじめる']);
+    await p.keyboard.press('Enter');
+    await p.waitForFunction(() => location.hash === '#p1');
+    assert.deepEqual(await focused(p), ['H1', '1 ページ']);
+    assert.equal(await p.title(), '森の冒険 - 1 ページ');
+    await p.keyboard.press('Tab');
+    assert.deepEqual(await focused(p), ['A', 'Go two']);
+    await p.keyboard.press('Enter');
+    await p.waitForFunction(() => location.hash === '#p2');
+    assert.deepEqual(await focused(p), ['H1', '2 ページ']);
+    assert.equal(await p.title(), '森の冒険 - 2 ページ');
+    await p.keyboard.press('Tab');
+    assert.deepEqual(await focused(p), ['A', 'Back']);
+    await p.keyboard.press('Enter'); // page 2's link to page 1
+    await p.waitForFunction(() => location.hash === '#p1');
+    assert.deepEqual(await focused(p), ['H1', '1 ページ']);
+    await p.keyboard.press('3'); // "Nowhere": a page without content ends the game
+    await p.waitForFunction(() => location.hash === '#end');
+    assert.deepEqual(await focused(p), ['H1', 'おわり']);
+    assert.equal(await p.title(), '森の冒険 - おわり');
+    await done(orderedUrl);
+  });
+
+  test('the countdown is announced at its start, at 10 and 5 seconds; a player may double it or turn it off', async () => {
+    const { p, done } = await session(desktop);
+    await p.clock.install();
+    await p.goto(featureUrl);
+    assert.equal(await p.getByRole('radio', { name: 'あり' }).isChecked(), true);
+    // Kept in the build folder for a person to look at.
+    const shots = path.join(path.dirname(path.dirname(qorBin)), 'screenshots');
+    fs.mkdirSync(shots, { recursive: true });
+    await p.screenshot({ path: path.join(shots, 'player-title-time-limit.png') });
+    await p.evaluate(() => { location.hash = '#p5'; });
+    await p.locator('.announcer').waitFor({ state: 'attached' });
+    await p.evaluate(() => {
+      window.heard = [document.querySelector('.announcer').textContent];
+      window.shown = new Set();
+      new MutationObserver(() => window.heard.push(document.querySelector('.announcer').textContent))
+        .observe(document.querySelector('.announcer'), { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => window.shown.add(document.querySelector('.countdown').textContent))
+        .observe(document.querySelector('.countdown'), { childList: true, characterData: true, subtree: true });
+    });
+    await p.clock.runFor(12500);
+    assert.deepEqual(await p.evaluate(() => window.heard), ['残り 12 秒', '残り 10 秒', '残り 5 秒', 'TimeOver!!']);
+    assert.equal(await p.evaluate(() => window.shown.size), 12, 'the count shows every second');
+    await p.clock.runFor(1000);
+    assert.equal(await hash(p), '#p1');
+
+    await p.evaluate(() => { location.hash = ''; });
+    await p.getByRole('radio', { name: '時間を2倍' }).check();
+    await p.evaluate(() => { location.hash = '#p5'; });
+    assert.equal(await p.locator('.countdown').innerText(), '残り 24 秒');
+    await p.reload();
+    assert.equal(await p.getByRole('radio', { name: '時間を2倍' }).isChecked(), true, 'the choice is remembered');
+    await p.getByRole('radio', { name: '時間制限なし' }).check();
+    await p.evaluate(() => { location.hash = '#p5'; });
+    await p.locator('.message').waitFor();
+    assert.equal(await p.locator('.countdown').isVisible(), false);
+    await p.clock.runFor(60000);
+    assert.equal(await hash(p), '#p5');
+    await done(featureUrl);
+  });
+
+  test('no accessibility fault on any screen, best practices included, in Japanese and in English', async () => {
+    for (const url of [demoUrl, englishUrl]) {
+      const { p, done } = await session(desktop);
+      await p.goto(url);
+      assert.deepEqual(await violations(p), [], `title screen of ${url}`);
+      await start(p, url);
+      assert.deepEqual(await violations(p), [], `page 1 of ${url}`);
+      await p.evaluate(() => { location.hash = '#end'; });
+      await p.locator('.end-screen').waitFor();
+      assert.deepEqual(await violations(p), [], `end screen of ${url}`);
+      await done(url);
+    }
+  });
+
+  test('in English the game speaks English', async () => {
+    const { p, done } = await session(desktop);
+    await p.goto(englishUrl);
+    assert.equal(await p.evaluate(() => document.documentElement.lang), 'en');
+    assert.deepEqual(await p.locator('.actions button').allInnerTexts(), ['Start']);
+    assert.equal(await p.getByRole('group', { name: 'Time limit' }).count(), 1);
+    await p.getByRole('button', { name: 'Start' }).click();
+    assert.equal(await p.title(), '森の冒険 - Page 1');
+    await p.getByRole('link', { name: 'Go two' }).click();
+    assert.equal(await p.locator('.countdown').innerText(), '3 seconds left');
+    assert.deepEqual(await p.locator('.actions button').allInnerTexts(), ['Back', 'Start over']);
+    await p.evaluate(() => { location.hash = '#end'; });
+    assert.equal(await p.locator('h1').innerText(), 'The End');
+    await done(englishUrl);
+  });
+});

@@ -42,11 +42,11 @@ protected:
     void Save(const qor::Story& story) const { qor::WriteFile(PathOf("story/s.qor"), qor::WriteStory(story), qor::InPlace); }
 
     // `qor check` from the temporary folder, so the story lies in a sub-folder.
-    CheckRun Run(const std::vector<std::string>& args) const
+    CheckRun Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const
     {
         std::vector<std::string> all{"check"};
         all.insert(all.end(), args.begin(), args.end());
-        return RunQor(all);
+        return RunQor(all, QOR_CLI_PATH, locale);
     }
 };
 
@@ -74,6 +74,31 @@ TEST_F(QorCheck, FindingsComeOneALineThenTheCounts)
               "page 41: warning: 1 ページからたどれるリンクやタイマーのどれもこのページに来ません\n"
               "page 41: note: リンクもタイマーもないページです (エンディング)\n"
               "1 error, 2 warnings, 1 note\n");
+}
+
+// Japanese in a Japanese or the C locale, English in any other; --json's codes stay.
+TEST_F(QorCheck, FindingsSpeakTheLocalesLanguage)
+{
+    qor::Story story = LoopStory();
+    story.pages[1].links[2] = {"on", 12};
+    story.pages[1].message = "<IMG SRC=\"gone.png\">";
+    Save(story);
+    const std::string japanese = "page 2: error: リンク3の行き先 12 ページには内容がありません\n"
+                                 "page 2: warning: メッセージの画像 gone.png がストーリーのフォルダにありません\n";
+    const std::string english = "page 2: error: link 3 leads to page 12, which has no content\n"
+                                "page 2: warning: the message's image gone.png is not in the story's folder\n";
+    const struct {
+        const char* locale;
+        const std::string& lines;
+    } cases[] = {{"ja_JP.UTF-8", japanese}, {"C", japanese}, {"POSIX", japanese}, {"C.UTF-8", japanese},
+                 {"en_US.UTF-8", english},  {"de_DE", english}, {"fr", english}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const CheckRun r = Run({"story/s.qor"}, c.locale);
+        EXPECT_EQ(r.out, c.lines + "1 error, 1 warning, 0 notes\n");
+        const nlohmann::json json = nlohmann::json::parse(Run({"story/s.qor", "--json"}, c.locale).out);
+        EXPECT_EQ(json["findings"][0]["type"], "link-to-empty-page");
+    }
 }
 
 TEST_F(QorCheck, WarningsAndNotesAloneExitZero)

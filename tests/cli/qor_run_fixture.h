@@ -34,10 +34,12 @@ protected:
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
     // Arguments need no quoting beyond single quotes (the tests choose them).
-    // `program` is the built qor unless a test runs a copy of it.
-    RunResult RunQor(const std::vector<std::string>& args, const std::string& program = QOR_CLI_PATH) const
+    // `program` is the built qor unless a test runs a copy of it; it runs in
+    // `locale`, whatever the machine's is.
+    RunResult RunQor(const std::vector<std::string>& args, const std::string& program = QOR_CLI_PATH,
+                     const std::string& locale = "C.UTF-8") const
     {
-        std::string command = "cd '" + dir_.string() + "' && '" + program + "'";
+        std::string command = "cd '" + dir_.string() + "' && LC_ALL='" + locale + "' '" + program + "'";
         for (const std::string& a : args)
             command += " '" + a + "'";
         command += " >stdout.txt 2>stderr.txt";

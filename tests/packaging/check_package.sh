@@ -75,6 +75,19 @@ for page in qor qor-maker; do
 done
 grep -q "^   convert" "$work/qor.txt" || fail "qor(1) has no section for the convert command"
 
+# Both languages: the desktop entry, the AppStream data and the window's manual page.
+for key in 'Name=QOR Maker' 'Name\[ja\]=QOR Maker' 'Comment=Write branching gamebooks' 'Comment\[ja\]=ウェブブラウザー'; do
+  grep -q "^$key" "$share/applications/$id.desktop" || fail "the desktop entry has no line $key"
+done
+for tag in '<name xml:lang="ja">' '<summary xml:lang="ja">' '<p xml:lang="ja">'; do
+  grep -qF "$tag" "$share/metainfo/$id.metainfo.xml" || fail "the AppStream data has no $tag"
+done
+expect_file -rw-r--r-- usr/share/man/ja/man1/qor-maker.1.gz
+if ! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/ja/man1/qor-maker.1.gz" >"$work/ja.txt" 2>"$work/ja.err" \
+   || [ -s "$work/ja.err" ] || ! grep -q "^名前" "$work/ja.txt" || grep -q '?' "$work/ja.txt"; then
+  fail "man -l ja/qor-maker.1.gz: $(cat "$work/ja.err") $(head -5 "$work/ja.txt")"
+fi
+
 # The MIME package builds a database in which *.qor is the story type.
 mkdir -p "$work/mime/packages" && cp "$share/mime/packages/$id.xml" "$work/mime/packages/"
 update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the MIME package"

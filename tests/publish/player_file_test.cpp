@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <QByteArray>
@@ -72,6 +73,38 @@ TEST(PlayerFile, CarriesPagesWithContentLinksAndCountdowns)
     EXPECT_THAT(file.html, HasSubstr("<title>テスト</title>"));
     EXPECT_THAT(file.html, HasSubstr(R"(<html lang="ja">)"));
     EXPECT_THAT(file.html, HasSubstr(R"(<meta name="viewport" content="width=device-width, initial-scale=1">)"));
+}
+
+// The game's own words follow the story's language unless one is chosen.
+TEST(PlayerFile, SpeaksTheStorysLanguageUnlessOneIsChosen)
+{
+    struct Case {
+        const char* what;
+        std::string title, message, linkText;
+        std::optional<Language> chosen;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {"ASCII only", "Forest", "Go <b>on</b>::now", "Left", std::nullopt, "en"},
+        {"a kanji in the title", "\x90\x58", "Go", "", std::nullopt, "ja"},
+        {"kana in a message", "Forest", "Hi \x82\xa0", "", std::nullopt, "ja"},
+        {"half-width kana in a link", "Forest", "", "\xb1", std::nullopt, "ja"},
+        {"an entity is no Japanese character", "Forest", "&#12354;", "", std::nullopt, "en"},
+        {"English chosen for Japanese text", "\x90\x58", "", "", Language::English, "en"},
+        {"Japanese chosen for English text", "Forest", "Go", "", Language::Japanese, "ja"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Story story;
+        story.title = c.title;
+        PageOf(story, 1).message = c.message;
+        PageOf(story, 2).links[3] = {c.linkText, 1};
+        const PlayerFile file = BuildPlayerFile(story, PlayerOptions{.language = c.chosen},
+                                                PlayerImages{"", IsSvgDocument}, DecodeStoryText);
+        EXPECT_THAT(file.html, HasSubstr(std::string("<html lang=\"") + c.lang + "\">"));
+        EXPECT_THAT(StoryJson(file), HasSubstr(std::string(R"("lang":")") + c.lang + "\""));
+        EXPECT_THAT(file.html, HasSubstr(std::string(c.lang) == "en" ? "Please turn on JavaScript" : "JavaScript を有効に"));
+    }
 }
 
 TEST(PlayerFile, NoStoryTextEndsTheDataScriptEarly)
