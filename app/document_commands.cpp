@@ -16,9 +16,10 @@
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/number_stepper.h"
 #include "app/save_state.h"
 #include "app/story_recovery.h"
-#include "app/up_down.h"
+#include "editor/error_text.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
 #include "publish/svg_document.h"
@@ -123,7 +124,7 @@ void MainWindow::registerFileType()
     try {
         seams_.registrar->RegisterFileType(StoryExtension);
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
     }
 }
 
@@ -217,7 +218,7 @@ bool MainWindow::writeStory(const std::function<void()>& write)
     try {
         write();
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
         return false;
     }
     if (recovery_)
@@ -336,7 +337,7 @@ void MainWindow::onExport()
         if (!skipped.empty())
             seams_.interaction->ShowMessage(SkippedImagesText(skipped));
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
     }
 }
 

@@ -11,7 +11,7 @@
 #include <QScopedValueRollback>
 
 #include "app/message_edit.h"
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 #include "encoding/sjis_text.h"
 
 namespace qor {

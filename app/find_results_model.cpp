@@ -12,7 +12,7 @@ FindResultsModel::Results SearchStory(const Story& story, const TextSearch& sear
     for (const FieldId& field : SearchedFields()) {
         if (FieldBytes(story, field).empty())
             continue;
-        QString shown = ShownText(story, field);
+        std::u16string shown = ShownText(story, field);
         const std::vector<TextMatch> found = FindInText(shown, field, search);
         if (found.empty())
             continue;
@@ -66,10 +66,11 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const
     case FieldColumn:
         return FieldName(match.field);
     case ContextColumn: {
-        const QString& text = results_.texts[static_cast<std::size_t>(results_.textOfMatch[row])];
+        const std::u16string& text = results_.texts[static_cast<std::size_t>(results_.textOfMatch[row])];
         const MatchContext context = ContextOf(text, match, role == Qt::ToolTipRole ? 200 : 30);
-        return (context.cutBefore ? QStringLiteral("...") : QString()) + context.before + context.match
-               + context.after + (context.cutAfter ? QStringLiteral("...") : QString());
+        return (context.cutBefore ? QStringLiteral("...") : QString()) + QString::fromStdU16String(context.before)
+               + QString::fromStdU16String(context.match) + QString::fromStdU16String(context.after)
+               + (context.cutAfter ? QStringLiteral("...") : QString());
     }
     default:
         return {};

@@ -2,6 +2,7 @@
 // The find window's list of results: one row per match with its page, its
 // field and the match in its line. The texts are made when a row is shown,
 // so ten thousand matches fill the list at once.
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -23,7 +24,7 @@ public:
     struct Results {
         std::vector<TextMatch> matches;
         std::vector<int> textOfMatch;  // index into texts for each match
-        std::vector<QString> texts;
+        std::vector<std::u16string> texts;
     };
     void setResults(Results results);
     const std::vector<TextMatch>& matches() const { return results_.matches; }

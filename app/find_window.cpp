@@ -119,9 +119,9 @@ void FindWindow::scheduleSearch()
 
 TextSearch FindWindow::currentSearch() const
 {
-    return TextSearch(patternEdit_->text(), {.regex = regexBox_->isChecked(),
-                                             .ignoreCase = !caseBox_->isChecked(),
-                                             .ignoreWidth = !widthBox_->isChecked()});
+    return TextSearch(patternEdit_->text().toStdU16String(), {.regex = regexBox_->isChecked(),
+                                                              .ignoreCase = !caseBox_->isChecked(),
+                                                              .ignoreWidth = !widthBox_->isChecked()});
 }
 
 QString FindWindow::problemText(const TextSearch& search) const
@@ -131,7 +131,7 @@ QString FindWindow::problemText(const TextSearch& search) const
     case TextSearch::Problem::EmptyPattern:
         break;
     case TextSearch::Problem::BadRegex:
-        return QStringLiteral("正規表現が正しくありません: %1").arg(search.errorText());
+        return QStringLiteral("正規表現が正しくありません: %1").arg(QString::fromStdString(search.errorText()));
     }
     return {};
 }
@@ -211,7 +211,7 @@ void FindWindow::replaceSelected()
     const TextSearch search = currentSearch();
     ReplaceResult result;
     try {
-        result = ReplaceOne(host_.story(), search, replacementEdit_->text(),
+        result = ReplaceOne(host_.story(), search, replacementEdit_->text().toStdU16String(),
                             results_->matches()[static_cast<std::size_t>(row)]);
     } catch (const SearchLimitError& e) {
         host_.interaction->ShowError(limitText(e));
@@ -238,7 +238,7 @@ void FindWindow::replaceAll()
     const Story story = host_.story();
     ReplaceResult result;
     try {
-        result = ReplaceAll(story, search, replacementEdit_->text());
+        result = ReplaceAll(story, search, replacementEdit_->text().toStdU16String());
     } catch (const SearchLimitError& e) {
         host_.interaction->ShowError(limitText(e));
         return;

@@ -33,8 +33,8 @@
 #include "app/box_history_redirect.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
+#include "app/number_stepper.h"
 #include "app/story_recovery.h"
-#include "app/up_down.h"
 #include "editor/file_browser_panel.h"
 #include "story/stored_form.h"
 
@@ -245,10 +245,10 @@ void MainWindow::buildControls()
 
     titleEdit = MakeEdit(client, "titleEdit", 14, 42, 315, 20);
     widthEdit = MakeEdit(client, "widthEdit", 137, 92, 51, 20);
-    widthSpinner = Place(new UpDown(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
+    widthSpinner = Place(new NumberStepper(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
                          "widthSpinner", 188, 92, 15, 20);
     heightEdit = MakeEdit(client, "heightEdit", 250, 92, 51, 20);
-    heightSpinner = Place(new UpDown(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
+    heightSpinner = Place(new NumberStepper(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
                           "heightSpinner", 301, 92, 15, 20);
 
     pageList = Place(new QListWidget(client), "pageList", 14, 160, 313, 329);
@@ -286,7 +286,7 @@ void MainWindow::buildControls()
     titleEdit->setValidator(new OneLineValidator(titleEdit));
 
     timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
-    timerSecondsSpinner = Place(new UpDown(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
+    timerSecondsSpinner = Place(new NumberStepper(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
                                 575, 467, 15, 20);
     timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20, listStyle);
 

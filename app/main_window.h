@@ -47,7 +47,7 @@ class Interaction;
 class MessageEdit;
 class StoryMapWindow;
 class StoryRecovery;
-class UpDown;
+class NumberStepper;
 
 // What the window needs from outside; the program passes the real ones,
 // tests scripted ones.
@@ -268,8 +268,8 @@ private:
     QLineEdit* titleEdit = nullptr;
     QLineEdit* widthEdit = nullptr;
     QLineEdit* heightEdit = nullptr;
-    UpDown* widthSpinner = nullptr;
-    UpDown* heightSpinner = nullptr;
+    NumberStepper* widthSpinner = nullptr;
+    NumberStepper* heightSpinner = nullptr;
     QListWidget* pageList = nullptr;
     MessageEdit* messageEdit = nullptr;
     QGroupBox* linkStyleGroup = nullptr;
@@ -277,7 +277,7 @@ private:
     std::array<QLineEdit*, LinkCount> linkTextEdits{};
     std::array<QComboBox*, LinkCount> linkTargetBoxes{};
     QLineEdit* timerSecondsEdit = nullptr;
-    UpDown* timerSecondsSpinner = nullptr;
+    NumberStepper* timerSecondsSpinner = nullptr;
     QComboBox* timerTargetBox = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* panelToggle = nullptr;

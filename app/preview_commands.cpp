@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/interaction.h"
+#include "editor/error_text.h"
 #include "generate/preview.h"
 #include "shell/document_opener.h"
 
@@ -25,7 +26,7 @@ void MainWindow::onPreview()
     try {
         WritePreview(document_->story(), linkStyle(), folder, storyImages());
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
         return;
     }
     openPreviewPage(folder, "index.htm");
@@ -42,7 +43,7 @@ void MainWindow::onPreviewFromPage()
     try {
         WritePreview(document_->story(), linkStyle(), folder, storyImages());
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
         return;
     }
     openPreviewPage(folder, StoryPageFileName(pageNumber));

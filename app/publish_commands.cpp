@@ -11,12 +11,13 @@
 
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
-#include "story/story_check.h"
+#include "editor/error_text.h"
 #include "encoding/sjis_text.h"
 #include "generate/preview.h"
 #include "publish/publish_game.h"
 #include "publish/svg_document.h"
 #include "shell/document_opener.h"
+#include "story/story_check.h"
 
 namespace qor {
 
@@ -117,7 +118,7 @@ void MainWindow::publish(PublishFormat format)
         warnings = PublishGame(story, playerOptions(false), storyFile, path, format);
     } catch (const std::exception& error) {
         interaction.ShowError(ErrorBoxText(
-                QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromUtf8(error.what()))));
+                QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error)))));
         return;
     }
 
@@ -172,7 +173,7 @@ void MainWindow::onPreviewPlayerFile()
         ConfinedFolder pages = OpenPagesFolder(folder, path);
         pages.Replace(PlayerPreviewFileName, file.html);
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
         return;
     }
     openPreviewPage(folder, PlayerPreviewFileName);

@@ -8,7 +8,7 @@
 #include "app/interaction.h"
 #include "editor/autosaver.h"
 #include "editor/recovery_copy.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/story_file.h"
 
 namespace qor {

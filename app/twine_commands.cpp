@@ -7,6 +7,7 @@
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
 #include "twine/twine_file.h"
@@ -90,7 +91,7 @@ void MainWindow::onExportTwee()
         if (!warnings.empty())
             seams_.interaction->ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(ErrorText(error));
     }
 }
 

@@ -22,8 +22,8 @@
 
 #include "app/interaction.h"
 #include "app/main_window.h"
+#include "platform/file_writing.h"
 #include "shell/document_opener.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace {
@@ -93,7 +93,7 @@ bool Measure(const Case& bench, int keysOverride)
     qor::Story story;
     story.pages[0].message = LongMessage(bench.bytes, bench.separator);
     const std::string file = (dir.path() + QStringLiteral("/long.qor")).toStdString();
-    qor::WriteWholeFile(file, qor::WriteStory(story));
+    qor::WriteFile(file, qor::WriteStory(story), qor::InPlace);
 
     SilentInteraction interaction;
     NoOpener opener;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "generate/html_export.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 namespace {
 

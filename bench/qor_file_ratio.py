@@ -5,7 +5,8 @@ usage: qor_file_ratio.py QOR [RUNS] [FOLDER]
 
   convert: `qor convert BIG.qor OUT.qor` (99 pages of 64 KiB messages, 6.5 MB)
            against `cp BIG.qor COPY.qor && sync COPY.qor` (a durable copy); bar 2.0x
-  export:  `qor export STORY.qor site/index.htm` over its previous export (99 pages of 2 KiB)
+  export:  `qor export STORY.qor site/index.htm` over its previous export (99 pages of 2 KiB, each
+           showing a JPEG image with a Japanese name, 扉01.jpg ..)
            against `cp -r` of the same pages over their previous copy; bar 1.2x
   export (changed): the same, each run exporting the other of two stories whose every page differs,
            against `cp -r` of the other of two page sets; bar 1.2x
@@ -26,12 +27,17 @@ import time
 PAGE_LINE_TAIL = ',"next",1,"",1,"",1,"",1,"",1,0,1\r\n'
 
 
-def story_bytes(message_size, fill="a"):
+def image_name(n):
+    return "扉%02d.jpg" % n
+
+
+def story_bytes(message_size, fill="a", images=False):
     lines = ['"benchmark",300,300\r\n']
     for n in range(1, 100):
-        body = ("page %02d " % n + fill * message_size)[:message_size]
+        image = "<IMG SRC=%s>" % image_name(n) if images else ""
+        body = (image + "page %02d " % n + fill * message_size)[:message_size]
         lines.append('"' + body + '"' + PAGE_LINE_TAIL.replace(",1,", ",%d," % (n % 99 + 1), 1))
-    return "".join(lines).encode("ascii")
+    return "".join(lines).encode("cp932")
 
 
 def run(cmd, cwd):
@@ -76,9 +82,12 @@ def main(argv):
         with open(os.path.join(work, "BIG.qor"), "wb") as f:
             f.write(story_bytes(64 * 1024))
         with open(os.path.join(work, "STORY.qor"), "wb") as f:
-            f.write(story_bytes(2 * 1024))
+            f.write(story_bytes(2 * 1024, images=True))
         with open(os.path.join(work, "OTHER.qor"), "wb") as f:
-            f.write(story_bytes(2 * 1024, "b"))
+            f.write(story_bytes(2 * 1024, "b", images=True))
+        for n in range(1, 100):
+            with open(os.path.join(work, image_name(n)), "wb") as f:
+                f.write(b"\xFF\xD8\xFF\xE0\x00\x10JFIF\x00" + bytes(1024))
         os.mkdir(os.path.join(work, "site"))
         os.mkdir(os.path.join(work, "copy"))
         subprocess.run([qor, "export", "STORY.qor", "site/index.htm"], cwd=work, check=True)

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
+#include "encoding/utf16.h"
 #include "search/story_replace.h"
 #include "search/story_search.h"
 
@@ -26,10 +27,10 @@ constexpr std::size_t MessageBytes = 64 * 1024;
 // `word` placed `occurrences` times in all, spread evenly over the pages.
 qor::Story LargeStory(const std::string& word, int occurrences)
 {
-    const std::string piece = qor::EncodeSjis(QString::fromUtf8("ソファの上に表がある。古い館の廊下::"))
+    const std::string piece = qor::EncodeSjisFromUtf8("ソファの上に表がある。古い館の廊下::")
                               + "<IMG SRC=\"door.jpg\" border=0> text ";
     qor::Story story;
-    story.title = qor::EncodeSjis(QString::fromUtf8("ソ表 benchmark"));
+    story.title = qor::EncodeSjisFromUtf8("ソ表 benchmark");
     const int perPage = occurrences / qor::PageCount;
     int left = occurrences - perPage * qor::PageCount;
     for (qor::Page& page : story.pages) {
@@ -46,7 +47,7 @@ qor::Story LargeStory(const std::string& word, int occurrences)
         }
         page.message.resize(MessageBytes, 'x');
         for (int k = 0; k < qor::LinkCount; ++k)
-            page.links[static_cast<std::size_t>(k)] = {qor::EncodeSjis(QString::fromUtf8("表のリンク")), k + 1};
+            page.links[static_cast<std::size_t>(k)] = {qor::EncodeSjisFromUtf8("表のリンク"), k + 1};
     }
     return story;
 }
@@ -54,7 +55,7 @@ qor::Story LargeStory(const std::string& word, int occurrences)
 // One message of about 6 MB on a single line, `word` in it `occurrences` times.
 qor::Story OneLineStory(const std::string& word, int occurrences)
 {
-    const std::string piece = qor::EncodeSjis(QString::fromUtf8("ソファの上に表がある。古い館の廊下 ")) + "text ";
+    const std::string piece = qor::EncodeSjisFromUtf8("ソファの上に表がある。古い館の廊下 ") + "text ";
     constexpr std::size_t bytes = 6u << 20;
     const std::size_t every = bytes / static_cast<std::size_t>(occurrences + 1);
     qor::Story story;
@@ -80,7 +81,7 @@ std::size_t FindWithContexts(const qor::Story& story, const qor::TextSearch& sea
     for (const qor::FieldId& field : qor::SearchedFields()) {
         if (qor::FieldBytes(story, field).empty())
             continue;
-        const QString text = qor::ShownText(story, field);
+        const std::u16string text = qor::ShownText(story, field);
         for (const qor::TextMatch& match : qor::FindInText(text, field, search))
             shown += static_cast<std::size_t>(qor::ContextOf(text, match).before.size()) > 0 ? 1 : 0;
     }
@@ -130,18 +131,18 @@ bool Report(const char* what, Timing t, double bar, const std::size_t& count)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-    const std::string word = qor::EncodeSjis(QString::fromUtf8("鍵"));
+    const std::string word = qor::EncodeSjisFromUtf8("鍵");
     const qor::Story story = LargeStory(word, 10000);
-    const QString key = QString::fromUtf8("鍵");
+    const std::u16string key = qor::Utf16FromUtf8("鍵");
     bool met = true;
 
     std::size_t count = 0;
     const qor::TextSearch plain(key, {});
     met &= Report("find a word", Time(rounds, [&] { count = qor::FindInStory(story, plain).size(); }), 30, count);
-    const qor::TextSearch rare(QString::fromUtf8("扉"), {});
+    const qor::TextSearch rare(qor::Utf16FromUtf8("扉"), {});
     met &= Report("find a word that is not there",
                   Time(rounds, [&] { count = qor::FindInStory(story, rare).size(); }), 30, count);
-    const qor::TextSearch regex(QString::fromUtf8("鍵|扉"), {.regex = true});
+    const qor::TextSearch regex(qor::Utf16FromUtf8("鍵|扉"), {.regex = true});
     Report("find a regular expression (no bar)", Time(rounds, [&] { count = qor::FindInStory(story, regex).size(); }),
            30, count);
     const qor::TextSearch folded(key, {.ignoreCase = true, .ignoreWidth = true});
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
            Time(rounds, [&] { count = qor::FindInStory(story, folded).size(); }), 30, count);
 
     met &= Report("replace a word that occurs 10,000 times", Time(rounds, [&] {
-                      count = static_cast<std::size_t>(qor::ReplaceAll(story, plain, QString::fromUtf8("錠")).count());
+                      count = static_cast<std::size_t>(qor::ReplaceAll(story, plain, qor::Utf16FromUtf8("錠")).count());
                   }),
                   100, count);
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/story_file.h"
 
 namespace {

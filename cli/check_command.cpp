@@ -1,6 +1,4 @@
 // qor check: the findings of the story check, as lines or as JSON.
-#include <QByteArray>
-#include <QString>
 
 #include <iostream>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Commands of the command-line tool `qor`; each gets the arguments after its name.
+// What the commands of `qor` share; each command gets the arguments after its name.
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -11,15 +11,6 @@
 namespace qor::cli {
 
 using Args = std::vector<std::string>;
-
-int RunConvert(const Args& args);
-int RunExport(const Args& args);
-int RunCheck(const Args& args);
-int RunMap(const Args& args);
-int RunFind(const Args& args);
-int RunReplace(const Args& args);
-int RunPublish(const Args& args);
-int RunRepair(const Args& args);
 
 // "0", "1" or "2" of --style; false for anything else.
 bool ParseLinkStyle(const std::string& value, LinkStyle& style);

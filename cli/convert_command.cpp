@@ -9,10 +9,13 @@
 #include <variant>
 
 #include "cli/commands.h"
-#include "cli/loaded_commands.h"
+#include "cli/story_json.h"
 #include "cli/terminal_text.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
+#include "twine/twine_file.h"
+#include "twine/twine_html_reader.h"
 
 namespace qor::cli {
 
@@ -69,43 +72,46 @@ void SaveStoryFileOf(const std::string& path, const ReadStory& story)
     std::visit([&path](const auto& read) { SaveStoryFile(path, StoryOf(read)); }, story);
 }
 
-// JSON needs Qt's Shift_JIS converter: its reader and writer are in the module
-// of loaded commands, which RunConvert has loaded before either is called.
 std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std::string&)
 {
-    std::optional<Story> story = LoadCommands("convert")->readJsonStory(path);
-    if (!story)
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, &reason)) {
+        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
         return std::nullopt;
-    return ReadStory(std::move(*story));
+    }
+    StoryJsonResult result = StoryFromJson(bytes);
+    if (!result.ok()) {
+        std::cerr << "qor convert: " << path << ": " << VisibleControls(result.error) << "\n";
+        return std::nullopt;
+    }
+    return ReadStory(std::move(*result.story));
 }
 
-bool WriteJson(const LoadedCommands& loaded, const std::string& path, const StoryFileFields& story,
-               std::string& error)
-{
-    return loaded.writeJsonStoryFields(path, story, error);
-}
-
-bool WriteJson(const LoadedCommands& loaded, const std::string& path, const Story& story, std::string& error)
-{
-    return loaded.writeJsonStory(path, story, error);
-}
-
+// The JSON goes into the new file as it is made, never whole in memory.
 void SaveJsonFile(const std::string& path, const ReadStory& story)
 {
-    std::string error;
-    const bool written = std::visit(
-        [&](const auto& read) { return WriteJson(*LoadCommands("convert"), path, StoryOf(read), error); }, story);
-    if (!written)
-        throw FileError(error, error);
+    std::visit(
+        [&path](const auto& read) {
+            WriteFile(path, [&read](const ByteSink& sink) { WriteStoryJson(StoryOf(read), sink); }, UserFile);
+        },
+        story);
 }
 
-// Twine's formats are in the module too: their texts are UTF-8.
+// Twine's formats hold UTF-8 texts.
 std::optional<ReadStory> ReadTwineFileOrReport(const std::string& path, const std::string& storyName)
 {
-    std::optional<Story> story = LoadCommands("convert")->readTwineStory(path, storyName);
-    if (!story)
+    twine::ImportResult result = twine::ImportTwineFile(path, storyName);
+    if (!result.ok()) {
+        std::cerr << "qor convert: " << result.error;
+        if (result.error.find(twine::SeveralStoriesReason) != std::string::npos)
+            std::cerr << "; pick one with --story NAME";
+        std::cerr << "\n";
         return std::nullopt;
-    return ReadStory(std::move(*story));
+    }
+    for (const std::string& warning : result.warnings)
+        std::cerr << "qor convert: warning: " << warning << "\n";
+    return ReadStory(std::move(*result.story));
 }
 
 Story CopiedStory(const Story& story)
@@ -133,26 +139,24 @@ Story CopiedStory(const StoryFileFields& fields)
 
 void SaveTweeFile(const std::string& path, const ReadStory& story)
 {
-    std::string error;
     const Story whole = std::visit([](const auto& read) { return CopiedStory(StoryOf(read)); }, story);
-    if (!LoadCommands("convert")->writeTweeStory(path, whole, error))
-        throw FileError(error, error);
+    for (const std::string& warning : twine::WriteTweeFile(path, whole))
+        std::cerr << "qor convert: warning: " << warning << "\n";
 }
 
 struct StoryFormat {
     const char* extension;  // lower case, with the dot
     StoryReader read;
     StoryWriter write;
-    bool loaded;  // reader and writer are in the module of loaded commands
 };
 
 const StoryFormat formats[] = {
-    {".qor", ReadStoryFileOrReport, SaveStoryFileOf, false},
-    {".json", ReadJsonFileOrReport, SaveJsonFile, true},
-    {".twee", ReadTwineFileOrReport, SaveTweeFile, true},
-    {".tw", ReadTwineFileOrReport, SaveTweeFile, true},
-    {".html", ReadTwineFileOrReport, nullptr, true},
-    {".htm", ReadTwineFileOrReport, nullptr, true},
+    {".qor", ReadStoryFileOrReport, SaveStoryFileOf},
+    {".json", ReadJsonFileOrReport, SaveJsonFile},
+    {".twee", ReadTwineFileOrReport, SaveTweeFile},
+    {".tw", ReadTwineFileOrReport, SaveTweeFile},
+    {".html", ReadTwineFileOrReport, nullptr},
+    {".htm", ReadTwineFileOrReport, nullptr},
 };
 
 const StoryFormat* FormatOf(const std::string& path)
@@ -215,11 +219,9 @@ int RunConvert(const Args& args)
 
     // Another format written over the input (a link to it, or its second name) would lose the story.
     if (in != out && IsSameFile(args[0], args[1])) {
-        std::cerr << "qor convert: " << FileError::WouldReplaceStory(args[1]).Describe() << "\n";
+        std::cerr << "qor convert: " << WouldReplaceStory(args[1]).Describe() << "\n";
         return 1;
     }
-    if ((in->loaded || out->loaded) && LoadCommands("convert") == nullptr)
-        return 1;
     const std::optional<ReadStory> story = in->read(paths[0], storyName);
     if (!story)
         return 1;

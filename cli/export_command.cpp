@@ -1,15 +1,13 @@
 // qor export: the game pages of a story file, as the HTML export writes them.
-#include <algorithm>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "cli/commands.h"
-#include "cli/loaded_commands.h"
 #include "cli/terminal_text.h"
-#include "generate/html_export.h"
-#include "story/file_io.h"
 #include "encoding/sjis_codec.h"
+#include "generate/html_export.h"
+#include "platform/file_error.h"
+#include "publish/svg_document.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -49,18 +47,6 @@ std::string ImageNameToUtf8(std::string_view sjis)
     return DecodeSjisToUtf8(sjis);
 }
 
-// Only .svg files need the module of loaded commands (Qt's XML parser).
-bool NeedsLoadedCommands(const Story& story)
-{
-    const std::vector<std::string> names = StoryImageNames(story);
-    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return HasSvgExtension(name); });
-}
-
-bool IsSvg(std::string_view bytes)
-{
-    return LoadCommands("export")->isSvgDocument(bytes);
-}
-
 } // namespace
 
 int RunExport(const Args& args)
@@ -85,11 +71,8 @@ int RunExport(const Args& args)
         return 1;
     }
 
-    const bool loaded = NeedsLoadedCommands(*read.story);
-    if (loaded && LoadCommands("export") == nullptr)
-        return 1;
     try {
-        const ImageSource images{qor::StoryFolderOf(storyPath), ImageNameToUtf8, loaded ? SvgCheck(IsSvg) : SvgCheck()};
+        const ImageSource images{qor::StoryFolderOf(storyPath), ImageNameToUtf8, IsSvgDocument};
         for (const SkippedImage& image : ExportStory(*read.story, style, storyPath, indexPath, images))
             std::cerr << "qor export: warning: " << VisibleControls(SkippedImageEnglish(image)) << "\n";
     } catch (const FileError& e) {

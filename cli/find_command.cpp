@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/search_output.h"
 #include "cli/terminal_text.h"
+#include "encoding/utf16.h"
 
 namespace qor::cli {
 
@@ -78,7 +79,7 @@ int RunFind(const Args& args)
         for (const FieldId& field : SearchedFields()) {
             if (FieldBytes(*story, field).empty())
                 continue;
-            const QString shown = ShownText(*story, field);
+            const std::u16string shown = ShownText(*story, field);
             for (const TextMatch& match : FindInText(shown, field, *search)) {
                 ++count;
                 const MatchContext context = ContextOf(shown, match);
@@ -92,9 +93,11 @@ int RunFind(const Args& args)
                                 {"line", match.line},
                                 {"start", match.start},
                                 {"length", match.length},
-                                {"match", shown.mid(match.start, match.length).toStdString()},
-                                {"before", context.before.toStdString()},
-                                {"after", context.after.toStdString()}});
+                                {"match", Utf8FromUtf16(std::u16string_view(shown).substr(
+                                                  static_cast<std::size_t>(match.start),
+                                                  static_cast<std::size_t>(match.length)))},
+                                {"before", Utf8FromUtf16(context.before)},
+                                {"after", Utf8FromUtf16(context.after)}});
             }
         }
     } catch (const SearchLimitError& e) {

@@ -9,7 +9,8 @@
 #include "map/map_dot.h"
 #include "map/map_layout.h"
 #include "map/story_map.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 
@@ -68,14 +69,14 @@ int RunMap(const Args& args)
         return 1;
     }
     if (IsSameFile(storyPath, outPath)) {
-        std::cerr << "qor map: " << FileError::WouldReplaceStory(outPath).Describe() << "\n";
+        std::cerr << "qor map: " << WouldReplaceStory(outPath).Describe() << "\n";
         return 1;
     }
     // The map marks no images, so the check need not look for their files.
     const StoryMap map = BuildStoryMap(*read.story, CheckStory(*read.story, std::string()));
     try {
         const std::string text = svg ? RenderStoryMapSvg(map) : WriteMapDot(map);
-        ReplaceFileAtomically(outPath, text);
+        WriteFile(outPath, text, UserFile);
     } catch (const MapLayoutError& e) {
         std::cerr << "qor map: " << e.what() << "\n";
         return 1;

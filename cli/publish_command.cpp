@@ -5,8 +5,8 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "platform/file_error.h"
 #include "publish/publish_game.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::cli {

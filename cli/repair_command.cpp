@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 
 #include "cli/commands.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
+#include "platform/file_reading.h"
 #include "story/story_file.h"
 #include "story/story_repair.h"
 

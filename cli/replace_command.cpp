@@ -1,5 +1,6 @@
 // qor replace STORY.qor PATTERN REPLACEMENT: replaces every match and writes
 // the story back whole (or to -o OUT), or with --dry-run shows what would change.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -8,8 +9,9 @@
 #include "cli/commands.h"
 #include "cli/search_output.h"
 #include "cli/terminal_text.h"
+#include "encoding/utf16.h"
+#include "platform/file_error.h"
 #include "search/story_replace.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::cli {
@@ -64,16 +66,17 @@ std::string RefusalText(FieldId field)
 void PrintDryRun(const Story& story, const std::vector<Replacement>& replaced)
 {
     const FieldId* shownField = nullptr;
-    QString shown;
+    std::u16string shown;
     for (const Replacement& r : replaced) {
         if (!shownField || !(*shownField == r.match.field)) {
             shownField = &r.match.field;
             shown = ShownText(story, r.match.field);
         }
         const MatchContext context = ContextOf(shown, r.match);
+        std::u16string replacement = r.text;
+        std::replace(replacement.begin(), replacement.end(), u'\n', u'\u21B5');
         std::cout << MatchPlace(r.match) << ": " << VisibleControls(ContextLine(context, context.match)) << " -> "
-                  << VisibleControls(ContextLine(context, QString(r.text).replace(QLatin1Char('\n'), QChar(0x21B5))))
-                  << "\n";
+                  << VisibleControls(ContextLine(context, replacement)) << "\n";
     }
 }
 
@@ -122,7 +125,7 @@ int RunReplace(const Args& args)
 
     std::optional<ReplaceResult> replaced;
     try {
-        replaced = ReplaceAll(*story, *search, QString::fromStdString(call.operands[2]));
+        replaced = ReplaceAll(*story, *search, Utf16FromUtf8(call.operands[2]));
     } catch (const SearchLimitError& e) {
         std::cerr << "qor replace: " << e.what() << "; nothing was replaced\n";
         return UsageExit;

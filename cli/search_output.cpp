@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/terminal_text.h"
+#include "encoding/utf16.h"
 
 #include "story/story_file.h"
 
@@ -45,9 +46,9 @@ SearchCall ParseSearchCall(const std::vector<std::string>& args, const OptionTak
 
 std::optional<TextSearch> SearchOrReport(const std::string& command, const SearchCall& call)
 {
-    TextSearch search(QString::fromStdString(call.operands.at(1)), call.options);
+    TextSearch search(Utf16FromUtf8(call.operands.at(1)), call.options);
     if (!search.isValid()) {
-        std::cerr << "qor " << command << ": " << search.errorText().toStdString() << "\n";
+        std::cerr << "qor " << command << ": " << search.errorText() << "\n";
         return std::nullopt;
     }
     return search;
@@ -58,10 +59,12 @@ std::string MatchPlace(const TextMatch& match)
     return std::to_string(match.field.page) + ":" + FieldKey(match.field) + ":" + std::to_string(match.line);
 }
 
-std::string ContextLine(const MatchContext& context, const QString& shownMatch)
+std::string ContextLine(const MatchContext& context, std::u16string_view shownMatch)
 {
-    return (context.cutBefore ? "..." : "") + (context.before + shownMatch + context.after).toStdString()
-           + (context.cutAfter ? "..." : "");
+    std::u16string line = context.before;
+    line += shownMatch;
+    line += context.after;
+    return (context.cutBefore ? "..." : "") + Utf8FromUtf16(line) + (context.cutAfter ? "..." : "");
 }
 
 std::optional<Story> LoadStoryOrReport(const std::string& command, const std::string& path)

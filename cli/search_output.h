@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QString>
-
 #include "search/story_search.h"
 #include "story/story.h"
 
@@ -38,7 +36,7 @@ std::string MatchPlace(const TextMatch& match);
 
 // The match in its line, "..." where the line goes on, with `shownMatch` in
 // place of the matched text (a replacement, for a dry run).
-std::string ContextLine(const MatchContext& context, const QString& shownMatch);
+std::string ContextLine(const MatchContext& context, std::u16string_view shownMatch);
 
 // The story, or nullopt after "qor COMMAND: <why it does not load>" on standard error.
 std::optional<Story> LoadStoryOrReport(const std::string& command, const std::string& path);

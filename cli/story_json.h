@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "story/story.h"
 #include "story/story_file.h"
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "editor/error_text.h"
 #include "editor/recovery_copy.h"
 
 namespace qor {
@@ -40,7 +41,7 @@ void Autosaver::writeCopy()
         copy_.write(storyBytes_());
         emit copyWritten();
     } catch (const std::exception& error) {
-        emit writeFailed(QString::fromUtf8(error.what()));
+        emit writeFailed(QString::fromStdString(ErrorText(error)));
     }
 }
 

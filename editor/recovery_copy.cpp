@@ -7,7 +7,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 
 namespace qor {
 
@@ -203,12 +204,12 @@ void RecoveryCopy::write(std::string_view bytes)
 {
     if (!isClaimed())
         throw FileError::CannotCreate(LocalPath(folder_));
-    WriteFileAtomically(LocalPath(path_), bytes, AtomicWriteOptions{.followLink = false, .durable = true});
+    WriteFile(LocalPath(path_), bytes, WriteOptions{.followLink = false, .durable = true});
     // Which story the copy is of, for the offer at a start without a story.
     const QString note = StoryNoteOf(path_);
     if (!storyPath_.isEmpty() && !QFileInfo::exists(note))
-        WriteFileAtomically(LocalPath(note), QFile::encodeName(storyPath_).toStdString(),
-                            AtomicWriteOptions{.followLink = false, .durable = false});
+        WriteFile(LocalPath(note), QFile::encodeName(storyPath_).toStdString(),
+                            WriteOptions{.followLink = false, .durable = false});
 }
 
 void RecoveryCopy::remove()

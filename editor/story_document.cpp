@@ -10,8 +10,8 @@
 
 #include "editor/image_drop.h"
 #include "editor/page_operations.h"
-#include "story/story_file.h"
 #include "story/stored_form.h"
+#include "story/story_file.h"
 
 namespace qor {
 
@@ -526,6 +526,11 @@ void StoryDocument::saveAs(const std::string& path)
     saved_ = story_;
     undoStack_->setClean();
     updateModified();
+}
+
+std::string WindowCaption(const std::string& fileName)
+{
+    return "QOR Maker - " + fileName + "[編集中]";
 }
 
 } // namespace qor

@@ -154,4 +154,8 @@ private:
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
+// Caption of the main window for a story file name. File names and the
+// program's own messages are UTF-8, as the desktop gives and shows them.
+std::string WindowCaption(const std::string& fileName);
+
 } // namespace qor

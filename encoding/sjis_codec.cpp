@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "encoding/sjis.h"
+#include "encoding/utf16.h"
 
 namespace qor {
 
@@ -81,6 +83,72 @@ std::size_t AppendUtf8(char16_t unit, char* out)
     return 3;
 }
 
+// The UTF-8 of each byte and pair whose character encodes back to the same
+// bytes, packed with its length in the top byte; 0 for every other (no
+// character, or one that encodes to other bytes). One look-up a character
+// where decoding and checking take three.
+struct ExactUtf8 {
+    std::array<std::uint32_t, 256> single{};
+    std::array<std::array<std::uint32_t, 189>, 60> pairs{};
+    // Every ASCII byte but the three controls the table swaps stands for itself.
+    bool asciiKept = false;
+};
+
+// Whether any of the eight bytes in `bytes` is `byte`.
+bool HasByte(std::uint64_t bytes, unsigned char byte)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t x = bytes ^ (ones * byte);
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+}
+
+bool IsSwappedControl(unsigned byte)
+{
+    return byte == 0x1A || byte == 0x1C || byte == 0x7F;
+}
+
+// Eight bytes of ASCII that stand for themselves.
+bool IsKeptAscii(std::uint64_t bytes)
+{
+    return (bytes & 0x8080808080808080) == 0 && !HasByte(bytes, 0x1A) && !HasByte(bytes, 0x1C)
+           && !HasByte(bytes, 0x7F);
+}
+
+std::uint32_t ExactPacked(char16_t unit, std::uint16_t code)
+{
+    if (unit == Unassigned || FormTable()[unit] != code)
+        return 0;
+    char bytes[3] = {};
+    const std::size_t length = AppendUtf8(unit, bytes);
+    return static_cast<std::uint32_t>(length) << 24 | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16
+           | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8
+           | static_cast<unsigned char>(bytes[0]);
+}
+
+const ExactUtf8& ExactUtf8Table()
+{
+    static const std::unique_ptr<const ExactUtf8> table = [] {
+        auto made = std::make_unique<ExactUtf8>();
+        for (unsigned byte = 0; byte < 256; ++byte)
+            made->single[byte] = ExactPacked(SingleUnits[byte], static_cast<std::uint16_t>(byte));
+        made->asciiKept = true;
+        for (unsigned byte = 0; byte < 0x80; ++byte)
+            made->asciiKept = made->asciiKept && (IsSwappedControl(byte) || made->single[byte] == (1u << 24 | byte));
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsSjisLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (IsSjisTrailByte(static_cast<unsigned char>(trail)))
+                    made->pairs[LeadIndex(static_cast<unsigned char>(lead))][trail - 0x40] =
+                            ExactPacked(PairUnit(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
+                                        static_cast<std::uint16_t>(lead << 8 | trail));
+            }
+        }
+        return made;
+    }();
+    return *table;
+}
+
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -126,6 +194,34 @@ std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t
     return units;
 }
 
+std::u16string DecodeSjisToUtf16(std::string_view bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(DecodeSjisUnits(bytes, text.data(), nullptr, LoneLeadByte::Substitute));
+    return text;
+}
+
+std::u16string DecodeSjisToUtf16(std::string_view bytes, std::vector<std::uint32_t>& unitStarts)
+{
+    // A text ending in a lead byte has always been read a character at a
+    // time, where a lead byte alone gives nothing; any other as a whole.
+    const bool endsInLoneLead = !bytes.empty() && IsSjisLeadByte(static_cast<unsigned char>(bytes.back()))
+                                && [&] {
+                                       std::size_t pos = 0;
+                                       while (pos + SjisCharLength(bytes, pos) < bytes.size())
+                                           pos += SjisCharLength(bytes, pos);
+                                       return SjisCharLength(bytes, pos) == 1;
+                                   }();
+    std::u16string text(bytes.size(), u'\0');
+    unitStarts.resize(bytes.size() + 1);
+    const std::size_t units = DecodeSjisUnits(bytes, text.data(), unitStarts.data(),
+                                              endsInLoneLead ? LoneLeadByte::Drop : LoneLeadByte::Substitute);
+    text.resize(units);
+    unitStarts.resize(units);
+    unitStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    return text;
+}
+
 std::string DecodeSjisToUtf8(std::string_view bytes, bool* undecodable)
 {
     return DecodeSjisToUtf8(bytes, LoneLeadByte::Replace, undecodable);
@@ -154,7 +250,7 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
         utf8.append(sjis);
         return true;
     }
-    const auto& forms = FormTable();
+    const ExactUtf8& table = ExactUtf8Table();
     const std::size_t start = utf8.size();
     // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS.
     utf8.resize(start + sjis.size() * 3);
@@ -162,24 +258,39 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
     const auto* in = reinterpret_cast<const unsigned char*>(sjis.data());
     const auto* end = in + sjis.size();
     while (in < end) {
-        char16_t unit = 0;
-        std::uint16_t code = 0;
-        if (IsSjisLeadByte(*in)) {
-            if (in + 1 == end || !IsSjisTrailByte(in[1]))
+        // Runs of plain ASCII (tags, English) eight bytes at a time.
+        if (*in < 0x80 && table.asciiKept) {
+            std::uint64_t eight = 0;
+            while (end - in >= 8 && (std::memcpy(&eight, in, 8), IsKeptAscii(eight))) {
+                std::memcpy(out, in, 8);
+                in += 8;
+                out += 8;
+            }
+            if (in == end)
                 break;
-            unit = PairUnit(in[0], in[1]);
-            code = static_cast<std::uint16_t>(in[0] << 8 | in[1]);
+        }
+        std::uint32_t packed = 0;
+        if (IsSjisLeadByte(*in)) {
+            if (in + 1 == end)
+                break;
+            if (in[1] >= 0x40 && in[1] <= 0xFC)
+                packed = table.pairs[LeadIndex(in[0])][in[1] - 0x40];
             in += 2;
         } else {
-            unit = SingleUnits[*in];
-            code = *in;
+            packed = table.single[*in];
             in += 1;
         }
-        if (unit == Unassigned || forms[unit] != code) {
+        if (packed == 0) {
             in = nullptr;
             break;
         }
-        out += AppendUtf8(unit, out);
+        const std::size_t length = packed >> 24;
+        out[0] = static_cast<char>(packed & 0xFF);
+        if (length > 1)
+            out[1] = static_cast<char>(packed >> 8 & 0xFF);
+        if (length > 2)
+            out[2] = static_cast<char>(packed >> 16 & 0xFF);
+        out += length;
     }
     if (in != end) {
         utf8.resize(start);
@@ -232,40 +343,7 @@ std::string EncodeSjisFromUtf8(std::string_view utf8)
     // drops one byte order mark at the start.
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
-    std::u16string text;
-    text.reserve(utf8.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t size = utf8.size();
-    for (std::size_t pos = 0; pos < size;) {
-        const unsigned char c = in[pos];
-        const std::size_t length = c < 0x80                 ? 1
-                                   : c >= 0xC2 && c <= 0xDF ? 2
-                                   : c >= 0xE0 && c <= 0xEF ? 3
-                                   : c >= 0xF0 && c <= 0xF4 ? 4
-                                                            : 0;
-        char32_t codePoint = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-        bool valid = length != 0 && pos + length <= size;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (in[pos + k] & 0xC0) == 0x80;
-            codePoint = codePoint << 6 | (in[pos + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are malformed too.
-        valid = valid && !(length == 3 && codePoint < 0x800) && !(length == 4 && codePoint < 0x10000)
-                && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
-        if (!valid) {
-            text += u'\uFFFD';
-            ++pos;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(codePoint);
-        }
-        pos += length;
-    }
-    return EncodeSjisFromUtf16(text);
+    return EncodeSjisFromUtf16(Utf16FromUtf8(utf8));
 }
 
 } // namespace qor

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qor {
 
@@ -25,6 +26,13 @@ enum class LoneLeadByte {
 // character (or a lead byte no trail byte).
 std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t* unitStarts,
                             LoneLeadByte loneLead, bool* undecodable = nullptr);
+
+// The text of stored bytes as the window's text boxes hold it, a lone lead
+// byte U+001A. With `unitStarts`: where the bytes of each unit start, and the
+// end of the bytes after the last (a lead byte alone at the very end then
+// gives nothing).
+std::u16string DecodeSjisToUtf16(std::string_view bytes);
+std::u16string DecodeSjisToUtf16(std::string_view bytes, std::vector<std::uint32_t>& unitStarts);
 
 // UTF-8 of Shift_JIS bytes, for pages and files that are UTF-8. Bytes that do
 // not decode become U+FFFD or U+001A and, when given, set *undecodable.

@@ -1,7 +1,7 @@
 #include "generate/game_pages.h"
 
-#include "story/file_io.h"
 #include "encoding/sjis.h"
+#include "platform/file_error.h"
 #include "story/stored_form.h"
 
 namespace qor {
@@ -9,9 +9,9 @@ namespace qor {
 namespace {
 
 // Fixed Japanese texts of the pages, as their Shift_JIS bytes (this source is UTF-8).
-constexpr std::string_view Hajimemasu = "\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB7";  // はじめます
-constexpr std::string_view Ato = "\x82\xA0\x82\xC6";                                  // あと
-constexpr std::string_view Byou = "\x95\x62";                                         // 秒
+constexpr std::string_view StartLinkText = "\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB7";  // はじめます: the index page's link
+constexpr std::string_view CountdownBefore = "\x82\xA0\x82\xC6";  // あと: the status line's countdown, before the number
+constexpr std::string_view SecondsUnit = "\x95\x62";                // 秒: after it
 constexpr std::string_view WideSpace = "\x81\x40";                                    // full-width space
 
 constexpr std::string_view Crlf = "\r\n";
@@ -97,9 +97,9 @@ std::string BuildIndexPage(const Story& story)
     out += ",height=";
     out += std::to_string(story.height);
     out += R"(")' onmouseover="window.status = ')";
-    out += Hajimemasu;
+    out += StartLinkText;
     out += R"('; return true;">)";
-    out += Hajimemasu;
+    out += StartLinkText;
     out += "</A></CENTER>";
     out += Crlf;
     AppendLine(out, "</BODY>");
@@ -206,9 +206,9 @@ std::string BuildStoryPage(const Story& story, int pageNumber, LinkStyle style)
         }
         AppendLine(out, "}else{");
         out += "status=\"";
-        out += Ato;
+        out += CountdownBefore;
         out += "\"+counter+\"";
-        out += Byou;
+        out += SecondsUnit;
         out += "\";";
         out += Crlf;
         AppendLine(out, R"js(TimerID=setTimeout("TimeOver()",1000);)js");

@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
+#include "story/story_file.h"
 
 namespace qor {
 
@@ -34,7 +35,7 @@ void RefuseWritingOverStory(const Story& story, const std::string& storyPath, co
         return;
     const auto refuse = [&](const std::string& name) {
         if (folder.Holds(name, storyFile.st_dev, storyFile.st_ino))
-            throw FileError::WouldReplaceStory(folder.PathOf(name));
+            throw WouldReplaceStory(folder.PathOf(name));
     };
     refuse(indexName);
     for (int n = 1; n <= PageCount; ++n) {

@@ -10,7 +10,7 @@
 
 #include "encoding/sjis.h"
 #include "generate/player_assets.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
 #include "story/story_check.h"
 
 namespace qor {

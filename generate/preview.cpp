@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 
 namespace qor {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 namespace qor {
 

@@ -1,8 +1,8 @@
 #pragma once
-// The Graphviz functions the map layout calls, bound one of two ways: linked
-// (qor_graphviz_linked: the command-line tool) or loaded on first use
-// (qor_graphviz_loaded: the window, which starts faster without Graphviz until
-// the map is first shown). Each function keeps Graphviz's name and type.
+// The Graphviz functions the map layout calls, bound the way the build chose
+// (QOR_GRAPHVIZ_BINDING: graphviz_loaded.cpp loads Graphviz when the first map
+// is laid out, graphviz_linked.cpp links it). Each function keeps Graphviz's
+// name and type.
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 

@@ -1,8 +1,15 @@
 #include "map/map_layout.h"
 
-#include <QProcess>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 
@@ -80,18 +87,75 @@ private:
     Agraph_t* graph_;
 };
 
+// A file in a private temporary folder, removed with it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qor-map-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw MapLayoutError("no temporary folder for dot -Tsvg");
+        path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// dot -Tsvg on files rather than pipes: nothing to interleave, no way to block on a full pipe.
 std::string SvgFromChildProcess(const std::string& dot)
 {
-    QProcess process;
-    process.start(QStringLiteral("dot"), {QStringLiteral("-Tsvg")});
-    if (!process.waitForStarted())
+    const ScratchFolder scratch;
+    const std::string in = scratch.file("map.dot");
+    const std::string out = scratch.file("map.svg");
+    const std::string errors = scratch.file("errors.txt");
+    if (FILE* file = std::fopen(in.c_str(), "wb")) {
+        const bool written = std::fwrite(dot.data(), 1, dot.size(), file) == dot.size();
+        if (std::fclose(file) != 0 || !written)
+            throw MapLayoutError("cannot write the map for dot -Tsvg");
+    } else {
+        throw MapLayoutError("cannot write the map for dot -Tsvg");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {"dot", "-Tsvg", "-o", out.c_str(), in.c_str(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "dot", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         throw MapLayoutError("neither Graphviz's library nor the dot program can write SVG");
-    process.write(dot.data(), static_cast<qint64>(dot.size()));
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw MapLayoutError("dot -Tsvg failed: " + process.readAllStandardError().trimmed().toStdString());
-    return process.readAllStandardOutput().toStdString();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string reason = ReadFile(errors);
+        while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+            reason.pop_back();
+        throw MapLayoutError("dot -Tsvg failed: " + reason);
+    }
+    return ReadFile(out);
 }
 
 } // namespace
@@ -104,10 +168,10 @@ MapGeometry LayOutStoryMap(const StoryMap& map)
 
     const boxf box = GD_bb(graph.get());
     // Graphviz's y grows upwards from the bottom of the bounding box.
-    const auto toScene = [&box](pointf p) { return QPointF(p.x - box.LL.x, box.UR.y - p.y); };
+    const auto toScene = [&box](pointf p) { return MapPoint{p.x - box.LL.x, box.UR.y - p.y}; };
 
     MapGeometry geometry;
-    geometry.bounds = QRectF(0, 0, box.UR.x - box.LL.x, box.UR.y - box.LL.y);
+    geometry.bounds = MapBox{0, 0, box.UR.x - box.LL.x, box.UR.y - box.LL.y};
     geometry.nodes.resize(map.nodes.size());
     geometry.edges.resize(map.edges.size());
 
@@ -121,8 +185,8 @@ MapGeometry LayOutStoryMap(const StoryMap& map)
             continue;
         const double w = ND_width(node) * 72.0;
         const double h = ND_height(node) * 72.0;
-        const QPointF centre = toScene(ND_coord(node));
-        geometry.nodes[found->second] = QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+        const MapPoint centre = toScene(ND_coord(node));
+        geometry.nodes[found->second] = MapBox{centre.x - w / 2, centre.y - h / 2, w, h};
 
         for (Agedge_t* edge = gv.agfstout(graph.get(), node); edge; edge = gv.agnxtout(graph.get(), edge)) {
             const char* id = gv.agget(edge, const_cast<char*>("id"));

@@ -1,9 +1,7 @@
 #pragma once
 // Graphviz's "dot" layout of the story map, read back as plain geometry in
-// points with y growing downwards (Qt's way), and the map rendered as SVG.
-#include <QPointF>
-#include <QRectF>
-
+// points with y growing downwards (as a drawing scene has it), and the map
+// rendered as SVG.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,17 +11,30 @@
 
 namespace qor {
 
+struct MapPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const MapPoint&) const = default;
+};
+
+struct MapBox {
+    double x = 0;  // left
+    double y = 0;  // top
+    double width = 0;
+    double height = 0;
+};
+
 struct MapEdgeGeometry {
     // A cubic Bézier chain: a start point, then three points per segment.
-    std::vector<QPointF> path;
+    std::vector<MapPoint> path;
     // The arrow head runs from the end of the path to this point.
-    std::optional<QPointF> arrowTip;
-    std::optional<QPointF> labelCentre;
+    std::optional<MapPoint> arrowTip;
+    std::optional<MapPoint> labelCentre;
 };
 
 struct MapGeometry {
-    QRectF bounds;
-    std::vector<QRectF> nodes;  // by node index of the StoryMap
+    MapBox bounds;
+    std::vector<MapBox> nodes;  // by node index of the StoryMap
     std::vector<MapEdgeGeometry> edges;  // by edge index
 };
 

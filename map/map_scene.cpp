@@ -125,17 +125,6 @@ private:
     QFont font_;
 };
 
-QPainterPath SplinePath(const std::vector<QPointF>& points)
-{
-    QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points[0]);
-    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
-        path.cubicTo(points[i], points[i + 1], points[i + 2]);
-    return path;
-}
-
 QPolygonF ArrowHead(const QPointF& from, const QPointF& tip)
 {
     const QPointF along = tip - from;
@@ -155,7 +144,7 @@ void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEd
     if (!edge.tooltip.empty())
         line->setToolTip(QString::fromStdString(edge.tooltip));
     if (geometry.arrowTip) {
-        auto* head = scene.addPolygon(ArrowHead(geometry.path.back(), *geometry.arrowTip), QPen(colour, 1.0), colour);
+        auto* head = scene.addPolygon(ArrowHead(ScenePoint(geometry.path.back()), ScenePoint(*geometry.arrowTip)), QPen(colour, 1.0), colour);
         head->setParentItem(line);
         head->setData(MapEdgeKey, index);
         head->setData(MapArrowHeadKey, true);
@@ -172,14 +161,35 @@ void DrawEdge(QGraphicsScene& scene, int index, const MapEdge& edge, const MapEd
         auto* label = new QGraphicsSimpleTextItem(text, line);
         label->setFont(MapFont(LabelFontSize));
         label->setBrush(colour);
-        const QPointF centre = geometry.labelCentre ? *geometry.labelCentre
+        const QPointF centre = geometry.labelCentre ? ScenePoint(*geometry.labelCentre)
                                : edge.kind == MapEdgeKind::Link ? SplinePath(geometry.path).pointAtPercent(0.35)
-                                                                : geometry.path[geometry.path.size() / 2];
+                                                                : ScenePoint(geometry.path[geometry.path.size() / 2]);
         label->setPos(centre - label->boundingRect().center());
     }
 }
 
 } // namespace
+
+QPointF ScenePoint(const MapPoint& point)
+{
+    return {point.x, point.y};
+}
+
+QRectF SceneRect(const MapBox& box)
+{
+    return {box.x, box.y, box.width, box.height};
+}
+
+QPainterPath SplinePath(const std::vector<MapPoint>& points)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(ScenePoint(points[0]));
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(ScenePoint(points[i]), ScenePoint(points[i + 1]), ScenePoint(points[i + 2]));
+    return path;
+}
 
 void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry& geometry, bool linkTexts)
 {
@@ -188,8 +198,8 @@ void DrawStoryMap(QGraphicsScene& scene, const StoryMap& map, const MapGeometry&
     for (std::size_t i = 0; i < map.edges.size() && i < geometry.edges.size(); ++i)
         DrawEdge(scene, static_cast<int>(i), map.edges[i], geometry.edges[i], linkTexts);
     for (std::size_t i = 0; i < map.nodes.size() && i < geometry.nodes.size(); ++i)
-        scene.addItem(new NodeItem(geometry.nodes[i], map.nodes[i]));
-    scene.setSceneRect(geometry.bounds.adjusted(-12, -12, 12, 12));
+        scene.addItem(new NodeItem(SceneRect(geometry.nodes[i]), map.nodes[i]));
+    scene.setSceneRect(SceneRect(geometry.bounds).adjusted(-12, -12, 12, 12));
 }
 
 } // namespace qor

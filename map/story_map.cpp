@@ -1,16 +1,41 @@
 #include "map/story_map.h"
 
-#include <QRegularExpression>
+#include <string_view>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
+#include "encoding/utf16.h"
 
 namespace qor {
 
 namespace {
 
-QString DecodeForLabel(const std::string& sjis)
+// The UTF-8 of a stored text, for labels and tooltips.
+std::string DecodeForLabel(std::string_view sjis)
 {
-    return DecodeSjis(sjis);
+    return Utf8FromUtf16(DecodeSjisToUtf16(sjis));
+}
+
+// The blanks a run of which becomes one space: ASCII white space.
+bool IsAsciiBlank(char16_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Any Unicode space, trimmed from the ends: the ideographic space too.
+bool IsSpace(char16_t c)
+{
+    return IsAsciiBlank(c) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028
+           || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::u16string Trimmed(const std::u16string& text, std::size_t end)
+{
+    std::size_t start = 0;
+    while (start < end && IsSpace(text[start]))
+        ++start;
+    while (end > start && IsSpace(text[end - 1]))
+        --end;
+    return text.substr(start, end - start);
 }
 
 std::string NodeId(int pageNumber) { return "p" + PageLabel(pageNumber); }
@@ -52,7 +77,7 @@ public:
                 edge.kind = MapEdgeKind::Link;
                 edge.slot = k + 1;
                 edge.broken = map_.nodes[edge.to].kind == MapNodeKind::Missing;
-                edge.tooltip = DecodeForLabel(link.text).toStdString();
+                edge.tooltip = DecodeForLabel(link.text);
                 map_.edges.push_back(std::move(edge));
             }
             // The game runs a countdown only from 2 seconds on.
@@ -170,20 +195,41 @@ StoryMap BuildStoryMap(const Story& story, const std::vector<Finding>& findings)
 
 std::string MessageOpening(const std::string& storedMessage, int characters)
 {
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QString text = DecodeForLabel(storedMessage);
-    text.replace(QStringLiteral("::"), QStringLiteral(" "));
-    text.remove(tags);
-    text.replace(blanks, QStringLiteral(" "));
-    text = text.trimmed();
-    // Count characters, not UTF-16 units, so an emoji is never cut in half.
-    const QList<uint> codePoints = text.toUcs4();
-    if (codePoints.size() > characters) {
-        text = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), characters - 1).trimmed();
-        text += QChar(0x2026);
+    const std::u16string decoded = DecodeSjisToUtf16(storedMessage);
+    // Each stored "::" a space; then tags out and every run of blanks one space.
+    std::u16string spaced;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        const bool lineBreak = decoded[i] == u':' && i + 1 < decoded.size() && decoded[i + 1] == u':';
+        spaced += lineBreak ? u' ' : decoded[i];
+        i += lineBreak ? 1 : 0;
     }
-    return text.toStdString();
+    std::u16string untagged;
+    for (std::size_t i = 0; i < spaced.size(); ++i) {
+        const std::size_t close = spaced[i] == u'<' ? spaced.find(u'>', i) : std::u16string::npos;
+        if (close != std::u16string::npos)
+            i = close;
+        else
+            untagged += spaced[i];
+    }
+    std::u16string text;
+    for (std::size_t i = 0; i < untagged.size(); ++i) {
+        const bool blank = IsAsciiBlank(untagged[i]);
+        while (blank && i + 1 < untagged.size() && IsAsciiBlank(untagged[i + 1]))
+            ++i;
+        text += blank ? u' ' : untagged[i];
+    }
+    text = Trimmed(text, text.size());
+    // Count characters, not UTF-16 units, so a character beyond the BMP is never cut in half.
+    std::size_t kept = 0;  // units of the first characters - 1 characters
+    int counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++counted) {
+        if (counted == characters - 1)
+            kept = i;
+        i += text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
+    }
+    if (characters > 0 && counted > characters)
+        text = Trimmed(text, kept) + u'\u2026';
+    return Utf8FromUtf16(text);
 }
 
 } // namespace qor

@@ -31,7 +31,7 @@
 #include "map/map_scene.h"
 #include "map/map_style.h"
 #include "encoding/sjis_text.h"
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "story/map_edits.h"
 
 namespace qor {
@@ -72,7 +72,8 @@ StoryMapView::StoryMapView(QGraphicsScene* scene, QWidget* parent) : QGraphicsVi
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(Qt::white);
     setFocusPolicy(Qt::StrongFocus);
-    // Before anything asks for the view's accessible object, which is kept once made.
+    // Before the name: naming the view makes its accessible interface, which
+    // must come from the map's factory and is kept once made.
     InstallMapAccessibility();
     setAccessibleName(tr("ストーリーマップ"));
 }
@@ -131,13 +132,15 @@ QString StoryMapView::itemName(int index) const
 QRectF StoryMapView::itemSceneRect(int index) const
 {
     if (!itemIsArrow(index))
-        return geometry_->nodes[static_cast<std::size_t>(index)];
+        return SceneRect(geometry_->nodes[static_cast<std::size_t>(index)]);
     const MapEdgeGeometry& g = geometry_->edges[static_cast<std::size_t>(index) - map_->nodes.size()];
     QRectF bounds;
-    for (const QPointF& point : g.path)
-        bounds = bounds.isNull() ? QRectF(point, QSizeF(1, 1)) : bounds.united(QRectF(point, QSizeF(1, 1)));
+    for (const MapPoint& point : g.path) {
+        const QRectF dot(ScenePoint(point), QSizeF(1, 1));
+        bounds = bounds.isNull() ? dot : bounds.united(dot);
+    }
     if (g.arrowTip)
-        bounds = bounds.united(QRectF(*g.arrowTip, QSizeF(1, 1)));
+        bounds = bounds.united(QRectF(ScenePoint(*g.arrowTip), QSizeF(1, 1)));
     return bounds;
 }
 
@@ -226,7 +229,7 @@ void StoryMapView::markPages()
         return;
     for (const int page : markedPages_) {
         if (const std::optional<int> node = nodeIndexOfPage(page)) {
-            auto* mark = scene()->addRect(geometry_->nodes[static_cast<std::size_t>(*node)].adjusted(-6, -6, 6, 6),
+            auto* mark = scene()->addRect(SceneRect(geometry_->nodes[static_cast<std::size_t>(*node)]).adjusted(-6, -6, 6, 6),
                                           Qt::NoPen, QColor(map_style::Match));
             mark->setZValue(0.5);
             mark->setAcceptedMouseButtons(Qt::NoButton);
@@ -234,7 +237,7 @@ void StoryMapView::markPages()
         }
     }
     if (const std::optional<int> node = currentPage_ != 0 ? nodeIndexOfPage(currentPage_) : std::nullopt) {
-        auto* mark = scene()->addRect(geometry_->nodes[static_cast<std::size_t>(*node)].adjusted(-3, -3, 3, 3),
+        auto* mark = scene()->addRect(SceneRect(geometry_->nodes[static_cast<std::size_t>(*node)]).adjusted(-3, -3, 3, 3),
                                       QPen(QColor(map_style::Current), 2.5));
         mark->setZValue(2);
         mark->setAcceptedMouseButtons(Qt::NoButton);
@@ -275,21 +278,18 @@ void StoryMapView::markChoice()
         const std::optional<int> node = nodeIndexOfPage(choice_.page);
         if (!node || *node >= static_cast<int>(geometry_->nodes.size()))
             return;
-        path.addRoundedRect(geometry_->nodes[static_cast<std::size_t>(*node)].adjusted(-4, -4, 4, 4), 7, 7);
+        path.addRoundedRect(SceneRect(geometry_->nodes[static_cast<std::size_t>(*node)]).adjusted(-4, -4, 4, 4), 7, 7);
     } else {
         for (std::size_t i = 0; i < map_->edges.size() && i < geometry_->edges.size(); ++i) {
             const MapEdge& edge = map_->edges[i];
             const int slot = edge.kind == MapEdgeKind::Timer ? -1 : edge.slot - 1;
             if (map_->nodes[static_cast<std::size_t>(edge.from)].page != choice_.page || slot != *choice_.slot)
                 continue;
-            const std::vector<QPointF>& points = geometry_->edges[i].path;
-            if (points.empty())
+            if (geometry_->edges[i].path.empty())
                 return;
-            path.moveTo(points[0]);
-            for (std::size_t k = 1; k + 2 < points.size(); k += 3)
-                path.cubicTo(points[k], points[k + 1], points[k + 2]);
+            path = SplinePath(geometry_->edges[i].path);
             if (geometry_->edges[i].arrowTip)
-                path.lineTo(*geometry_->edges[i].arrowTip);
+                path.lineTo(ScenePoint(*geometry_->edges[i].arrowTip));
         }
     }
     QPen pen(QColor(map_style::Choice), 3.0);
@@ -368,10 +368,10 @@ void StoryMapView::moveChoice(int dx, int dy)
     if (!from) {
         best = 0;
     } else {
-        const QPointF here = geometry_->nodes[static_cast<std::size_t>(*from)].center();
+        const QPointF here = SceneRect(geometry_->nodes[static_cast<std::size_t>(*from)]).center();
         double bestDistance = 0;
         for (std::size_t i = 0; i < map_->nodes.size() && i < geometry_->nodes.size(); ++i) {
-            const QPointF offset = geometry_->nodes[i].center() - here;
+            const QPointF offset = SceneRect(geometry_->nodes[i]).center() - here;
             const double along = offset.x() * dx + offset.y() * dy;
             const double across = std::abs(offset.x() * dy) + std::abs(offset.y() * dx);
             if (static_cast<int>(i) == *from || along <= 0)
@@ -387,7 +387,7 @@ void StoryMapView::moveChoice(int dx, int dy)
         return;
     const MapNode& node = map_->nodes[*best];
     choose({node.kind == MapNodeKind::End ? CloseTarget : node.page, std::nullopt});
-    ensureVisible(geometry_->nodes[*best], 40, 40);
+    ensureVisible(SceneRect(geometry_->nodes[*best]), 40, 40);
 }
 
 // The next (or previous) arrow leaving the chosen page, then the page again.
@@ -583,7 +583,7 @@ QRectF StoryMapWindow::pageBox(int pageNumber) const
     for (std::size_t i = 0; i < map_.nodes.size() && i < geometry_.nodes.size(); ++i) {
         const MapNode& node = map_.nodes[i];
         if (node.kind == MapNodeKind::End ? pageNumber == CloseTarget : node.page == pageNumber)
-            return geometry_.nodes[i];
+            return SceneRect(geometry_.nodes[i]);
     }
     return {};
 }
@@ -599,7 +599,8 @@ std::optional<QPointF> StoryMapWindow::arrowHead(int pageNumber, int slot) const
         if (g.path.empty())
             return std::nullopt;
         // The middle of the head, between the end of the line and the tip.
-        return g.arrowTip ? (g.path.back() + *g.arrowTip) / 2 : g.path.back();
+        const QPointF end = ScenePoint(g.path.back());
+        return g.arrowTip ? (end + ScenePoint(*g.arrowTip)) / 2 : end;
     }
     return std::nullopt;
 }
@@ -719,7 +720,7 @@ void StoryMapWindow::saveImage(const QString& path) const
         image.save(&buffer, "PNG");
         bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
     }
-    ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes);
+    WriteFile(QFile::encodeName(path).toStdString(), bytes, UserFile);
 }
 
 void StoryMapWindow::keepInPlace(int pageNumber)
@@ -742,7 +743,7 @@ void StoryMapWindow::Refresh()
         geometry_ = LayOutStoryMap(map_);
         DrawStoryMap(*Scene, map_, geometry_, showsLinkTexts());
         if (const int first = map_.findNode("p01"); first >= 0)
-            start = geometry_.nodes[static_cast<std::size_t>(first)];
+            start = SceneRect(geometry_.nodes[static_cast<std::size_t>(first)]);
     } catch (const MapLayoutError& error) {
         geometry_ = {};
         Scene->clear();

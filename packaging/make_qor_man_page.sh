@@ -34,6 +34,7 @@ as_roff() { sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\&\1/"; }
   echo ".BR qor-maker (1)"
 } >"$include"
 
-help2man --no-info --no-discard-stderr --version-string="$version" \
+# The help texts are UTF-8 (full-width examples in find's options): help2man reads them as its locale says.
+help2man --locale=C.UTF-8 --no-info --no-discard-stderr --version-string="$version" \
   --name="command-line tool for QOR Maker story files" \
   --include="$include" --output="$out" "$qor"

@@ -5,9 +5,11 @@
 
 #include "encoding/sjis_codec.h"
 #include "generate/story_images.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "publish/player_zip.h"
 #include "publish/svg_document.h"
-#include "story/file_io.h"
+#include "story/story_file.h"
 
 namespace qor {
 
@@ -37,11 +39,11 @@ std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& 
                                        const std::string& path, PublishFormat format)
 {
     if (!storyPath.empty() && IsSameFile(storyPath, path))
-        throw FileError::WouldReplaceStory(path);
+        throw WouldReplaceStory(path);
     PlayerFile file = BuildPlayerFile(story, options, PlayerImages{StoryFolderOf(storyPath), IsSvgDocument},
                                       DecodeStoryText);
     if (format == PublishFormat::PlayerFile) {
-        ReplaceFileAtomically(path, file.html);
+        WriteFile(path, file.html, UserFile);
     } else {
         std::string archive;
         try {
@@ -49,7 +51,7 @@ std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& 
         } catch (const std::runtime_error&) {
             throw FileError::CannotCreate(path);
         }
-        ReplaceFileAtomically(path, archive);
+        WriteFile(path, archive, UserFile);
     }
     return std::move(file.warnings);
 }

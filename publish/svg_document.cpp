@@ -1,25 +1,55 @@
 #include "publish/svg_document.h"
 
-#include <QByteArray>
-#include <QXmlStreamReader>
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace qor {
 
+namespace {
+
+// Expat joins an element's namespace and local name with this; a newline is in neither.
+constexpr char NamespaceSeparator = '\n';
+constexpr std::string_view SvgRoot = "http://www.w3.org/2000/svg\nsvg";
+
+struct RootCheck {
+    XML_Parser parser;
+    bool rootSeen = false;
+};
+
+void OnStartElement(void* data, const XML_Char* name, const XML_Char**)
+{
+    auto* check = static_cast<RootCheck*>(data);
+    if (check->rootSeen)
+        return;
+    check->rootSeen = true;
+    // A browser shows an SVG image only in the SVG namespace: anything else ends the check.
+    if (std::string_view(name) != SvgRoot)
+        XML_StopParser(check->parser, XML_FALSE);
+}
+
+} // namespace
+
 bool IsSvgDocument(std::string_view bytes)
 {
-    QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    bool rootSeen = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && !rootSeen) {
-            // A browser shows an SVG image only in the SVG namespace.
-            if (reader.name() != QLatin1String("svg")
-                || reader.namespaceUri() != QLatin1String("http://www.w3.org/2000/svg"))
-                return false;
-            rootSeen = true;
-        }
-    }
-    return rootSeen && !reader.hasError();
+    const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(
+            XML_ParserCreateNS(nullptr, NamespaceSeparator), XML_ParserFree);
+    if (!parser)
+        return false;
+    RootCheck check{parser.get()};
+    XML_SetUserData(parser.get(), &check);
+    XML_SetStartElementHandler(parser.get(), OnStartElement);
+    // Expat takes an int length: a larger file goes in pieces.
+    do {
+        const std::size_t piece = std::min<std::size_t>(bytes.size(), INT_MAX / 2);
+        const bool last = piece == bytes.size();
+        if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(piece), last) != XML_STATUS_OK)
+            return false;
+        bytes.remove_prefix(piece);
+    } while (!bytes.empty());
+    return check.rootSeen;
 }
 
 } // namespace qor

@@ -1,8 +1,7 @@
 #pragma once
-// The libzip functions the ZIP writer calls, bound one of two ways: linked
-// (qor_zip_linked: the command-line tool) or loaded on first use
-// (qor_zip_loaded: the window, which rarely writes a ZIP and starts faster
-// without libzip and libcrypto). Each function keeps libzip's name and type.
+// The libzip functions the ZIP writer calls, bound the way the build chose
+// (QOR_LIBZIP_BINDING: zip_loaded.cpp loads libzip when the first ZIP is
+// written, zip_linked.cpp links it). Each function keeps libzip's name and type.
 #include <zip.h>
 
 namespace qor {

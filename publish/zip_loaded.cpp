@@ -1,6 +1,6 @@
 #include "publish/zip_functions.h"
 
-#include "shell/loaded_library.h"
+#include "platform/loaded_library.h"
 
 namespace qor {
 

@@ -10,6 +10,8 @@ packages=(
   nlohmann-json3-dev libgraphviz-dev graphviz
   libzip-dev unzip
   libgumbo-dev  # Twine 2 HTML read with an HTML parser
+  libexpat1-dev  # the check of SVG images
+  libpcre2-dev libicu-dev  # find and replace: patterns, and folding widths
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin

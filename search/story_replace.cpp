@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 
 namespace qor {
 
@@ -11,34 +11,33 @@ namespace {
 // The replacement text taken apart once: literal runs and group numbers.
 class ReplacementTemplate {
 public:
-    ReplacementTemplate(const QString& replacement, bool regex)
+    ReplacementTemplate(std::u16string_view replacement, bool regex)
     {
         if (!regex) {
-            parts_.push_back({replacement, -1});
+            parts_.push_back({std::u16string(replacement), -1});
             return;
         }
-        QString literal;
-        for (qsizetype i = 0; i < replacement.size(); ++i) {
-            const QChar c = replacement.at(i);
-            const QChar next = i + 1 < replacement.size() ? replacement.at(i + 1) : QChar();
+        std::u16string literal;
+        for (std::size_t i = 0; i < replacement.size(); ++i) {
+            const char16_t c = replacement[i];
+            const char16_t next = i + 1 < replacement.size() ? replacement[i + 1] : u'\0';
             int group = -1;
             // ASCII digits only: "$１" is text.
-            if ((c == QLatin1Char('\\') || c == QLatin1Char('$')) && next >= QLatin1Char('0') && next <= QLatin1Char('9'))
-                group = next.unicode() - u'0';
-            else if (c == QLatin1Char('$') && next == QLatin1Char('&'))
+            if ((c == u'\\' || c == u'$') && next >= u'0' && next <= u'9')
+                group = next - u'0';
+            else if (c == u'$' && next == u'&')
                 group = 0;
             if (group >= 0) {
                 flush(literal);
                 parts_.push_back({{}, group});
                 ++i;
-            } else if (c == QLatin1Char('\\') && next == QLatin1Char('n')) {
-                literal += QLatin1Char('\n');
+            } else if (c == u'\\' && next == u'n') {
+                literal += u'\n';
                 ++i;
-            } else if (c == QLatin1Char('\\') && next == QLatin1Char('t')) {
-                literal += QLatin1Char('\t');
+            } else if (c == u'\\' && next == u't') {
+                literal += u'\t';
                 ++i;
-            } else if ((c == QLatin1Char('\\') && next == QLatin1Char('\\'))
-                       || (c == QLatin1Char('$') && next == QLatin1Char('$'))) {
+            } else if ((c == u'\\' && next == u'\\') || (c == u'$' && next == u'$')) {
                 literal += c;
                 ++i;
             } else {
@@ -53,9 +52,9 @@ public:
         return std::any_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.group >= 0; });
     }
 
-    QString expand(const QString& shown, const TextSearch::Groups& groups) const
+    std::u16string expand(std::u16string_view shown, const TextSearch::Groups& groups) const
     {
-        QString out;
+        std::u16string out;
         for (const Part& part : parts_) {
             if (part.group < 0) {
                 out += part.literal;
@@ -63,20 +62,20 @@ public:
             }
             const auto g = static_cast<std::size_t>(2 * part.group);
             if (g + 1 < groups.size() && groups[g] >= 0)
-                out += QStringView(shown).mid(groups[g], groups[g + 1] - groups[g]);
+                out += shown.substr(static_cast<std::size_t>(groups[g]), static_cast<std::size_t>(groups[g + 1] - groups[g]));
         }
         return out;
     }
 
 private:
     struct Part {
-        QString literal;
+        std::u16string literal;
         int group;  // -1 for a literal run
     };
 
-    void flush(QString& literal)
+    void flush(std::u16string& literal)
     {
-        if (!literal.isEmpty())
+        if (!literal.empty())
             parts_.push_back({literal, -1});
         literal.clear();
     }
@@ -84,19 +83,28 @@ private:
     std::vector<Part> parts_;
 };
 
-bool HasLineBreak(const QString& text)
+bool HasLineBreak(std::u16string_view text)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
 }
 
-// The replacement's bytes for the field, converted as typing into it converts.
-std::string FieldBytesOf(const QString& shown, FieldKind kind)
+// The replacement's bytes for the field, converted as typing into it converts:
+// in a message each CR LF, CR or LF becomes "::".
+std::string FieldBytesOf(std::u16string_view shown, FieldKind kind)
 {
     if (kind != FieldKind::Message)
-        return EncodeSjis(shown);
-    QString stored = shown;
-    stored.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return EncodeSjis(stored.replace(QLatin1Char('\n'), QLatin1String("::")));
+        return EncodeSjisFromUtf16(shown);
+    std::u16string stored;
+    stored.reserve(shown.size() + 8);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'\r' && i + 1 < shown.size() && shown[i + 1] == u'\n')
+            continue;
+        if (shown[i] == u'\r' || shown[i] == u'\n')
+            stored += u"::";
+        else
+            stored += shown[i];
+    }
+    return EncodeSjisFromUtf16(stored);
 }
 
 // Replaces the matches in one field that `wanted` accepts; false when a line
@@ -109,10 +117,10 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
     if (bytes.empty())
         return true;
     std::vector<std::uint32_t> byteStarts;
-    const QString shown = ShownText(story, field, byteStarts);
+    const std::u16string shown = ShownText(story, field, byteStarts);
     // Without groups every match gets the same bytes: convert them once.
     const bool fixed = !replacement.usesGroups();
-    const QString fixedText = fixed ? replacement.expand(shown, {}) : QString();
+    const std::u16string fixedText = fixed ? replacement.expand(shown, {}) : std::u16string();
     const std::string fixedBytes = fixed ? FieldBytesOf(fixedText, field.kind) : std::string();
 
     std::string out;
@@ -122,7 +130,7 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
     ForEachMatchInText(shown, field, search, [&](const TextMatch& match, const TextSearch::Groups& groups) {
         if (refused || !wanted(match))
             return;
-        QString text = fixed ? fixedText : replacement.expand(shown, groups);
+        std::u16string text = fixed ? fixedText : replacement.expand(shown, groups);
         if (field.kind != FieldKind::Message && HasLineBreak(text)) {
             refused = true;
             return;
@@ -147,7 +155,7 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
 }
 
 template <typename Wanted>
-ReplaceResult Replace(const Story& story, const TextSearch& search, const QString& replacement,
+ReplaceResult Replace(const Story& story, const TextSearch& search, std::u16string_view replacement,
                       const std::vector<FieldId>& fields, Wanted wanted)
 {
     ReplaceResult result{story, {}, std::nullopt};
@@ -167,12 +175,12 @@ ReplaceResult Replace(const Story& story, const TextSearch& search, const QStrin
 
 } // namespace
 
-ReplaceResult ReplaceAll(const Story& story, const TextSearch& search, const QString& replacement)
+ReplaceResult ReplaceAll(const Story& story, const TextSearch& search, std::u16string_view replacement)
 {
     return Replace(story, search, replacement, SearchedFields(), [](const TextMatch&) { return true; });
 }
 
-ReplaceResult ReplaceOne(const Story& story, const TextSearch& search, const QString& replacement,
+ReplaceResult ReplaceOne(const Story& story, const TextSearch& search, std::u16string_view replacement,
                          const TextMatch& match)
 {
     return Replace(story, search, replacement, {match.field}, [&](const TextMatch& found) { return found == match; });

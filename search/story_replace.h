@@ -5,9 +5,9 @@
 // replaced, so a field that no match touches, and the rest of a field that
 // one does, keep their bytes.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
-
-#include <QString>
 
 #include "search/story_search.h"
 #include "story/story.h"
@@ -16,7 +16,7 @@ namespace qor {
 
 struct Replacement {
     TextMatch match;
-    QString text;  // what replaced the match, as shown (groups filled in)
+    std::u16string text;  // what replaced the match, as shown (groups filled in)
 };
 
 struct ReplaceResult {
@@ -32,11 +32,11 @@ struct ReplaceResult {
 // `$1`..`$9` stand for the groups, `\0`, `$0` and `$&` for the whole match,
 // `\n` for a line break, `\t` for a tab, `\\` and `$$` for "\" and "$";
 // a plain search's replacement is taken as it is.
-ReplaceResult ReplaceAll(const Story& story, const TextSearch& search, const QString& replacement);
+ReplaceResult ReplaceAll(const Story& story, const TextSearch& search, std::u16string_view replacement);
 
 // Replaces only `match`, when the search still finds exactly it in its field;
 // otherwise nothing (count 0).
-ReplaceResult ReplaceOne(const Story& story, const TextSearch& search, const QString& replacement,
+ReplaceResult ReplaceOne(const Story& story, const TextSearch& search, std::u16string_view replacement,
                          const TextMatch& match);
 
 } // namespace qor

@@ -1,34 +1,35 @@
 #include "search/story_search.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include <algorithm>
 
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "search/width_folding.h"
 
 namespace qor {
 
 namespace {
 
-bool HasLineBreakOrColon(const QString& text)
+bool HasLineBreakOrColon(std::u16string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == QLatin1Char(':') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-    });
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u':' || c == u'\r' || c == u'\n'; });
 }
 
 // A stored "::" and a CR LF, CR or LF each become one "\n", from the left, as
 // the message box shows the message. `starts` (one per unit and the end)
 // follows the text when given. In place: the text only gets shorter.
-void CollapseLineBreaks(QString& text, std::vector<std::uint32_t>* starts)
+void CollapseLineBreaks(std::u16string& text, std::vector<std::uint32_t>* starts)
 {
     if (!HasLineBreakOrColon(text))
         return;
-    char16_t* units = reinterpret_cast<char16_t*>(text.data());
-    const qsizetype size = text.size();
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++kept) {
+    char16_t* units = text.data();
+    const std::size_t size = text.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++kept) {
         const char16_t c = units[i];
-        qsizetype length = 1;
+        std::size_t length = 1;
         char16_t shown = c;
         if (c == u'\r') {
             shown = u'\n';
@@ -39,36 +40,63 @@ void CollapseLineBreaks(QString& text, std::vector<std::uint32_t>* starts)
         }
         units[kept] = shown;
         if (starts)
-            (*starts)[static_cast<std::size_t>(kept)] = (*starts)[static_cast<std::size_t>(i)];
+            (*starts)[kept] = (*starts)[i];
         i += length;
     }
-    text.truncate(kept);
+    text.resize(kept);
     if (starts) {
-        (*starts)[static_cast<std::size_t>(kept)] = starts->back();
-        starts->resize(static_cast<std::size_t>(kept) + 1);
+        (*starts)[kept] = starts->back();
+        starts->resize(kept + 1);
     }
 }
 
 // A pattern typed with CR LF or CR means the line breaks the text shows as "\n".
-QString WithPlainLineBreaks(QString pattern)
+std::u16string WithPlainLineBreaks(std::u16string_view pattern)
 {
-    return pattern.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::u16string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\r' && i + 1 < pattern.size() && pattern[i + 1] == u'\n')
+            continue;
+        out += pattern[i] == u'\r' ? u'\n' : pattern[i];
+    }
+    return out;
+}
+
+bool IsAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool IsAsciiSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
 // The pattern folded as the text is; in a regular expression, punctuation that
 // folding made ASCII ("（" to "(") stays a plain character.
-QString FoldedRegexPattern(const QString& pattern)
+std::u16string FoldedRegexPattern(std::u16string_view pattern)
 {
     const FoldedText folded(pattern);
-    QString out;
+    std::u16string out;
     out.reserve(folded.text().size());
-    for (qsizetype i = 0; i < folded.text().size(); ++i) {
-        const QChar c = folded.text().at(i);
-        if (folded.isFolded(i) && c.unicode() < 0x80 && !c.isLetterOrNumber() && !c.isSpace())
-            out += QLatin1Char('\\');
+    for (std::size_t i = 0; i < folded.text().size(); ++i) {
+        const char16_t c = folded.text()[i];
+        if (folded.isFolded(static_cast<std::ptrdiff_t>(i)) && c < 0x80 && !IsAsciiLetterOrDigit(c) && !IsAsciiSpace(c))
+            out += u'\\';
         out += c;
     }
     return out;
+}
+
+std::string ErrorMessage(int code)
+{
+    PCRE2_UCHAR16 message[256];
+    const int length = pcre2_get_error_message(code, message, sizeof message / sizeof message[0]);
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += static_cast<char>(message[i]);  // PCRE2's messages are ASCII
+    return text;
 }
 
 constexpr std::size_t LinkFieldCount = LinkCount;
@@ -119,102 +147,127 @@ std::string& FieldBytes(Story& story, FieldId field)
     return const_cast<std::string&>(FieldBytes(static_cast<const Story&>(story), field));
 }
 
-QString ShownText(const Story& story, FieldId field)
+std::u16string ShownText(const Story& story, FieldId field)
 {
-    QString text = DecodeSjis(FieldBytes(story, field));
+    std::u16string text = DecodeSjisToUtf16(FieldBytes(story, field));
     if (field.kind == FieldKind::Message)
         CollapseLineBreaks(text, nullptr);
     return text;
 }
 
-QString ShownText(const Story& story, FieldId field, std::vector<std::uint32_t>& byteStarts)
+std::u16string ShownText(const Story& story, FieldId field, std::vector<std::uint32_t>& byteStarts)
 {
-    QString text = DecodeSjis(FieldBytes(story, field), byteStarts);
+    std::u16string text = DecodeSjisToUtf16(FieldBytes(story, field), byteStarts);
     if (field.kind == FieldKind::Message)
         CollapseLineBreaks(text, &byteStarts);
     return text;
 }
 
-TextSearch::TextSearch(const QString& pattern, SearchOptions options)
+// The compiled pattern; matching data is made per search of a text, so one
+// TextSearch may serve several threads.
+struct TextSearch::Compiled {
+    pcre2_code* code = nullptr;
+    ~Compiled() { pcre2_code_free(code); }
+};
+
+TextSearch::TextSearch(std::u16string_view pattern, SearchOptions options)
     : options_(options)
 {
-    if (pattern.isEmpty()) {
+    if (pattern.empty()) {
         problem_ = Problem::EmptyPattern;
+        error_ = "the search text is empty";
         return;
     }
+    // Both kinds go through the engine: a plain text as a literal, so that
+    // ignoring case folds every script alike.
+    std::uint32_t flags = PCRE2_UTF;
+    if (options.ignoreCase)
+        flags |= PCRE2_CASELESS;
+    std::u16string source;
     if (options.regex) {
-        auto flags = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
-        if (options.ignoreCase)
-            flags |= QRegularExpression::CaseInsensitiveOption;
-        regex_ = QRegularExpression(options.ignoreWidth ? FoldedRegexPattern(pattern) : pattern, flags);
-        if (!regex_.isValid()) {
-            problem_ = Problem::BadRegex;
-            return;
-        }
-        regex_.optimize();
+        flags |= PCRE2_UCP | PCRE2_MULTILINE;
+        source = options.ignoreWidth ? FoldedRegexPattern(pattern) : std::u16string(pattern);
+    } else {
+        flags |= PCRE2_LITERAL;
+        source = WithPlainLineBreaks(pattern);
+        if (options.ignoreWidth)
+            source = FoldedText(source).text();
+    }
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    auto compiled = std::make_shared<Compiled>();
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), flags, &code, &offset,
+                                   nullptr);
+    if (!compiled->code) {
+        problem_ = Problem::BadRegex;
+        error_ = "bad regular expression: " + ErrorMessage(code) + " at character " + std::to_string(offset + 1);
         return;
     }
-    QString plain = WithPlainLineBreaks(pattern);
-    if (options.ignoreWidth)
-        plain = FoldedText(plain).text();
-    plain_ = QStringMatcher(plain, options.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);  // without JIT it matches all the same, slower
+    compiled_ = std::move(compiled);
 }
 
-QString TextSearch::errorText() const
+std::string TextSearch::errorText() const
 {
-    switch (problem_) {
-    case Problem::None:
-        break;
-    case Problem::EmptyPattern:
-        return QStringLiteral("the search text is empty");
-    case Problem::BadRegex:
-        return QStringLiteral("bad regular expression: %1 at character %2")
-                .arg(regex_.errorString())
-                .arg(regex_.patternErrorOffset() + 1);
-    }
-    return {};
+    return error_;
 }
 
-bool TextSearch::forEachIn(const QString& text, const Found& found) const
+bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
 {
-    if (!options_.regex) {
-        const qsizetype length = plain_.pattern().size();
-        Groups groups(2);
-        for (qsizetype at = plain_.indexIn(text, 0); at >= 0; at = plain_.indexIn(text, at + length)) {
-            groups[0] = at;
-            groups[1] = at + length;
-            found(at, length, groups);
-        }
-        return true;
-    }
+    pcre2_code* code = compiled_->code;
+    const std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+            pcre2_match_data_create_from_pattern(code, nullptr), pcre2_match_data_free);
+    if (!data)
+        throw std::bad_alloc();
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    const std::size_t size = text.size();
     Groups groups;
-    QRegularExpressionMatchIterator it = regex_.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        groups.assign(static_cast<std::size_t>(2 * (m.lastCapturedIndex() + 1)), -1);
-        for (int g = 0; g <= m.lastCapturedIndex(); ++g) {
-            if (m.capturedStart(g) >= 0) {
-                groups[static_cast<std::size_t>(2 * g)] = m.capturedStart(g);
-                groups[static_cast<std::size_t>(2 * g + 1)] = m.capturedEnd(g);
+    std::size_t offset = 0;
+    std::uint32_t options = 0;
+    while (offset <= size) {
+        const int result = pcre2_match(code, subject, size, offset, options, data.get(), nullptr);
+        if (result == PCRE2_ERROR_NOMATCH) {
+            if (options == 0)
+                return true;
+            // No other match where an empty one was: one character on, a surrogate pair whole.
+            options = 0;
+            offset += offset + 1 < size && text[offset] >= 0xD800 && text[offset] <= 0xDBFF
+                                  && text[offset + 1] >= 0xDC00 && text[offset + 1] <= 0xDFFF
+                              ? 2
+                              : 1;
+            continue;
+        }
+        if (result < 0)
+            return false;  // the engine's limit of steps, depth or memory
+        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+        // Groups up to the last one that took part, as many as the match reports.
+        groups.assign(static_cast<std::size_t>(2 * result), -1);
+        for (int g = 0; g < result; ++g) {
+            if (vector[2 * g] != PCRE2_UNSET) {
+                groups[static_cast<std::size_t>(2 * g)] = static_cast<std::ptrdiff_t>(vector[2 * g]);
+                groups[static_cast<std::size_t>(2 * g + 1)] = static_cast<std::ptrdiff_t>(vector[2 * g + 1]);
             }
         }
-        found(m.capturedStart(), m.capturedLength(), groups);
+        const auto start = static_cast<std::ptrdiff_t>(vector[0]);
+        const auto end = static_cast<std::ptrdiff_t>(vector[1]);
+        found(start, end - start, groups);
+        offset = static_cast<std::size_t>(end);
+        // After an empty match the next may not be empty at the same place.
+        options = start == end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     }
-    // The engine's error (its match limit) ends the iteration like "no more
-    // matches" does; only the last attempt's validity tells them apart.
-    return it.isValid();
+    return true;
 }
 
-bool TextSearch::forEachMatch(const QString& text, const Found& found) const
+bool TextSearch::forEachMatch(std::u16string_view text, const Found& found) const
 {
-    if (!isValid() || text.isEmpty())
+    if (!isValid() || text.empty())
         return true;
     if (!options_.ignoreWidth)
         return forEachIn(text, found);
     // Matched on the folded text, reported on the original.
     const FoldedText folded(text);
     Groups original;
-    return forEachIn(folded.text(), [&](qsizetype start, qsizetype length, const Groups& groups) {
+    return forEachIn(folded.text(), [&](std::ptrdiff_t start, std::ptrdiff_t length, const Groups& groups) {
         original.resize(groups.size());
         for (std::size_t g = 0; g + 1 < groups.size(); g += 2) {
             const bool took = groups[g] >= 0;
@@ -235,15 +288,15 @@ SearchLimitError::SearchLimitError(FieldId field)
 {
 }
 
-void ForEachMatchInText(const QString& shown, FieldId field, const TextSearch& search,
+void ForEachMatchInText(std::u16string_view shown, FieldId field, const TextSearch& search,
                         const std::function<void(const TextMatch& match, const TextSearch::Groups& groups)>& found)
 {
     int line = 1;
-    qsizetype counted = 0;  // line breaks are counted up to here
-    const bool complete =
-            search.forEachMatch(shown, [&](qsizetype start, qsizetype length, const TextSearch::Groups& groups) {
+    std::ptrdiff_t counted = 0;  // line breaks are counted up to here
+    const bool complete = search.forEachMatch(
+            shown, [&](std::ptrdiff_t start, std::ptrdiff_t length, const TextSearch::Groups& groups) {
                 if (field.kind == FieldKind::Message) {
-                    line += static_cast<int>(QStringView(shown).mid(counted, start - counted).count(QLatin1Char('\n')));
+                    line += static_cast<int>(std::count(shown.begin() + counted, shown.begin() + start, u'\n'));
                     counted = start;
                 }
                 found(TextMatch{field, start, length, line}, groups);
@@ -252,7 +305,7 @@ void ForEachMatchInText(const QString& shown, FieldId field, const TextSearch& s
         throw SearchLimitError(field);
 }
 
-std::vector<TextMatch> FindInText(const QString& shown, FieldId field, const TextSearch& search)
+std::vector<TextMatch> FindInText(std::u16string_view shown, FieldId field, const TextSearch& search)
 {
     std::vector<TextMatch> matches;
     ForEachMatchInText(shown, field, search,
@@ -274,23 +327,26 @@ std::vector<TextMatch> FindInStory(const Story& story, const TextSearch& search)
     return matches;
 }
 
-MatchContext ContextOf(const QString& shown, const TextMatch& match, qsizetype width)
+MatchContext ContextOf(std::u16string_view text, const TextMatch& match, std::ptrdiff_t width)
 {
-    const QStringView text(shown);
-    const qsizetype end = match.start + match.length;
+    const auto size = static_cast<std::ptrdiff_t>(text.size());
+    const std::ptrdiff_t end = match.start + match.length;
     // One character beyond the width on each side tells whether the line goes on.
-    const qsizetype lookFrom = std::max<qsizetype>(0, match.start - width - 1);
-    const qsizetype lookTo = std::min<qsizetype>(text.size(), end + width + 1);
-    const qsizetype breakBefore = text.mid(lookFrom, match.start - lookFrom).lastIndexOf(QLatin1Char('\n'));
-    const qsizetype breakAfter = text.mid(end, lookTo - end).indexOf(QLatin1Char('\n'));
+    const std::ptrdiff_t lookFrom = std::max<std::ptrdiff_t>(0, match.start - width - 1);
+    const std::ptrdiff_t lookTo = std::min<std::ptrdiff_t>(size, end + width + 1);
+    const std::size_t before = text.substr(lookFrom, match.start - lookFrom).rfind(u'\n');
+    const std::size_t after = text.substr(end, lookTo - end).find(u'\n');
+    const std::ptrdiff_t breakBefore = before == std::u16string_view::npos ? -1 : static_cast<std::ptrdiff_t>(before);
+    const std::ptrdiff_t breakAfter = after == std::u16string_view::npos ? -1 : static_cast<std::ptrdiff_t>(after);
     MatchContext context;
     context.cutBefore = breakBefore < 0 && match.start - lookFrom > width;
     context.cutAfter = breakAfter < 0 && lookTo - end > width;
-    const qsizetype from = context.cutBefore ? match.start - width : breakBefore < 0 ? lookFrom : lookFrom + breakBefore + 1;
-    const qsizetype to = context.cutAfter ? end + width : breakAfter < 0 ? lookTo : end + breakAfter;
-    context.before = text.mid(from, match.start - from).toString();
-    context.match = text.mid(match.start, match.length).toString().replace(QLatin1Char('\n'), QChar(0x21B5));
-    context.after = text.mid(end, to - end).toString();
+    const std::ptrdiff_t from = context.cutBefore ? match.start - width : breakBefore < 0 ? lookFrom : lookFrom + breakBefore + 1;
+    const std::ptrdiff_t to = context.cutAfter ? end + width : breakAfter < 0 ? lookTo : end + breakAfter;
+    context.before = text.substr(from, match.start - from);
+    context.match = text.substr(match.start, match.length);
+    std::replace(context.match.begin(), context.match.end(), u'\n', u'\u21B5');
+    context.after = text.substr(end, to - end);
     return context;
 }
 

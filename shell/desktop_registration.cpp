@@ -15,9 +15,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "shell/desktop_files.h"
 #include "shell/shell_icons.h"
-#include "story/file_io.h"
 
 namespace qor {
 
@@ -93,7 +94,7 @@ bool ReplaceSharedFile(const std::string& path, const std::string& bytes)
     if (ec)
         return false;
     try {
-        ReplaceFileAtomically(path, bytes);
+        WriteFile(path, bytes, UserFile);
     } catch (const FileError&) {
         return false;
     }

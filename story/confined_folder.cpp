@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/file_io.h"
-#include "story/save_files.h"
+#include "platform/file_writing.h"
+#include "platform/save_files.h"
 
 namespace qor {
 

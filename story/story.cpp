@@ -41,9 +41,4 @@ std::string PageEntry(int pageIndex, const std::string& storedMessage)
     return PageLabel(pageIndex + 1) + ">" + storedMessage;
 }
 
-std::string WindowCaption(const std::string& fileName)
-{
-    return "QOR Maker - " + fileName + "[編集中]";
-}
-
 } // namespace qor

@@ -60,10 +60,6 @@ std::string PageLabel(std::int32_t number);
 // Page label of index + 1, ">" and the message in stored message form.
 std::string PageEntry(int pageIndex, const std::string& storedMessage);
 
-// Caption of the main window for a story file name. File names and the
-// program's own messages are UTF-8, as the desktop gives and shows them.
-std::string WindowCaption(const std::string& fileName);
-
 inline constexpr const char* NewFileName = "NewFile.qor";
 
 } // namespace qor

@@ -6,8 +6,9 @@
 #include <span>
 #include <limits>
 
-#include "story/file_io.h"
 #include "encoding/sjis.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 
 namespace qor {
 
@@ -480,10 +481,16 @@ void SaveWithinReadLimit(const std::string& path, std::span<const std::string_vi
                         "the story file would be " + mib + " MiB (" + std::to_string(size)
                                 + " bytes), larger than the " + limit + " MiB a story file may have; not saved");
     }
-    ReplaceFileAtomically(path, pieces);
+    WriteFile(path, pieces, UserFile);
 }
 
 } // namespace
+
+FileError WouldReplaceStory(const std::string& path)
+{
+    return FileError("ファイル " + path + " はストーリーファイルなので上書きできません",
+                     "will not write " + path + ": it is the story file");
+}
 
 void SaveStoryFile(const std::string& path, const Story& story)
 {

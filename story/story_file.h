@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "story/file_io.h"
+#include "platform/file_error.h"
+#include "platform/file_reading.h"
 #include "story/story.h"
 
 namespace qor {
@@ -121,11 +122,15 @@ struct UnwritableText {
 std::optional<UnwritableText> FindUnwritableText(const Story& story);
 
 // Writes the story file so that a failed write leaves the previous file intact.
-// Throws FileError ("ファイル %s を作成できません" / "ストリームへの書き込みエラー",
-// or UnwritableText's description, before anything is written).
+// Throws FileError (the file cannot be created or written, or UnwritableText's
+// description before anything is written).
 void SaveStoryFile(const std::string& path, const Story& story);
 // The same for a story as its file held it (its texts can hold no line break).
 void SaveStoryFile(const std::string& path, const StoryFileFields& story);
+
+// The refusal to write a file that is the story being read, under whatever
+// name: "ファイル <path> はストーリーファイルなので上書きできません".
+FileError WouldReplaceStory(const std::string& path);
 
 // "story.qor: line 7, field 3: "x" is not a number"
 std::string FormatReadError(const std::string& fileName, const StoryReadError& error);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 namespace qor {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "twine/twee_reader.h"
 #include "twine/twee_writer.h"
 #include "twine/twine_html_reader.h"
@@ -59,7 +60,7 @@ std::vector<std::string> WriteTweeFile(const std::string& path, const Story& sto
 {
     std::vector<std::string> warnings;
     const std::string twee = StoryToTwee(story, NewIfid(), warnings);
-    ReplaceFileAtomically(path, twee);
+    WriteFile(path, twee, UserFile);
     for (std::string& warning : warnings)
         warning = path + ": " + warning;
     return warnings;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 #include "editor/file_browser_panel.h"
 #include "window_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 #include "window_fixture.h"
 
 namespace qor::testing {

@@ -15,8 +15,8 @@
 
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
+#include "platform/file_writing.h"
 #include "scripted_interaction.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
@@ -42,7 +42,7 @@ protected:
             page.links[0] = {"next", p + 2};
         }
         file = home.filePath(QStringLiteral("story.qor")).toStdString();
-        WriteWholeFile(file, WriteStory(story));
+        WriteFile(file, WriteStory(story), InPlace);
         WindowSeams seams;
         seams.interaction = &boxes;
         seams.opener = &opener;

@@ -17,7 +17,8 @@
 #include "map/story_map_window.h"
 #include "scripted_interaction.h"
 #include "wait_until.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
@@ -54,7 +55,7 @@ TEST(MapEditUnderXvfb, aRealDragMakesALinkThatIsSavedAndTheKeyboardDeletesAnArro
     story.pages[2].message = "three";
     story.pages[2].links[0] = {"back", 1};
     const std::string path = home.filePath("story.qor").toStdString();
-    WriteWholeFile(path, WriteStory(story));
+    WriteFile(path, WriteStory(story), InPlace);
 
     ScriptedInteraction interaction;
     RecordingOpener opener;

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "map/map_scene.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "map/story_map_window.h"
 #include "window_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QTest>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -39,7 +39,7 @@ TEST_F(TwineCommandsTest, refusedFileShowsTheReasonAndKeepsTheStory)
 {
     open();
     const std::string twee = path(QStringLiteral("six.twee"));
-    WriteWholeFile(twee, ":: A\n[[1]]\n[[2]]\n[[3]]\n[[4]]\n[[5]]\n[[6]]\n");
+    WriteFile(twee, ":: A\n[[1]]\n[[2]]\n[[3]]\n[[4]]\n[[5]]\n[[6]]\n", InPlace);
     titleEdit()->setText(QStringLiteral("mine"));
     interaction.yesNoCancelAnswers.push_back(Interaction::Answer::No);
     interaction.fileAnswers.push_back(QString::fromStdString(twee));

@@ -258,7 +258,7 @@ TEST_F(WindowDesktopTest, StoryWhoseNameIsNoUtf8OpensAndSavesUnderItsOwnBytes)
     // "物語.qor" in Shift_JIS, as an old archive unpacks it.
     const std::string bytes = path(QStringLiteral("x")).substr(0, path(QStringLiteral("x")).size() - 1)
                               + "\x95\xa8\x8c\xea.qor";
-    WriteWholeFile(bytes, WriteStory(TwoPageStory()));
+    WriteFile(bytes, WriteStory(TwoPageStory()), InPlace);
     const QString name = FileNameText(bytes);
 
     open({name});

@@ -18,9 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/up_down.h"
+#include "app/number_stepper.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "scripted_interaction.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
@@ -60,14 +61,14 @@ protected:
     std::string writeStory(const QString& name, const Story& story) const
     {
         const std::string file = path(name);
-        WriteWholeFile(file, WriteStory(story));
+        WriteFile(file, WriteStory(story), InPlace);
         return file;
     }
 
     std::string writeBytes(const QString& name, const std::string& bytes) const
     {
         const std::string file = path(name);
-        WriteWholeFile(file, bytes);
+        WriteFile(file, bytes, InPlace);
         return file;
     }
 
@@ -105,9 +106,9 @@ protected:
     QLineEdit* heightEdit() const { return child<QLineEdit>(QStringLiteral("heightEdit")); }
     QLineEdit* timerSecondsEdit() const { return child<QLineEdit>(QStringLiteral("timerSecondsEdit")); }
     QComboBox* timerTargetBox() const { return child<QComboBox>(QStringLiteral("timerTargetBox")); }
-    UpDown* timerSecondsSpinner() const { return child<UpDown>(QStringLiteral("timerSecondsSpinner")); }
-    UpDown* widthSpinner() const { return child<UpDown>(QStringLiteral("widthSpinner")); }
-    UpDown* heightSpinner() const { return child<UpDown>(QStringLiteral("heightSpinner")); }
+    NumberStepper* timerSecondsSpinner() const { return child<NumberStepper>(QStringLiteral("timerSecondsSpinner")); }
+    NumberStepper* widthSpinner() const { return child<NumberStepper>(QStringLiteral("widthSpinner")); }
+    NumberStepper* heightSpinner() const { return child<NumberStepper>(QStringLiteral("heightSpinner")); }
     QPushButton* previewButton() const { return child<QPushButton>(QStringLiteral("previewButton")); }
     QPushButton* panelToggle() const { return child<QPushButton>(QStringLiteral("panelToggle")); }
     QRadioButton* linkStyleButton(int i) const

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "app/interaction.h"
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -121,7 +121,7 @@ TEST_F(WindowLayoutTest, TabOrderFollowsTheLayout)
         widget = widget->nextInFocusChain();
     } while (widget != pageList());
     EXPECT_EQ(seen, order);
-    for (UpDown* spinner : {timerSecondsSpinner(), widthSpinner(), heightSpinner()})
+    for (NumberStepper* spinner : {timerSecondsSpinner(), widthSpinner(), heightSpinner()})
         EXPECT_EQ(spinner->focusPolicy(), Qt::NoFocus);
 }
 
@@ -236,7 +236,7 @@ TEST_F(WindowLayoutTest, SpinnersStopAtTheirBoundsAndGroupThousands)
 {
     open();
     struct Case {
-        UpDown* spinner;
+        NumberStepper* spinner;
         const char* typed;
         int steps;
         const char* shown;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "tests/cli/qor_run_fixture.h"
 
@@ -39,7 +39,7 @@ protected:
         fs::create_directory(dir_ / "story");
     }
 
-    void Save(const qor::Story& story) const { qor::WriteWholeFile(PathOf("story/s.qor"), qor::WriteStory(story)); }
+    void Save(const qor::Story& story) const { qor::WriteFile(PathOf("story/s.qor"), qor::WriteStory(story), qor::InPlace); }
 
     // `qor check` from the temporary folder, so the story lies in a sub-folder.
     CheckRun Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const
@@ -118,8 +118,8 @@ TEST_F(QorCheck, ImagesAreLookedForBesideTheStoryFileWithTheirShiftJisNames)
     story.pages[0].links[1] = {"\x94\xE0.jpg", 2};              // "扉.jpg", present
     story.pages[1].message = "<IMG SRC=\"\x8C\xAE.gif\">";      // "鍵.gif", missing
     Save(story);
-    qor::WriteWholeFile(PathOf("story/扉.jpg"), "x");
-    qor::WriteWholeFile(PathOf("鍵.gif"), "x");  // beside the working folder, not the story
+    qor::WriteFile(PathOf("story/扉.jpg"), "x", qor::InPlace);
+    qor::WriteFile(PathOf("鍵.gif"), "x", qor::InPlace);  // beside the working folder, not the story
     const CheckRun r = Run({"story/s.qor"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
@@ -150,7 +150,7 @@ TEST_F(QorCheck, ByteOrderMarkBeforeTheTitleIsAWarning)
 {
     qor::Story story = LoopStory();
     story.title = "Forest";
-    qor::WriteWholeFile(PathOf("story/s.qor"), "\xEF\xBB\xBF" + qor::WriteStory(story));
+    qor::WriteFile(PathOf("story/s.qor"), "\xEF\xBB\xBF" + qor::WriteStory(story), qor::InPlace);
     const CheckRun lines = Run({"story/s.qor"});
     EXPECT_EQ(lines.status, 0);
     EXPECT_EQ(lines.out,
@@ -173,7 +173,7 @@ TEST_F(QorCheck, StoryThatDoesNotLoadExitsTwoNamingFileAndLine)
 {
     std::string bytes = qor::WriteStory(LoopStory());
     bytes.replace(bytes.find("1,\"\",1,\"\",1,\"\",1,0,1"), 1, "x");  // page 1's target of slot 2
-    qor::WriteWholeFile(PathOf("story/s.qor"), bytes);
+    qor::WriteFile(PathOf("story/s.qor"), bytes, qor::InPlace);
     const CheckRun r = Run({"story/s.qor"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "story/file_io.h"
-#include "tests/cli/qor_run_fixture.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
+#include "tests/cli/qor_run_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,7 @@ std::string LooseStory(const std::string& page1)
 
 TEST_F(QorTest, convertWritesTheCanonicalStoryFile)
 {
-    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\x95\x5C\",go,2,,1,\"\",1,\"\",1,\"\",1,10,100"));
+    qor::WriteFile(PathOf("in.qor"), LooseStory("\"\x95\x5C\",go,2,,1,\"\",1,\"\",1,\"\",1,10,100"), qor::InPlace);
     const RunResult r = RunQor({"convert", "in.qor", "out.qor"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -51,7 +51,7 @@ TEST_F(QorTest, convertOfAStoryThatFailsToLoadNamesLineAndFieldAndCreatesNothing
 {
     std::string bad = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
     bad.replace(bad.rfind("1,0,1"), 1, "x");  // link 5 target of page 99: line 100, field 11
-    qor::WriteWholeFile(PathOf("story.qor"), bad);
+    qor::WriteFile(PathOf("story.qor"), bad, qor::InPlace);
     const RunResult r = RunQor({"convert", "story.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: story.qor: line 100, field 11 (page 99, link 5 target): \"x\" is not a number\n");
@@ -61,8 +61,8 @@ TEST_F(QorTest, convertOfAStoryThatFailsToLoadNamesLineAndFieldAndCreatesNothing
 
 TEST_F(QorTest, convertLeavesAnExistingOutputAloneWhenTheInputFailsToLoad)
 {
-    qor::WriteWholeFile(PathOf("short.qor"), "\"\",300,300\r\n");
-    qor::WriteWholeFile(PathOf("out.qor"), "keep me");
+    qor::WriteFile(PathOf("short.qor"), "\"\",300,300\r\n", qor::InPlace);
+    qor::WriteFile(PathOf("out.qor"), "keep me", qor::InPlace);
     const RunResult r = RunQor({"convert", "short.qor", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: short.qor: line 2 (page 1): the file has 1 line, 100 are needed\n");
@@ -76,7 +76,7 @@ TEST_F(QorTest, convertLeavesAnExistingOutputAloneWhenTheInputFailsToLoad)
 
 TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
 {
-    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
+    qor::WriteFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"), qor::InPlace);
     fs::create_directory(PathOf("taken.qor"));
     const RunResult r = RunQor({"convert", "in.qor", "taken.qor"});
     EXPECT_EQ(r.status, 1);
@@ -86,7 +86,7 @@ TEST_F(QorTest, convertReportsAnOutputThatCannotBeCreated)
 TEST_F(QorTest, convertRefusesToWriteAnotherFormatOverItsInput)
 {
     const std::string story = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
-    qor::WriteWholeFile(PathOf("story.qor"), story);
+    qor::WriteFile(PathOf("story.qor"), story, qor::InPlace);
     fs::create_symlink("story.qor", PathOf("story.json"));
     const RunResult r = RunQor({"convert", "story.qor", "story.json"});
     EXPECT_EQ(r.status, 1);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QorHelpTest,
 // Every failure is one line in English that names the command and the system's reason.
 TEST_F(QorTest, everyCommandNamesItselfAndTheReasonOfAFailure)
 {
-    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
+    qor::WriteFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"), qor::InPlace);
     fs::create_directory(PathOf("taken.json"));
     fs::create_directory(PathOf("taken.dot"));
     fs::create_directory(PathOf("site"));
@@ -156,11 +156,11 @@ TEST_F(QorTest, everyCommandNamesItselfAndTheReasonOfAFailure)
 // Numbers no double holds once ended the process with an uncaught exception.
 TEST_F(QorTest, convertRefusesJsonNumbersBeyondRangeWithThePlace)
 {
-    qor::WriteWholeFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
+    qor::WriteFile(PathOf("in.qor"), LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1"), qor::InPlace);
     ASSERT_EQ(RunQor({"convert", "in.qor", "story.json"}).status, 0);
     std::string json = Bytes("story.json");
     json.replace(json.find("\"width\": 600"), 12, "\"width\": -1e400");
-    qor::WriteWholeFile(PathOf("story.json"), json);
+    qor::WriteFile(PathOf("story.json"), json, qor::InPlace);
     const RunResult r = RunQor({"convert", "story.json", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: story.json: line 3, column 17: number overflow parsing '-1e400'\n");
@@ -219,14 +219,14 @@ TEST_F(QorTest, convertTakesStoriesToTwineAndBack)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(qor::LoadStoryFile(PathOf("picked.qor")).story->pages[0].message, "Two & more.");
 
-    qor::WriteWholeFile(PathOf("draft.tw"), ":: Start\n[[Nowhere]]\n");
+    qor::WriteFile(PathOf("draft.tw"), ":: Start\n[[Nowhere]]\n", qor::InPlace);
     r = RunQor({"convert", "draft.tw", "draft.qor"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "qor convert: warning: draft.tw: passage \"Start\" links to \"Nowhere\", which is not there: "
                      "it leads to empty page 2\n");
 
-    qor::WriteWholeFile(PathOf("bad.twee"), ":: A\n::\n");
-    qor::WriteWholeFile(PathOf("out.qor"), "keep me");
+    qor::WriteFile(PathOf("bad.twee"), ":: A\n::\n", qor::InPlace);
+    qor::WriteFile(PathOf("out.qor"), "keep me", qor::InPlace);
     r = RunQor({"convert", "bad.twee", "out.qor"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: bad.twee: line 2: a passage header without a name\n");
@@ -242,7 +242,7 @@ namespace {
 TEST_F(QorTest, repairWritesALoadableStoryAndNamesEachRepair)
 {
     std::string damaged = LooseStory("\"\",\"go\",1O,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
-    qor::WriteWholeFile(PathOf("damaged.qor"), damaged);
+    qor::WriteFile(PathOf("damaged.qor"), damaged, qor::InPlace);
     const RunResult check = RunQor({"check", "damaged.qor"});
     EXPECT_EQ(check.status, 2) << "a story that does not load";
     EXPECT_EQ(check.err, "qor check: damaged.qor: line 2, field 3 (page 1, link 1 target): \"1O\" is not a number\n");

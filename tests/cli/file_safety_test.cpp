@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "tests/cli/qor_run_fixture.h"
 
@@ -35,7 +35,7 @@ qor::Story OnePageStory()
 TEST_F(QorTest, exportNeverWritesOverTheStoryFile)
 {
     const std::string story = qor::WriteStory(OnePageStory());
-    qor::WriteWholeFile(PathOf("s.qor"), story);
+    qor::WriteFile(PathOf("s.qor"), story, qor::InPlace);
     fs::create_symlink("s.qor", PathOf("link.htm"));
     for (const char* index : {"s.qor", "link.htm"}) {
         const RunResult r = RunQor({"export", "s.qor", index});
@@ -50,7 +50,7 @@ TEST_F(QorTest, exportNeverWritesOverTheStoryFile)
 TEST_F(QorTest, publishAndMapNeverWriteOverTheStoryFile)
 {
     const std::string story = qor::WriteStory(OnePageStory());
-    qor::WriteWholeFile(PathOf("story.html"), story);
+    qor::WriteFile(PathOf("story.html"), story, qor::InPlace);
     fs::create_symlink("story.html", PathOf("link.zip"));
     fs::create_hard_link(PathOf("story.html"), PathOf("second.dot"));
     const std::vector<std::vector<std::string>> calls = {
@@ -76,7 +76,7 @@ TEST_F(QorTest, storyTextReachesTheTerminalWithItsControlCharactersShown)
     story.title = "\x1b]0;owned\x07";
     story.pages[0].message = "go\x1b[2J<IMG SRC=\"\x1b[2J.jpg\">";
     story.pages[0].links[0] = {"on", 1};
-    qor::WriteWholeFile(PathOf("story/s.qor"), qor::WriteStory(story));
+    qor::WriteFile(PathOf("story/s.qor"), qor::WriteStory(story), qor::InPlace);
     const std::vector<std::vector<std::string>> calls = {
         {"check", "story/s.qor"},
         {"export", "story/s.qor", "index.htm"},
@@ -98,9 +98,9 @@ TEST_F(QorTest, storyTextReachesTheTerminalWithItsControlCharactersShown)
 TEST_F(QorTest, exportCopiesTheStorysImagesAndWarnsOfMissingOnes)
 {
     fs::create_directories(PathOf("story"));
-    qor::WriteWholeFile(PathOf("story/s.qor"), qor::WriteStory(OnePageStory()));
+    qor::WriteFile(PathOf("story/s.qor"), qor::WriteStory(OnePageStory()), qor::InPlace);
     const std::string jpeg = "\xFF\xD8\xFF\xE0jpeg";
-    qor::WriteWholeFile(PathOf("story/here.jpg"), jpeg);
+    qor::WriteFile(PathOf("story/here.jpg"), jpeg, qor::InPlace);
     fs::create_directories(PathOf("site"));
     const RunResult ok = RunQor({"export", "story/s.qor", "site/index.htm"});
     EXPECT_EQ(ok.status, 0) << ok.err;
@@ -131,7 +131,7 @@ TEST_F(QorTest, commandsReadOnlyRegularFiles)
 
 TEST_F(QorTest, writingIntoAPipeNobodyReadsFailsAtOnceWithTheSystemsReason)
 {
-    qor::WriteWholeFile(PathOf("s.qor"), qor::WriteStory(OnePageStory()));
+    qor::WriteFile(PathOf("s.qor"), qor::WriteStory(OnePageStory()), qor::InPlace);
     const struct {
         std::vector<std::string> call;
         std::string error;
@@ -192,7 +192,7 @@ TEST_F(QorTest, aStoppedExportLeavesEveryPageWhole)
     };
     fs::create_directories(PathOf("site"));
     fs::create_directories(PathOf("new"));
-    qor::WriteWholeFile(PathOf("s.qor"), qor::WriteStory(PagesOf('o')));
+    qor::WriteFile(PathOf("s.qor"), qor::WriteStory(PagesOf('o')), qor::InPlace);
     // Stops fall anywhere within the time a whole export takes here.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(ExportStoppedAfter(dir_.string(), std::nullopt), 0);
@@ -202,7 +202,7 @@ TEST_F(QorTest, aStoppedExportLeavesEveryPageWhole)
     int stopped = 0;
     for (int round = 0; round < 8; ++round) {
         // The story alternates, so each round writes other pages over the site's.
-        qor::WriteWholeFile(PathOf("s.qor"), qor::WriteStory(PagesOf(round % 2 ? 'o' : 'n')));
+        qor::WriteFile(PathOf("s.qor"), qor::WriteStory(PagesOf(round % 2 ? 'o' : 'n')), qor::InPlace);
         ASSERT_EQ(RunQor({"export", "s.qor", "new/index.htm"}).status, 0);
         const std::vector<std::string> before = pagesIn("site");
         const std::vector<std::string> after = pagesIn("new");

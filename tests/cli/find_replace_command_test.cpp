@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "story/file_io.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "tests/cli/qor_run_fixture.h"
 #include "tests/search/search_fixture.h"
@@ -24,7 +24,7 @@ protected:
     {
         QorRunFixture::SetUp();
         storyBytes_ = qor::WriteStory(SearchFixtureStory());
-        qor::WriteWholeFile(PathOf("s.qor"), storyBytes_);
+        qor::WriteFile(PathOf("s.qor"), storyBytes_, qor::InPlace);
     }
 
     std::string storyBytes_;
@@ -154,7 +154,7 @@ TEST_F(QorFindReplace, ReplaceThatWouldGrowTheStoryPastWhatLoadsChangesNothing)
     for (qor::Page& page : story.pages)
         page.message = std::string(46, '@');
     const std::string bytes = qor::WriteStory(story);
-    qor::WriteWholeFile(PathOf("s.qor"), bytes);
+    qor::WriteFile(PathOf("s.qor"), bytes, qor::InPlace);
     const RunResult r = RunQor({"replace", "s.qor", "@", std::string(60000, 'y')});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("qor replace: the story file would be 260 MiB (", 0), 0u) << r.err;
@@ -168,7 +168,7 @@ TEST_F(QorFindReplace, ARegularExpressionTheEngineGivesUpOnExitsTwoWithTheReason
     qor::Story story;
     story.pages[1].message = std::string(40, 'a') + "!";
     const std::string bytes = qor::WriteStory(story);
-    qor::WriteWholeFile(PathOf("s.qor"), bytes);
+    qor::WriteFile(PathOf("s.qor"), bytes, qor::InPlace);
     const std::string reason = "the regular expression took more steps than the matching engine allows in the "
                                "message of page 2";
     const struct {

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 struct RunResult {
     int status = -1;

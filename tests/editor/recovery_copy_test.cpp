@@ -18,7 +18,8 @@
 
 #include "editor/autosaver.h"
 #include "editor/recovery_copy.h"
-#include "story/file_io.h"
+#include "platform/file_error.h"
+#include "platform/file_reading.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include <QUndoStack>
 
 #include "editor/story_document.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 
 namespace qor {
@@ -47,7 +48,7 @@ protected:
     std::string load(const Story& story, const char* name = "story.qor")
     {
         const std::string path = dir.filePath(QLatin1String(name)).toStdString();
-        WriteWholeFile(path, WriteStory(story));
+        WriteFile(path, WriteStory(story), InPlace);
         EXPECT_TRUE(document.load(path));
         return path;
     }
@@ -162,7 +163,7 @@ TEST_F(StoryDocumentTest, fileNamesAreAbsoluteAgainstTheBaseFolder)
     QDir(dir.path()).mkdir("stories");
     Story story;
     story.title = "x";
-    WriteWholeFile(dir.filePath("stories/s.qor").toStdString(), WriteStory(story));
+    WriteFile(dir.filePath("stories/s.qor").toStdString(), WriteStory(story), InPlace);
 
     ASSERT_TRUE(document.load("stories/s.qor"));
     EXPECT_EQ(document.fileName(), dir.filePath("stories/s.qor").toStdString());

@@ -130,6 +130,15 @@ TEST(AppendSjisAsUtf8Exact, AgreesWithTheConverterOnEveryCharacter)
     const std::string texts[] = {"\x95\x5C\x83\x5C::<IMG SRC=\"a.jpg\">", "end\x81", "\xED\x40", "\x87\x40\xFA\x5C", "\xB1\xB2"};
     for (const std::string& text : texts)
         EXPECT_EQ(TableExact(text), ConverterExact(text)) << text;
+    // Long ASCII runs go eight bytes at a time: a swapped control at any place of the run, or a
+    // character after it, is still seen.
+    for (std::size_t at = 0; at < 19; ++at) {
+        for (const char odd : {'\x1A', '\x1C', '\x7F', '\x82'}) {
+            std::string text = kana + std::string(19, 'x') + kana;
+            text[kana.size() + at] = odd;
+            EXPECT_EQ(TableExact(text), ConverterExact(text)) << at << " " << int(odd);
+        }
+    }
     EXPECT_EQ(TableExact("a\x1A\x1C\x7F"), "a\x1A\x1C\x7F");
     EXPECT_EQ(TableExact(""), "");
 }

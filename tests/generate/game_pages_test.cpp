@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "generate/game_pages.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 
 namespace qor {
 namespace {
 
-const std::string Hajimemasu = "\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB7";
+const std::string StartLinkText = "\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB7";
 
 int LineCount(const std::string& text)
 {
@@ -61,7 +61,7 @@ TEST(IndexPage, EmptyStoryGivesTheThirteenLinesWithTheDefaultSize)
         "<P><BR></P>\r\n"
         "<CENTER><A href=\"#\" onClick='mywin=window.open(\"01.htm\",\"\",\"menubar=no,toolbar=no,"
         "locationbar=no,status=yes,scrollbars=yes,width=300,height=300\")' onmouseover=\"window.status = '"
-        + Hajimemasu + "'; return true;\">" + Hajimemasu + "</A></CENTER>\r\n"
+        + StartLinkText + "'; return true;\">" + StartLinkText + "</A></CENTER>\r\n"
         "</BODY>\r\n"
         "</HTML>\r\n";
     EXPECT_EQ(BuildIndexPage(Story{}), expected);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,7 +15,8 @@
 #include "generate/game_pages.h"
 #include "generate/html_export.h"
 #include "generate/preview.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 
 namespace qor {
 namespace {
@@ -46,7 +48,7 @@ protected:
 
     static void Touch(const fs::path& path, const std::string& bytes = "old")
     {
-        WriteWholeFile(path.string(), bytes);
+        WriteFile(path.string(), bytes, InPlace);
     }
 
     static std::vector<std::string> Names(const fs::path& folder)
@@ -111,9 +113,9 @@ TEST_F(PageFilesTest, WritePageFileFailuresCarryTheUsersTexts)
     const struct {
         std::string path, message;
     } cases[] = {
-        {inFolder, "ファイル " + inFolder + " を作成できません"},
-        {missing, "ファイル " + missing + " を作成できません"},
-        {"/dev/full", "ストリームへの書き込みエラー"},
+        {inFolder, "cannot create " + inFolder + ": " + std::strerror(EISDIR)},
+        {missing, "cannot create " + missing + ": " + std::strerror(ENOENT)},
+        {"/dev/full", "cannot write /dev/full: " + std::string(std::strerror(ENOSPC))},
     };
     for (const auto& c : cases) {
         try {
@@ -169,7 +171,8 @@ TEST_F(PageFilesTest, PreviewStopsAtAnIndexThatCannotBeCreated)
         WritePreview(ThreePageStory(), LinkStyle::Vertical, temp.string());
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "ファイル " + (temp / "index.htm").string() + " を作成できません");
+        EXPECT_EQ(e.step(), FileError::Step::Create);
+        EXPECT_EQ(e.path(), (temp / "index.htm").string());
     }
     EXPECT_EQ(Names(temp), std::vector<std::string>{"index.htm"});
 }
@@ -191,7 +194,8 @@ TEST_F(PageFilesTest, PreviewIntoAFolderThatCannotBeMadeFailsAtItsIndex)
         WritePreview(Story{}, LinkStyle::Vertical, temp);
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "ファイル " + temp + "/index.htm を作成できません");
+        EXPECT_EQ(e.step(), FileError::Step::Create);
+        EXPECT_EQ(e.path(), temp + "/index.htm");
     }
 }
 
@@ -357,8 +361,8 @@ TEST_F(PageFilesTest, ExportRefusesToWriteOverTheStoryFile)
                         ImageSource{});
             ADD_FAILURE() << c.name << ": no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "ファイル " + refused + " はストーリーファイルなので上書きできません")
-                    << c.name;
+            EXPECT_EQ(e.text(), "ファイル " + refused + " はストーリーファイルなので上書きできません") << c.name;
+            EXPECT_EQ(std::string(e.what()), "will not write " + refused + ": it is the story file") << c.name;
         }
         EXPECT_EQ(Read(site / c.storyName), "the story") << c.name;
         EXPECT_EQ(Names(site), before) << c.name;
@@ -600,7 +604,8 @@ TEST_F(PageFilesTest, AnExportThatFillsTheDiskLeavesEveryPageWhole)
         ExportPages(big, LinkStyle::Vertical, index, &failed);
         ADD_FAILURE() << "the disk did not fill";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "ストリームへの書き込みエラー");
+        EXPECT_EQ(e.step(), FileError::Step::Write);
+        EXPECT_EQ(e.errorNumber(), ENOSPC);
     }
     EXPECT_FALSE(failed.empty());
     int replaced = 0;

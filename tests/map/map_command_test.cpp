@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 
 namespace qor {
@@ -39,7 +40,7 @@ protected:
         story.pages[0].timerSeconds = 5;
         story.pages[0].timerTarget = CloseTarget;
         storyBytes_ = WriteStory(story);
-        WriteWholeFile(path("story.qor").toStdString(), storyBytes_);
+        WriteFile(path("story.qor").toStdString(), storyBytes_, InPlace);
     }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
     std::string read(const char* name) const
@@ -95,7 +96,7 @@ TEST_F(QorCommand, ConvertToJsonAndBackGivesTheSameBytes)
 
 TEST_F(QorCommand, ConvertOfBadJsonNamesThePlaceAndWritesNothing)
 {
-    WriteWholeFile(path("bad.json").toStdString(), "{\n  \"title\": ,\n}");
+    WriteFile(path("bad.json").toStdString(), "{\n  \"title\": ,\n}", InPlace);
     const QorRun run = Qor({"convert", path("bad.json"), path("out.qor")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("bad.json: line 2, column 12"), std::string::npos) << run.err;
@@ -122,7 +123,7 @@ TEST_F(QorCommand, ConvertRefusesAHugeJsonAtOnceWithinASmallMemoryLimit)
         {"array.json", "[" + objects + "]", "array.json: top level: more than 99 entries"},
     };
     for (const auto& c : cases) {
-        WriteWholeFile(path(c.file).toStdString(), c.json);
+        WriteFile(path(c.file).toStdString(), c.json, InPlace);
         QProcess process;
         process.start(QStringLiteral("/bin/sh"),
                       {"-c", "ulimit -v 340000 && exec \"$0\" convert \"$1\" \"$2\"", QStringLiteral(QOR_CLI_PATH),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/story_json.h"
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/story_file.h"
 
 namespace qor {

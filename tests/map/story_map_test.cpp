@@ -147,6 +147,10 @@ TEST(StoryMap, LabelIsThePageLabelAndTheOpeningOfTheMessage)
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklm…"},
         {"\x83\x5C\x95\x5C", "ソ表"},
         {"x\"y\\z", "x\"y\\z"},
+        {"a <B> \tc", "a c"},                          // blanks around a removed tag are one
+        {"\x81\x40x\x81\x40\x81\x40", "x"},            // ideographic spaces trimmed, not collapsed
+        {"1 < 2 and 3", "1 < 2 and 3"},                 // a "<" that no ">" closes stays
+        {"abcdefghijkl  mnop", "abcdefghijkl…"},        // no blank before the ellipsis
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageOpening(c.stored, MapLabelCharacters), c.opening) << c.stored;
@@ -215,17 +219,18 @@ TEST(MapLayout, EveryNodeHasABoxAndEveryArrowEndsAtItsTarget)
     const MapGeometry geometry = LayOutStoryMap(map);
     ASSERT_EQ(geometry.nodes.size(), map.nodes.size());
     ASSERT_EQ(geometry.edges.size(), map.edges.size());
-    for (const QRectF& box : geometry.nodes) {
-        EXPECT_GT(box.width(), 10);
-        EXPECT_TRUE(geometry.bounds.adjusted(-1, -1, 1, 1).contains(box)) << box.x() << "," << box.y();
+    const auto rect = [](const MapBox& b) { return QRectF(b.x, b.y, b.width, b.height); };
+    for (const MapBox& box : geometry.nodes) {
+        EXPECT_GT(box.width, 10);
+        EXPECT_TRUE(rect(geometry.bounds).adjusted(-1, -1, 1, 1).contains(rect(box))) << box.x << "," << box.y;
     }
     for (std::size_t e = 0; e < map.edges.size(); ++e) {
         const MapEdgeGeometry& edge = geometry.edges[e];
         ASSERT_GE(edge.path.size(), 4u) << e;
         EXPECT_EQ((edge.path.size() - 1) % 3, 0u);
         ASSERT_TRUE(edge.arrowTip.has_value()) << e;
-        const QRectF target = geometry.nodes[map.edges[e].to].adjusted(-3, -3, 3, 3);
-        EXPECT_TRUE(target.contains(*edge.arrowTip)) << "arrow " << e << " ends away from its target";
+        const QRectF target = rect(geometry.nodes[map.edges[e].to]).adjusted(-3, -3, 3, 3);
+        EXPECT_TRUE(target.contains(QPointF(edge.arrowTip->x, edge.arrowTip->y))) << "arrow " << e << " ends away from its target";
     }
     EXPECT_TRUE(geometry.edges[3].labelCentre.has_value());  // the timer's seconds
 }

@@ -22,7 +22,8 @@ deb="$work/out/qor-maker_${version}_$(dpkg --print-architecture).deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = qor-maker ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), project version $version"
-for dependency in xdg-utils libgvc6 libcgraph6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+# Graphviz, libzip and ICU are loaded at first use: named by the package, not found by shlibdeps.
+for dependency in xdg-utils libgvc6 libzip4 libicu72 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   field Depends | tr ',' '\n' | grep -q "^ *$dependency\( \|$\)" || fail "Depends lacks $dependency: $(field Depends)"
 done
 [ "$(field Recommends)" = "fonts-ipafont, qt6-translations-l10n" ] || fail "Recommends: $(field Recommends)"
@@ -34,8 +35,6 @@ expect_file() { # MODE PATH
 }
 expect_file -rwxr-xr-x usr/bin/qor-maker
 expect_file -rwxr-xr-x usr/bin/qor
-# qor's module of the commands that need Qt, Graphviz or libzip: a private library of the package.
-expect_file -rw-r--r-- usr/lib/qor-maker/qor-commands.so
 for f in "usr/share/applications/$id.desktop" "usr/share/mime/packages/$id.xml" \
          "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/qor.1.gz usr/share/man/man1/qor-maker.1.gz \
          usr/share/bash-completion/completions/qor usr/share/qor-maker/help.html usr/share/doc/qor-maker/copyright \
@@ -48,9 +47,12 @@ for size in 16 22 24 32 48 64 128 256; do
   expect_file -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/apps/qor-maker.png"
   expect_file -rw-r--r-- "usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-qor-makerfile.png"
 done
-if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share|lib/qor-maker)/'; then
-  fail "files outside /usr/bin, /usr/share and /usr/lib/qor-maker: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share|lib/qor-maker)/')"
+if grep -E '^-' <<<"$listing" | grep -vqE ' \./usr/(bin|share)/'; then
+  fail "files outside /usr/bin and /usr/share: $(grep -E '^-' <<<"$listing" | grep -vE ' \./usr/(bin|share)/')"
 fi
+# Two programs and their data: no library of the package's own, so no maintainer script either.
+maintainer_scripts=$(dpkg-deb -I "$deb" | grep -oE '\b(preinst|postinst|prerm|postrm|triggers|shlibs)\b' | sort -u | tr '\n' ' ')
+[ -z "$maintainer_scripts" ] || fail "maintainer scripts in the package: $maintainer_scripts"
 
 # --- lintian: no error (warnings are listed in the output and explained in doc/packaging.md)
 lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian.log" 2>&1 || fail "lintian"

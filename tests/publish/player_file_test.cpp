@@ -11,9 +11,9 @@
 #include <QCryptographicHash>
 
 #include "generate/player_file.h"
+#include "platform/file_error.h"
 #include "publish/publish_game.h"
 #include "publish/svg_document.h"
-#include "story/file_io.h"
 
 namespace qor {
 namespace {
@@ -196,6 +196,13 @@ TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
         {"a.svg", "<html><body><svg xmlns=\"http://www.w3.org/2000/svg\"/></body></html>", ""},
         {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><unclosed></svg>", ""},
         {"a.svg", "\xFF\xD8\xFF\xE0 JFIF", ""},
+        {"a.svg", "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},  // any prefix of the namespace
+        {"a.svg", "<s:svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},  // a prefix never declared
+        // Entities nested to ten billion characters: refused, not expanded.
+        {"a.svg", std::string("<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">")
+                      + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"><!ENTITY j \"&i;&i;&i;&i;&i;&i;&i;&i;&i;&i;\">"
+                      + "]><svg xmlns=\"http://www.w3.org/2000/svg\">&j;</svg>",
+         ""},
         {"a.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
         {"a.jpg", "<html><body>no</body></html>", ""},
         {"a.bmp", "BM....", ""},
@@ -352,7 +359,7 @@ TEST_F(PlayerFileImages, AGameOverTheLimitIsRefusedBeforeItIsBuiltWithItsSize)
         EXPECT_THAT(e.Describe(), ::testing::MatchesRegex(
                 "the player file would be 289\\.[0-9] MiB \\([0-9]+ bytes, images included\\), over the limit "
                 "of 256 MiB; nothing was written"));
-        EXPECT_THAT(std::string(e.what()), HasSubstr("上限の 256 MiB を超える"));
+        EXPECT_THAT(e.text(), HasSubstr("上限の 256 MiB を超える"));
     }
 }
 

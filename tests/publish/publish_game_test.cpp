@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/file_error.h"
 #include "publish/publish_game.h"
-#include "story/file_io.h"
 #include "story/story_file.h"
 
 namespace qor {

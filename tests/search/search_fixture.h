@@ -4,16 +4,14 @@
 // half-width katakana and an NEC/IBM twin character.
 #include <string>
 
-#include <QString>
-
-#include "encoding/sjis_text.h"
+#include "encoding/sjis_codec.h"
 #include "story/story.h"
 
 namespace qor::testing {
 
 inline std::string Sjis(const char* utf8)
 {
-    return EncodeSjis(QString::fromUtf8(utf8));
+    return EncodeSjisFromUtf8(utf8);
 }
 
 inline Story SearchFixtureStory()

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "encoding/utf16.h"
 #include "search/story_replace.h"
 #include "search_fixture.h"
 #include "story/story_file.h"
@@ -37,7 +38,7 @@ TEST_P(ReplaceAllTest, ChangesOnlyTheBytesOfTheMatches)
     const ReplaceCase& c = GetParam();
     const Story before = SearchFixtureStory();
     const ReplaceResult result = ReplaceAll(
-            before, TextSearch(QString::fromUtf8(c.pattern), c.options), QString::fromUtf8(c.replacement));
+            before, TextSearch(Utf16FromUtf8(c.pattern), c.options), Utf16FromUtf8(c.replacement));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(FieldBytes(result.story, c.field), c.fieldBytes);
     EXPECT_EQ(result.count(), c.count);
@@ -88,7 +89,7 @@ TEST(ReplaceAll, KeepsTheNecFormOfATwinCharacterBesideAReplacement)
 {
     // ED 40 would come back as FA 5C if the field were decoded and encoded whole.
     const Story before = SearchFixtureStory();
-    const ReplaceResult result = ReplaceAll(before, TextSearch(QString::fromUtf8("と"), {}), QString::fromUtf8("も"));
+    const ReplaceResult result = ReplaceAll(before, TextSearch(Utf16FromUtf8("と"), {}), Utf16FromUtf8("も"));
     ASSERT_EQ(result.count(), 1);
     EXPECT_EQ(FieldBytes(result.story, Message3), "\xED\x40" + Sjis("も鍵"));
     Story expected = before;
@@ -111,7 +112,7 @@ TEST(ReplaceAll, RefusesALineBreakInATitleOrLinkTextAndChangesNothing)
     };
     for (const Refusal& r : refusals) {
         const ReplaceResult result =
-                ReplaceAll(before, TextSearch(QString::fromUtf8(r.pattern), r.options), QString::fromUtf8(r.replacement));
+                ReplaceAll(before, TextSearch(Utf16FromUtf8(r.pattern), r.options), Utf16FromUtf8(r.replacement));
         EXPECT_FALSE(result.ok()) << r.pattern;
         EXPECT_EQ(result.refusedField, r.refused) << r.pattern;
         EXPECT_EQ(result.count(), 0);
@@ -122,17 +123,17 @@ TEST(ReplaceAll, RefusesALineBreakInATitleOrLinkTextAndChangesNothing)
 TEST(ReplaceOne, ReplacesOnlyTheChosenMatch)
 {
     const Story before = SearchFixtureStory();
-    const TextSearch search(QStringLiteral("abc"), {.ignoreCase = true, .ignoreWidth = true});
+    const TextSearch search(std::u16string(u"abc"), {.ignoreCase = true, .ignoreWidth = true});
     const std::vector<TextMatch> matches = FindInStory(before, search);
     ASSERT_EQ(matches.size(), 4u);
-    const ReplaceResult result = ReplaceOne(before, search, QStringLiteral("x"), matches[2]);
+    const ReplaceResult result = ReplaceOne(before, search, std::u16string(u"x"), matches[2]);
     ASSERT_EQ(result.count(), 1);
     EXPECT_EQ(FieldBytes(result.story, Message2), Sjis("赤い鍵::を拾った。ABC abc x ａｂｃ カタカナ ｶﾞ"));
 
     // A match that is no longer there (the text changed since the search) replaces nothing.
     TextMatch moved = matches[2];
     moved.start += 1;
-    EXPECT_EQ(ReplaceOne(before, search, QStringLiteral("x"), moved).count(), 0);
+    EXPECT_EQ(ReplaceOne(before, search, std::u16string(u"x"), moved).count(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/utf16.h"
 #include "search/story_replace.h"
 #include "search/story_search.h"
 #include "search/width_folding.h"
@@ -15,15 +16,15 @@ namespace {
 using testing::SearchFixtureStory;
 
 // "2:message:1:赤い鍵": page, field, line and the matched text.
-std::vector<std::string> Found(const Story& story, const QString& pattern, SearchOptions options)
+std::vector<std::string> Found(const Story& story, const std::u16string& pattern, SearchOptions options)
 {
     const TextSearch search(pattern, options);
-    EXPECT_TRUE(search.isValid()) << search.errorText().toStdString();
+    EXPECT_TRUE(search.isValid()) << search.errorText();
     std::vector<std::string> found;
     for (const TextMatch& m : FindInStory(story, search)) {
-        const QString matched = ShownText(story, m.field).mid(m.start, m.length);
+        const std::u16string matched = ShownText(story, m.field).substr(m.start, m.length);
         found.push_back(std::to_string(m.field.page) + ":" + FieldKey(m.field) + ":" + std::to_string(m.line) + ":"
-                        + matched.toStdString());
+                        + Utf8FromUtf16(matched));
     }
     return found;
 }
@@ -39,7 +40,7 @@ class FindInStoryTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindInStoryTest, FindsTheseMatches)
 {
-    EXPECT_EQ(Found(SearchFixtureStory(), QString::fromUtf8(GetParam().pattern), GetParam().options),
+    EXPECT_EQ(Found(SearchFixtureStory(), Utf16FromUtf8(GetParam().pattern), GetParam().options),
               GetParam().expected);
 }
 
@@ -84,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextSearch, RefusesAnEmptyPatternAndABadRegularExpression)
 {
-    const TextSearch empty(QString(), {});
+    const TextSearch empty(u"", {});
     EXPECT_EQ(empty.problem(), TextSearch::Problem::EmptyPattern);
-    const TextSearch bad(QStringLiteral("(ab"), Regex);
+    const TextSearch bad(std::u16string(u"(ab"), Regex);
     EXPECT_EQ(bad.problem(), TextSearch::Problem::BadRegex);
-    EXPECT_TRUE(bad.errorText().startsWith(QStringLiteral("bad regular expression: "))) << bad.errorText().toStdString();
+    EXPECT_TRUE(bad.errorText().starts_with("bad regular expression: ")) << bad.errorText();
     EXPECT_TRUE(FindInStory(SearchFixtureStory(), bad).empty());
 }
 
@@ -96,7 +97,7 @@ TEST(TextSearch, FullWidthPunctuationStaysPlainInAFoldedRegularExpression)
 {
     Story story;
     story.pages[0].message = testing::Sjis("(x) x");
-    EXPECT_EQ(Found(story, QString::fromUtf8("（x）"), {.regex = true, .ignoreWidth = true}),
+    EXPECT_EQ(Found(story, Utf16FromUtf8("（x）"), {.regex = true, .ignoreWidth = true}),
               std::vector<std::string>{"1:message:1:(x)"});
 }
 
@@ -106,16 +107,16 @@ TEST(ShownText, MessageShowsStoredLineBreaksAsTheMessageBoxDoes)
     story.pages[0].message = ":::a::::b\r\nc:";
     std::vector<std::uint32_t> starts;
     const FieldId message{FieldKind::Message, 1, 0};
-    EXPECT_EQ(ShownText(story, message), QStringLiteral("\n:a\n\nb\nc:"));
-    EXPECT_EQ(ShownText(story, message, starts), QStringLiteral("\n:a\n\nb\nc:"));
+    EXPECT_EQ(ShownText(story, message), std::u16string(u"\n:a\n\nb\nc:"));
+    EXPECT_EQ(ShownText(story, message, starts), std::u16string(u"\n:a\n\nb\nc:"));
     EXPECT_EQ(starts, (std::vector<std::uint32_t>{0, 2, 3, 4, 6, 8, 9, 11, 12, 13}));
 }
 
 TEST(FoldedText, MapsFoldedRangesBackToWholeOriginalCharacters)
 {
     // ｶﾞ (two units) folds to ガ (one); ㈱ (one) folds to "(株)" (three).
-    const FoldedText folded(QString::fromUtf8("aｶﾞb㈱c"));
-    EXPECT_EQ(folded.text(), QString::fromUtf8("aガb(株)c"));
+    const FoldedText folded(Utf16FromUtf8("aｶﾞb㈱c"));
+    EXPECT_EQ(folded.text(), Utf16FromUtf8("aガb(株)c"));
     EXPECT_EQ(folded.originalStart(1), 1);
     EXPECT_EQ(folded.originalEnd(1, 2), 3);
     EXPECT_EQ(folded.originalStart(2), 3);
@@ -127,56 +128,56 @@ TEST(FoldedText, MapsFoldedRangesBackToWholeOriginalCharacters)
 
 TEST(ContextOf, CutsAtTheLineAndShowsLineBreaksInTheMatch)
 {
-    const QString shown = QString::fromUtf8("first line\n0123456789鍵abc\nlast");
+    const std::u16string shown = Utf16FromUtf8("first line\n0123456789鍵abc\nlast");
     const TextMatch match{{FieldKind::Message, 1, 0}, 21, 5, 2};
     const MatchContext context = ContextOf(shown, match, 4);
-    EXPECT_EQ(context.before, QStringLiteral("6789"));
-    EXPECT_EQ(context.match, QString::fromUtf8("鍵abc↵"));
-    EXPECT_EQ(context.after, QStringLiteral("last"));
+    EXPECT_EQ(context.before, std::u16string(u"6789"));
+    EXPECT_EQ(context.match, Utf16FromUtf8("鍵abc↵"));
+    EXPECT_EQ(context.after, std::u16string(u"last"));
     EXPECT_TRUE(context.cutBefore);
     EXPECT_FALSE(context.cutAfter);
 }
 
 // What the context is by definition: the whole line around the match, cut to
 // `width` characters on each side. ContextOf looks only near the match.
-MatchContext WholeLineContext(const QString& shown, const TextMatch& match, qsizetype width)
+MatchContext WholeLineContext(const std::u16string& shown, const TextMatch& match, std::ptrdiff_t width)
 {
-    const qsizetype end = match.start + match.length;
-    const qsizetype lineStart = shown.left(match.start).lastIndexOf(QLatin1Char('\n')) + 1;
-    qsizetype lineEnd = shown.indexOf(QLatin1Char('\n'), end);
-    if (lineEnd < 0)
-        lineEnd = shown.size();
+    const std::ptrdiff_t end = match.start + match.length;
+    const std::size_t lastBreak = shown.substr(0, match.start).rfind(u'\n');
+    const std::ptrdiff_t lineStart = lastBreak == std::u16string::npos ? 0 : static_cast<std::ptrdiff_t>(lastBreak) + 1;
+    const std::size_t nextBreak = shown.find(u'\n', end);
+    const std::ptrdiff_t lineEnd = nextBreak == std::u16string::npos ? std::ssize(shown) : static_cast<std::ptrdiff_t>(nextBreak);
     MatchContext context;
     context.cutBefore = match.start - lineStart > width;
     context.cutAfter = lineEnd - end > width;
-    const qsizetype from = context.cutBefore ? match.start - width : lineStart;
-    const qsizetype to = context.cutAfter ? end + width : lineEnd;
-    context.before = shown.mid(from, match.start - from);
-    context.after = shown.mid(end, to - end);
+    const std::ptrdiff_t from = context.cutBefore ? match.start - width : lineStart;
+    const std::ptrdiff_t to = context.cutAfter ? end + width : lineEnd;
+    context.before = shown.substr(from, match.start - from);
+    context.after = shown.substr(end, to - end);
     return context;
 }
 
 TEST(ContextOf, IsTheLineAroundTheMatchWhereverTheLineBreaksStand)
 {
     // Line breaks at, just inside and just outside the width on either side.
-    const QString texts[] = {
-        QStringLiteral("abcdefghijKEYklmnopqrst"),
-        QStringLiteral("abcdef\nhijKEYklm\nopqrst"),
-        QStringLiteral("\nbcdefghijKEYklmnopqrs\n"),
-        QStringLiteral("a\ncdefghijKEYklmnopqr\nt"),
-        QStringLiteral("KEY"),
-        QStringLiteral("\nKEY\n"),
+    const std::u16string texts[] = {
+        std::u16string(u"abcdefghijKEYklmnopqrst"),
+        std::u16string(u"abcdef\nhijKEYklm\nopqrst"),
+        std::u16string(u"\nbcdefghijKEYklmnopqrs\n"),
+        std::u16string(u"a\ncdefghijKEYklmnopqr\nt"),
+        std::u16string(u"KEY"),
+        std::u16string(u"\nKEY\n"),
     };
-    for (const QString& text : texts) {
-        const qsizetype at = text.indexOf(QStringLiteral("KEY"));
+    for (const std::u16string& text : texts) {
+        const auto at = static_cast<std::ptrdiff_t>(text.find(u"KEY"));
         const TextMatch match{{FieldKind::Message, 1, 0}, at, 3, 1};
-        for (qsizetype width = 0; width <= 12; ++width) {
+        for (std::ptrdiff_t width = 0; width <= 12; ++width) {
             const MatchContext expected = WholeLineContext(text, match, width);
             const MatchContext context = ContextOf(text, match, width);
-            EXPECT_EQ(context.before, expected.before) << text.toStdString() << " width " << width;
-            EXPECT_EQ(context.after, expected.after) << text.toStdString() << " width " << width;
-            EXPECT_EQ(context.cutBefore, expected.cutBefore) << text.toStdString() << " width " << width;
-            EXPECT_EQ(context.cutAfter, expected.cutAfter) << text.toStdString() << " width " << width;
+            EXPECT_EQ(context.before, expected.before) << Utf8FromUtf16(text) << " width " << width;
+            EXPECT_EQ(context.after, expected.after) << Utf8FromUtf16(text) << " width " << width;
+            EXPECT_EQ(context.cutBefore, expected.cutBefore) << Utf8FromUtf16(text) << " width " << width;
+            EXPECT_EQ(context.cutAfter, expected.cutAfter) << Utf8FromUtf16(text) << " width " << width;
         }
     }
 }
@@ -186,7 +187,7 @@ TEST(TextSearch, ARegularExpressionTheEngineGivesUpOnIsReportedNotTakenForNoMatc
     // A nested repeat on a long run that does not end the line backtracks without end.
     Story story;
     story.pages[2].message = "ok::" + std::string(40, 'a') + "!";
-    const TextSearch search(QStringLiteral("(a+)+$"), {.regex = true});
+    const TextSearch search(std::u16string(u"(a+)+$"), {.regex = true});
     ASSERT_TRUE(search.isValid());
     try {
         FindInStory(story, search);
@@ -199,7 +200,7 @@ TEST(TextSearch, ARegularExpressionTheEngineGivesUpOnIsReportedNotTakenForNoMatc
                   0u)
                 << e.what();
     }
-    EXPECT_THROW(ReplaceAll(story, search, QStringLiteral("x")), SearchLimitError);
+    EXPECT_THROW(ReplaceAll(story, search, std::u16string(u"x")), SearchLimitError);
     // The same pattern on a short text is answered.
     story.pages[2].message = "aaa!";
     EXPECT_TRUE(FindInStory(story, search).empty());

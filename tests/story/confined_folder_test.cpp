@@ -10,8 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/confined_folder.h"
-#include "story/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ protected:
         root_ = tmpl;
         fs::create_directories(root_ / "site");
         fs::create_directories(root_ / "outside");
-        qor::WriteWholeFile((root_ / "outside" / "o.txt").string(), "outside");
+        qor::WriteFile((root_ / "outside" / "o.txt").string(), "outside", qor::InPlace);
     }
     void TearDown() override
     {
@@ -83,7 +84,7 @@ TEST_F(ConfinedFolderTest, WhatIsAtTheNameOrOnTheWayDecidesTheOutcome)
         {"new folders on the way", "x/y/a.jpg", [](const fs::path&) {}, Outcome::Written, Outcome::Written, 0},
         {"a file keeps its permissions", "a.htm",
          [](const fs::path& site) {
-             qor::WriteWholeFile((site / "a.htm").string(), "old");
+             qor::WriteFile((site / "a.htm").string(), "old", qor::InPlace);
              fs::permissions(site / "a.htm", fs::perms(0664));
          },
          Outcome::Written, Outcome::Exists, 0664},
@@ -103,7 +104,7 @@ TEST_F(ConfinedFolderTest, WhatIsAtTheNameOrOnTheWayDecidesTheOutcome)
          },
          Outcome::LinkOnTheWay, Outcome::LinkOnTheWay, 0},
         {"a file where a folder goes", "pics/a.jpg",
-         [](const fs::path& site) { qor::WriteWholeFile((site / "pics").string(), "file"); }, Outcome::LinkOnTheWay,
+         [](const fs::path& site) { qor::WriteFile((site / "pics").string(), "file", qor::InPlace); }, Outcome::LinkOnTheWay,
          Outcome::LinkOnTheWay, 0},
     };
     for (const auto& c : cases) {
@@ -135,7 +136,7 @@ TEST_F(ConfinedFolderTest, AFolderOrAReadOnlyFileAtTheNameIsRefusedWithTheReason
 {
     const fs::path site = root_ / "site";
     fs::create_directory(site / "folder.htm");
-    qor::WriteWholeFile((site / "locked.htm").string(), "locked");
+    qor::WriteFile((site / "locked.htm").string(), "locked", qor::InPlace);
     fs::permissions(site / "locked.htm", fs::perms::owner_read);
     int error = 0;
     std::optional<qor::ConfinedFolder> folder = qor::ConfinedFolder::Open(site.string(), error);
@@ -163,7 +164,7 @@ TEST_F(ConfinedFolderTest, AFolderOrAReadOnlyFileAtTheNameIsRefusedWithTheReason
 TEST_F(ConfinedFolderTest, AFileThatAlreadyHoldsTheBytesIsLeftAsItIs)
 {
     const fs::path page = root_ / "site" / "01.htm";
-    qor::WriteWholeFile(page.string(), "same");
+    qor::WriteFile(page.string(), "same", qor::InPlace);
     struct stat before{};
     ASSERT_EQ(::stat(page.c_str(), &before), 0);
     int error = 0;
@@ -182,7 +183,7 @@ TEST_F(ConfinedFolderTest, AFolderThatCannotBeOpenedSaysWhy)
     int error = 0;
     EXPECT_FALSE(qor::ConfinedFolder::Open((root_ / "none").string(), error));
     EXPECT_EQ(error, ENOENT);
-    qor::WriteWholeFile((root_ / "file").string(), "x");
+    qor::WriteFile((root_ / "file").string(), "x", qor::InPlace);
     EXPECT_FALSE(qor::ConfinedFolder::Open((root_ / "file").string(), error));
     EXPECT_EQ(error, ENOTDIR);
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/story_check.h"
 #include "story/story_file.h"
 

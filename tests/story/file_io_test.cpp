@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "story_test_support.h"
 
@@ -75,7 +77,8 @@ std::string ErrorOf(const std::function<void()>& save)
     try {
         save();
     } catch (const qor::FileError& e) {
-        return e.what();
+        // A rule's refusal in the user's words; a failed system call as qor says it.
+        return e.step() == qor::FileError::Step::Other ? e.text() : e.what();
     }
     return "no error";
 }
@@ -110,29 +113,29 @@ TEST_F(FileIoTest, aStoryWithALineBreakInAOneLineTextIsRefusedAndTheOldFileStays
 TEST_F(FileIoTest, aFileMadeWhileItIsWrittenHoldsEveryPieceOrTheOldFileStays)
 {
     const std::string path = PathOf("s.json");
-    qor::WriteWholeFile(path, "old");
+    qor::WriteFile(path, "old", qor::InPlace);
     std::string expected;
-    qor::ReplaceFileAtomically(path, [&expected](const qor::ByteSink& sink) {
+    qor::WriteFile(path, [&expected](const qor::ByteSink& sink) {
         for (std::size_t size : {1u, 0u, 100u, 300000u, 7u, 1u << 20, 130000u, 140000u, 5u}) {
             const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
             expected += piece;
             sink(piece);
         }
-    });
+    }, qor::UserFile);
     EXPECT_EQ(Read("s.json"), expected);
 
-    EXPECT_THROW(qor::ReplaceFileAtomically(path,
+    EXPECT_THROW(qor::WriteFile(path,
                                             [](const qor::ByteSink& sink) {
                                                 sink(std::string(400000, 'x'));
                                                 throw std::runtime_error("made no further");
-                                            }),
+                                            }, qor::UserFile),
                  std::runtime_error);
     EXPECT_EQ(Read("s.json"), expected);
     EXPECT_EQ(Names(), std::vector<std::string>{"s.json"});
 
     // A device is written into; a full one fails with the write's reason.
     try {
-        qor::ReplaceFileAtomically("/dev/full", [](const qor::ByteSink& sink) { sink(std::string(10, 'x')); });
+        qor::WriteFile("/dev/full", [](const qor::ByteSink& sink) { sink(std::string(10, 'x')); }, qor::UserFile);
         ADD_FAILURE() << "no error writing /dev/full";
     } catch (const qor::FileError& e) {
         EXPECT_EQ(e.Describe(), "cannot write /dev/full: No space left on device");
@@ -147,7 +150,7 @@ TEST_F(FileIoTest, aFileWhosePermissionsForbidWritingIsNotReplaced)
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read, fs::perms::none}) {
         fs::permissions(path, mode);
         EXPECT_EQ(ErrorOf([&] { qor::SaveStoryFile(path, qor::Story{.title = "new"}); }),
-                  "ファイル " + path + " を作成できません");
+                  "cannot create " + path + ": " + std::strerror(EACCES));
         EXPECT_EQ(fs::status(path).permissions(), mode);
         fs::permissions(path, fs::perms::owner_read);
         EXPECT_EQ(Read("s.qor"), old);
@@ -189,7 +192,7 @@ TEST_F(FileIoTest, aSaveRemovesNewFilesThatKilledSavesLeftBehind)
     const std::string stale = ".qor-save-" + std::to_string(gone) + "-17";
     const std::string running = ".qor-save-" + std::to_string(::getppid()) + "-3";
     for (const std::string& name : {stale, running, std::string(".qor-save-x-1"), std::string("notes.txt")})
-        qor::WriteWholeFile(PathOf(name), "x");
+        qor::WriteFile(PathOf(name), "x", qor::InPlace);
 
     qor::SaveStoryFile(PathOf("s.qor"), qor::Story{});
     std::vector<std::string> kept{".qor-save-x-1", running, "notes.txt", "s.qor"};
@@ -227,7 +230,7 @@ TEST_F(FileIoTest, aPipeNobodyReadsFailsToBeWrittenInsteadOfWaiting)
 {
     ASSERT_EQ(::mkfifo(PathOf("pipe.qor").c_str(), 0600), 0);
     EXPECT_EQ(ErrorOf([&] { qor::SaveStoryFile(PathOf("pipe.qor"), qor::Story{}); }),
-              "ファイル " + PathOf("pipe.qor") + " を作成できません");
+              "cannot create " + PathOf("pipe.qor") + ": " + std::strerror(ENXIO));
     EXPECT_TRUE(fs::is_fifo(PathOf("pipe.qor")));
 }
 
@@ -250,7 +253,7 @@ TEST_F(FileIoTest, readingAStoryTakesMemoryInProportionToTheFile)
          qor::test::JoinLines(qor::test::EmptyStoryLines()) + std::string(20'000'000, '\n')},
     };
     for (const auto& c : cases) {
-        qor::WriteWholeFile(PathOf("s.qor"), c.bytes);
+        qor::WriteFile(PathOf("s.qor"), c.bytes, qor::InPlace);
         const std::size_t size = c.bytes.size();
         const int status = InChild([&] {
             std::ifstream statm("/proc/self/statm");

@@ -10,7 +10,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "tests/story/story_test_support.h"
 
@@ -62,7 +63,8 @@ void ExpectFileError(Save save, const std::string& message)
         save();
         ADD_FAILURE() << "no error, expected: " << message;
     } catch (const qor::FileError& e) {
-        EXPECT_EQ(std::string(e.what()), message);
+        // A failed system call as qor says it, with the system's reason after the path.
+        EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
     }
 }
 
@@ -145,7 +147,7 @@ TEST(SaveStoryFileTest, aStoryLargerThanTheReaderTakesIsRefusedAndTheOldFileStay
         qor::SaveStoryFile(path.string(), big);
         ADD_FAILURE() << "no error";
     } catch (const qor::FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "ストーリーファイルが 256 MiB になり、読み込める上限の 256 MiB を超えるので保存できません");
+        EXPECT_EQ(e.text(), "ストーリーファイルが 256 MiB になり、読み込める上限の 256 MiB を超えるので保存できません");
         EXPECT_EQ(e.Describe().rfind("the story file would be 256 MiB (", 0), 0u) << e.Describe();
     }
     EXPECT_EQ(ReadBytes(path), qor::WriteStory(SampleStory("old")));
@@ -179,7 +181,7 @@ TEST_P(SaveStoryFileUncreatableTest, failsWithCannotCreateAndChangesNothing)
     const std::size_t before = EntryCount(tmp.path());
     const std::string path = (tmp.path() / GetParam().relativePath).string();
     ExpectFileError([&] { qor::SaveStoryFile(path, SampleStory("x")); },
-                    "ファイル " + path + " を作成できません");
+                    "cannot create " + path);
     EXPECT_EQ(EntryCount(tmp.path()), before);
 }
 
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         UncreatableCase{"folder_where_the_file_goes",
                         [](const fs::path& f) { fs::create_directory(f / "story.qor"); }, "story.qor"},
         UncreatableCase{"file_where_the_folder_goes",
-                        [](const fs::path& f) { qor::WriteWholeFile((f / "stories").string(), "x"); },
+                        [](const fs::path& f) { qor::WriteFile((f / "stories").string(), "x", qor::InPlace); },
                         "stories/story.qor"},
         UncreatableCase{"missing_folder", [](const fs::path&) {}, "missing/story.qor"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -198,7 +200,8 @@ TEST(SaveStoryFileTest, aFullDeviceFailsWithWriteErrorAndStaysADevice)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    ExpectFileError([] { qor::SaveStoryFile("/dev/full", SampleStory("x")); }, "ストリームへの書き込みエラー");
+    ExpectFileError([] { qor::SaveStoryFile("/dev/full", SampleStory("x")); },
+                    "cannot write /dev/full: " + std::string(std::strerror(ENOSPC)));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -239,7 +242,7 @@ TEST_F(SmallDiskTest, aFullDiskFailsWithWriteErrorAndKeepsTheOldFile)
 {
     qor::Story big = SampleStory("big");
     big.pages[5].message.assign(200 * 1024, 'a');
-    ExpectFileError([&] { qor::SaveStoryFile(path_, big); }, "ストリームへの書き込みエラー");
+    ExpectFileError([&] { qor::SaveStoryFile(path_, big); }, "cannot write ");
     ExpectGoodFileIntact();
 }
 
@@ -248,7 +251,7 @@ TEST_F(SmallDiskTest, aReadOnlyFolderFailsWithCannotCreateAndKeepsTheOldFile)
     ASSERT_EQ(::mount(nullptr, mountPoint_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
         << std::strerror(errno);
     ExpectFileError([&] { qor::SaveStoryFile(path_, SampleStory("new")); },
-                    "ファイル " + path_ + " を作成できません");
+                    "cannot create " + path_);
     ExpectGoodFileIntact();
 }
 

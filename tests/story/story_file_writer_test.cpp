@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/stored_form.h"
 #include "story/story_file.h"
 #include "story_test_support.h"

@@ -2,9 +2,9 @@
 // script holds "<tw-storydata" text, entities decoded, and archives.
 #include <gtest/gtest.h>
 
-#include "story/file_io.h"
-#include "twine/twine_file.h"
+#include "platform/file_reading.h"
 #include "twine/html_nesting.h"
+#include "twine/twine_file.h"
 #include "twine/twine_html_reader.h"
 
 namespace {

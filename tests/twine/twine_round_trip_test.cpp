@@ -1,7 +1,7 @@
 // A story written as Twee and read back is the same story file, byte for byte.
 #include <gtest/gtest.h>
 
-#include "story/file_io.h"
+#include "platform/file_reading.h"
 #include "story/story_file.h"
 #include "twine/twee_reader.h"
 #include "twine/twee_writer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A shared library loaded on first use rather than at the program's start:
 // loading and relocating a library a start never calls (Graphviz, libzip and
-// the libcrypto it brings; qor's module of Qt commands) costs time and memory.
+// the libcrypto it brings) costs time and memory.
 #include <string>
 
 namespace qor {

@@ -1,4 +1,4 @@
-#include "story/save_files.h"
+#include "platform/save_files.h"
 
 #include <atomic>
 #include <cerrno>

@@ -9,12 +9,12 @@ class QLineEdit;
 
 namespace qor {
 
-class UpDown : public QWidget {
+class NumberStepper : public QWidget {
     Q_OBJECT
 
 public:
     // Writes the initial position into the box.
-    UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent = nullptr);
+    NumberStepper(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent = nullptr);
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }

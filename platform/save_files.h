@@ -1,5 +1,5 @@
 #pragma once
-// What the writers of story/ share (file_io.cpp, confined_folder.cpp): the new
+// What the file writers share (platform/file_writing.cpp, story/confined_folder.cpp): the new
 // file that an atomic write fills beside the final name before renaming it
 // there (".qor-save-PID-N"), which SIGTERM or SIGINT removes and which a later
 // write removes when a killed process left it behind; writing pieces whole;

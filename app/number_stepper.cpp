@@ -1,4 +1,4 @@
-#include "app/up_down.h"
+#include "app/number_stepper.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ QChar GroupSeparator()
 
 } // namespace
 
-UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent)
+NumberStepper::NumberStepper(QLineEdit* buddy, int minimum, int maximum, int position, QWidget* parent)
     : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), position_(position)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -30,7 +30,7 @@ UpDown::UpDown(QLineEdit* buddy, int minimum, int maximum, int position, QWidget
     buddy_->installEventFilter(this);
 }
 
-QString UpDown::FormatNumber(int value)
+QString NumberStepper::FormatNumber(int value)
 {
     QString digits = QString::number(value < 0 ? -static_cast<long long>(value) : value);
     const QChar sep = GroupSeparator();
@@ -39,7 +39,7 @@ QString UpDown::FormatNumber(int value)
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-int UpDown::position() const
+int NumberStepper::position() const
 {
     QString text = buddy_->text().trimmed();
     text.remove(GroupSeparator());
@@ -54,7 +54,7 @@ int UpDown::position() const
     return position_;
 }
 
-void UpDown::setPosition(int value)
+void NumberStepper::setPosition(int value)
 {
     value = std::clamp(value, minimum_, maximum_);
     // Compared with what the box reads now, so a number typed since the last
@@ -65,7 +65,7 @@ void UpDown::setPosition(int value)
     buddy_->setText(FormatNumber(value));
 }
 
-void UpDown::step(int delta)
+void NumberStepper::step(int delta)
 {
     const int from = position();
     const int to = std::clamp(from + delta, minimum_, maximum_);
@@ -73,7 +73,7 @@ void UpDown::step(int delta)
         setPosition(to);
 }
 
-void UpDown::paintEvent(QPaintEvent*)
+void NumberStepper::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOption option;
@@ -92,14 +92,14 @@ void UpDown::paintEvent(QPaintEvent*)
     }
 }
 
-void UpDown::mousePressEvent(QMouseEvent* event)
+void NumberStepper::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !isEnabled())
         return;
     step(event->position().y() < height() / 2.0 ? 1 : -1);
 }
 
-bool UpDown::eventFilter(QObject* watched, QEvent* event)
+bool NumberStepper::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == buddy_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

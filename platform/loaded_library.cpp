@@ -1,4 +1,4 @@
-#include "shell/loaded_library.h"
+#include "platform/loaded_library.h"
 
 #include <dlfcn.h>
 

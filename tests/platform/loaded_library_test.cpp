@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/loaded_library.h"
+#include "platform/loaded_library.h"
 
 namespace {
 
