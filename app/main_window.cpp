@@ -6,6 +6,8 @@
 #include <utility>
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,23 +47,21 @@ namespace {
 
 constexpr int WindowLeft = 302;
 constexpr int WindowTop = 178;
-constexpr int NarrowWidth = 684;  // file-browser panel out of view
-constexpr int WideWidth = 1020;   // panel in view
+constexpr int WindowWidth = 684;  // file panel out of view
 constexpr int WindowHeight = 590;
+
+// The client area's margins and the gap between the columns (and the panel).
+const QMargins ClientMargins(6, 8, 13, 13);
+constexpr int ColumnGap = 7;
+constexpr int ColumnWidth = 329;
+constexpr int TargetBoxWidth = 65;
+constexpr int MaximumTargetBoxWidth = 200;
+constexpr int MinimumPanelWidth = 160;
 
 const QColor Navy(0, 0, 128);
 const QColor Teal(0, 128, 128);
 
-template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  const QFont& font, const QColor* colour)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor* colour)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -70,24 +71,104 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
         palette.setColor(QPalette::WindowText, *colour);
         label->setPalette(palette);
     }
-    label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
-QFrame* MakeBevel(QWidget* parent, const char* name, int left, int top, int width, int height)
+QFrame* MakeFrame(QWidget* parent, const char* name)
 {
-    auto* frame = Place(new QFrame(parent), name, left, top, width, height);
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Raised);
     return frame;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height)
+// A one-line box 20 pixels high; with a width, of that width only.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int fixedWidth = 0)
 {
-    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedHeight(20);
+    if (fixedWidth > 0)
+        edit->setFixedWidth(fixedWidth);
     edit->setMaxLength(std::numeric_limits<int>::max());  // edit boxes have no length limit
     return edit;
+}
+
+UpDown* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int position, const char* name)
+{
+    auto* spinner = new UpDown(buddy, minimum, maximum, position, buddy->parentWidget());
+    spinner->setObjectName(QLatin1String(name));
+    spinner->setFixedSize(15, 20);
+    return spinner;
+}
+
+// Sets a layout's margins so that its contents start at `fromEdges` from the
+// owner's outer edges, whatever frame the style draws inside them.
+void SetMarginsFromEdges(QBoxLayout* layout, const QWidget* owner, const QMargins& fromEdges)
+{
+    const QRect outer = owner->rect();
+    const QRect inner = owner->contentsRect();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QMargins margins = fromEdges - frame;
+    layout->setContentsMargins(std::max(margins.left(), 0), std::max(margins.top(), 0),
+                               std::max(margins.right(), 0), std::max(margins.bottom(), 0));
+    layout->setSpacing(0);
+}
+
+// Widths a row or column builder lays out: a fixed size as it is, anything
+// else as it asks.
+int LaidWidth(const QWidget* widget)
+{
+    return widget->minimumWidth() == widget->maximumWidth() ? widget->maximumWidth() : widget->sizeHint().width();
+}
+
+int LaidHeight(const QWidget* widget)
+{
+    return widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight()
+                                                              : widget->sizeHint().height();
+}
+
+// A fixed row of a frame: each widget at its offset from the row's start, the
+// rest of the row empty. The offsets are those of the window's original look.
+class Row {
+public:
+    explicit Row(QBoxLayout* layout) : layout_(layout) {}
+    Row& at(int offset, QWidget* widget, int lowered = 0)
+    {
+        layout_->addSpacing(offset - end_);
+        if (lowered > 0) {
+            auto* column = new QVBoxLayout;
+            column->setSpacing(0);
+            column->addSpacing(lowered);
+            column->addWidget(widget, 0, Qt::AlignLeft);
+            column->addStretch();
+            layout_->addLayout(column);
+        } else {
+            layout_->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignTop);
+        }
+        end_ = offset + LaidWidth(widget);
+        return *this;
+    }
+    // The rest of the row takes what the row grows by.
+    void stretch() { layout_->addStretch(1); }
+
+private:
+    QBoxLayout* layout_;
+    int end_ = 0;
+};
+
+// A frame's heading above its control, which starts `controlTop` below the
+// heading's top whatever the heading's height.
+void AddHeadingAbove(QVBoxLayout* column, QLabel* heading, int headingIndent, QWidget* control, int controlTop)
+{
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(0);
+    Row(headingRow).at(headingIndent, heading).stretch();
+    column->addLayout(headingRow);
+    column->addSpacing(controlTop - LaidHeight(heading));
+    column->addWidget(control, 1);
 }
 
 // Fusion opens a combo box's popup over the whole screen and ignores
@@ -104,9 +185,11 @@ public:
     }
 };
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height, QStyle* listStyle)
+QComboBox* MakeList(QWidget* parent, const char* name, QStyle* listStyle)
 {
-    auto* list = Place(new QComboBox(parent), name, left, top, width, height);
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setFixedHeight(20);
     list->setMaxVisibleItems(8);
     list->setStyle(listStyle);
     return list;
@@ -171,7 +254,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     connectHandlers();
     connectDocument();
     move(WindowLeft, WindowTop);
-    resize(NarrowWidth, WindowHeight);
+    resize(WindowWidth, WindowHeight);
     setAcceptDrops(true);
     installDropHandling();
     QStringList timerTargets;
@@ -221,77 +304,188 @@ void MainWindow::buildControls()
     auto* listStyle = new ListPopupStyle;
     listStyle->setParent(this);
 
-    // Frames first, so the controls lie above them.
-    MakeBevel(client, "titleFrame", 6, 8, 329, 65);
-    MakeBevel(client, "sizeFrame", 6, 80, 329, 41);
-    MakeBevel(client, "pagesFrame", 6, 128, 329, 369);
-    MakeBevel(client, "messageFrame", 342, 8, 329, 253);
-    MakeBevel(client, "linksFrame", 342, 267, 329, 185);
-    MakeBevel(client, "timerFrame", 342, 459, 329, 37);
-    MakeBevel(client, "panelFrame", 678, 8, 329, 529);
+    // The editor on the left, the file panel on the right of a splitter the
+    // author can drag; the panel is out of view until the toggle opens it.
+    auto* clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(ClientMargins);
+    panelSplitter = new QSplitter(Qt::Horizontal, client);
+    panelSplitter->setObjectName(QStringLiteral("panelSplitter"));
+    panelSplitter->setHandleWidth(ColumnGap);
+    panelSplitter->setChildrenCollapsible(false);
+    clientLayout->addWidget(panelSplitter);
+    auto* editorPane = new QWidget(panelSplitter);
+    editorPane->setObjectName(QStringLiteral("editorPane"));
+    panelFrame = MakeFrame(panelSplitter, "panelFrame");
+    panelFrame->setMinimumWidth(MinimumPanelWidth);
+    panelSplitter->addWidget(editorPane);
+    panelSplitter->addWidget(panelFrame);
+    panelSplitter->setStretchFactor(0, 1);
+    panelSplitter->setStretchFactor(1, 0);
+    panelFrame->hide();
 
-    MakeLabel(client, "titleLabel", QStringLiteral("タイトル"), 15, 19, heading, &Navy);
-    MakeLabel(client, "windowSizeLabel", QStringLiteral("ウインドウ"), 15, 94, heading, &Navy);
-    MakeLabel(client, "widthLabel", QStringLiteral("横"), 119, 94, heading, &Navy);
-    MakeLabel(client, "heightLabel", QStringLiteral("縦"), 231, 94, heading, &Navy);
-    MakeLabel(client, "pagesLabel", QStringLiteral("ページ"), 16, 137, heading, &Navy);
-    MakeLabel(client, "messageLabel", QStringLiteral("メッセージ"), 350, 16, heading, &Navy);
-    MakeLabel(client, "linksLabel", QStringLiteral("リンク"), 352, 282, heading, &Navy);
-    MakeLabel(client, "timerLabel", QStringLiteral("タイマー"), 349, 470, heading, &Navy);
-    MakeLabel(client, "productLabel", QStringLiteral("QOR Maker"), 59, 502, LayoutFont(19, true), &Navy);
-    MakeLabel(client, "makerLabel", QStringLiteral("Quandrel"), 177, 506, LayoutFont(12), nullptr);
-    MakeLabel(client, "teamLabel", QStringLiteral("Linux 版 QOR Maker 開発チーム"), 105, 524, LayoutFont(12),
-              &Teal);
+    auto* columns = new QHBoxLayout(editorPane);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(ColumnGap);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(0);
+    columns->addLayout(left);
+    columns->addLayout(middle, 1);
 
-    titleEdit = MakeEdit(client, "titleEdit", 14, 42, 315, 20);
-    widthEdit = MakeEdit(client, "widthEdit", 137, 92, 51, 20);
-    widthSpinner = Place(new UpDown(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
-                         "widthSpinner", 188, 92, 15, 20);
-    heightEdit = MakeEdit(client, "heightEdit", 250, 92, 51, 20);
-    heightSpinner = Place(new UpDown(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
-                          "heightSpinner", 301, 92, 15, 20);
+    // Left column: title, game-window size, the page list and the program's name.
+    QFrame* titleFrame = MakeFrame(editorPane, "titleFrame");
+    titleFrame->setFixedSize(ColumnWidth, 65);
+    auto* titleColumn = new QVBoxLayout(titleFrame);
+    SetMarginsFromEdges(titleColumn, titleFrame, {8, 11, 6, 11});
+    titleEdit = MakeEdit(titleFrame, "titleEdit");
+    AddHeadingAbove(titleColumn, MakeLabel(titleFrame, "titleLabel", tr("タイトル"), heading, &Navy), 1, titleEdit,
+                    23);
+    left->addWidget(titleFrame);
+    left->addSpacing(7);
 
-    pageList = Place(new QListWidget(client), "pageList", 14, 160, 313, 329);
+    QFrame* sizeFrame = MakeFrame(editorPane, "sizeFrame");
+    sizeFrame->setFixedSize(ColumnWidth, 41);
+    auto* sizeRow = new QHBoxLayout(sizeFrame);
+    SetMarginsFromEdges(sizeRow, sizeFrame, {9, 12, 0, 9});
+    widthEdit = MakeEdit(sizeFrame, "widthEdit", 51);
+    widthSpinner = MakeSpinner(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "widthSpinner");
+    heightEdit = MakeEdit(sizeFrame, "heightEdit", 51);
+    heightSpinner = MakeSpinner(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "heightSpinner");
+    Row(sizeRow)
+            .at(0, MakeLabel(sizeFrame, "windowSizeLabel", tr("ウインドウ"), heading, &Navy), 2)
+            .at(104, MakeLabel(sizeFrame, "widthLabel", tr("横"), heading, &Navy), 2)
+            .at(122, widthEdit)
+            .at(173, widthSpinner)
+            .at(216, MakeLabel(sizeFrame, "heightLabel", tr("縦"), heading, &Navy), 2)
+            .at(235, heightEdit)
+            .at(286, heightSpinner)
+            .stretch();
+    left->addWidget(sizeFrame);
+    left->addSpacing(7);
+
+    QFrame* pagesFrame = MakeFrame(editorPane, "pagesFrame");
+    pagesFrame->setFixedWidth(ColumnWidth);
+    auto* pagesColumn = new QVBoxLayout(pagesFrame);
+    SetMarginsFromEdges(pagesColumn, pagesFrame, {8, 9, 8, 8});
+    pageList = new QListWidget(pagesFrame);
+    pageList->setObjectName(QStringLiteral("pageList"));
+    pageList->setMinimumSize(313, 329);
     pageList->setSelectionMode(QAbstractItemView::SingleSelection);
     pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
+    AddHeadingAbove(pagesColumn, MakeLabel(pagesFrame, "pagesLabel", tr("ページ"), heading, &Navy), 2, pageList,
+                    23);
+    left->addWidget(pagesFrame, 1);
 
-    messageEdit = Place(new MessageEdit(client), "messageEdit", 350, 40, 313, 212);
+    QLabel* productLabel = MakeLabel(editorPane, "productLabel", QStringLiteral("QOR Maker"), LayoutFont(19, true), &Navy);
+    QLabel* makerLabel = MakeLabel(editorPane, "makerLabel", QStringLiteral("Quandrel"), LayoutFont(12), nullptr);
+    QLabel* teamLabel =
+            MakeLabel(editorPane, "teamLabel", tr("Linux 版 QOR Maker 開発チーム"), LayoutFont(12), &Teal);
+    left->addSpacing(5);
+    auto* nameRow = new QHBoxLayout;
+    Row(nameRow).at(53, productLabel).at(171, makerLabel, 4).stretch();
+    left->addLayout(nameRow);
+    left->addSpacing(22 - std::max(LaidHeight(productLabel), 4 + LaidHeight(makerLabel)));
+    auto* teamRow = new QHBoxLayout;
+    Row(teamRow).at(99, teamLabel).stretch();
+    left->addLayout(teamRow);
+
+    // Middle column: the message takes what the window grows by, the link
+    // text boxes take the width, the rest keeps its size.
+    QFrame* messageFrame = MakeFrame(editorPane, "messageFrame");
+    auto* messageColumn = new QVBoxLayout(messageFrame);
+    SetMarginsFromEdges(messageColumn, messageFrame, {8, 8, 8, 9});
+    messageEdit = new MessageEdit(messageFrame);
+    messageEdit->setObjectName(QStringLiteral("messageEdit"));
+    messageEdit->setMinimumSize(313, 212);
     UseMessageBoxLayout(messageEdit);
     messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     messageEdit->setTabChangesFocus(true);
+    AddHeadingAbove(messageColumn, MakeLabel(messageFrame, "messageLabel", tr("メッセージ"), heading, &Navy), 0,
+                    messageEdit, 24);
+    middle->addWidget(messageFrame, 1);
+    middle->addSpacing(6);
 
-    linkStyleGroup = Place(new QGroupBox(client), "linkStyleGroup", 480, 273, 182, 33);
-    const QString styles[3] = {QStringLiteral("縦"), QStringLiteral("横"), QStringLiteral("横( | )")};
+    QFrame* linksFrame = MakeFrame(editorPane, "linksFrame");
+    linksFrame->setFixedHeight(185);
+    auto* linksColumn = new QVBoxLayout(linksFrame);
+    SetMarginsFromEdges(linksColumn, linksFrame, {8, 6, 8, 10});
+    linkStyleGroup = new QGroupBox(linksFrame);
+    linkStyleGroup->setObjectName(QStringLiteral("linkStyleGroup"));
+    linkStyleGroup->setFixedSize(182, 33);
+    auto* styleRow = new QHBoxLayout(linkStyleGroup);
+    SetMarginsFromEdges(styleRow, linkStyleGroup, {4, 8, 4, 7});
+    const QString styles[3] = {tr("縦"), tr("横"), tr("横( | )")};
     for (int i = 0; i < 3; ++i) {
         auto* item = new QRadioButton(styles[i], linkStyleGroup);
         item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
-        item->setGeometry(4 + i * 58, 8, 58, 18);  // three columns
+        item->setFixedSize(58, 18);  // three columns
+        styleRow->addWidget(item);
         linkStyleButtons[static_cast<std::size_t>(i)] = item;
     }
+    styleRow->addStretch();
     linkStyleButtons[0]->setChecked(true);
-
-    const int linkTops[LinkCount] = {314, 341, 368, 395, 422};
-    const int listTops[LinkCount] = {314, 340, 368, 394, 422};
+    auto* linksHeader = new QHBoxLayout;
+    Row(linksHeader).at(2, MakeLabel(linksFrame, "linksLabel", tr("リンク"), heading, &Navy), 9).stretch();
+    linksHeader->addWidget(linkStyleGroup);
+    linksColumn->addLayout(linksHeader);
+    linksColumn->addSpacing(8);
+    auto* linkRows = new QGridLayout;
+    linkRows->setSpacing(7);
     for (int k = 0; k < LinkCount; ++k) {
         const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
         const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
-        QLineEdit* edit = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
+        QLineEdit* edit = MakeEdit(linksFrame, editName.constData());
+        edit->setMinimumWidth(241);
+        QComboBox* list = MakeList(linksFrame, listName.constData(), listStyle);
+        list->setMinimumWidth(TargetBoxWidth);
+        list->setMaximumWidth(MaximumTargetBoxWidth);
+        linkRows->addWidget(edit, k, 0);
+        linkRows->addWidget(list, k, 1);
         linkTextEdits[static_cast<std::size_t>(k)] = edit;
-        linkTargetBoxes[static_cast<std::size_t>(k)] =
-                MakeList(client, listName.constData(), 598, listTops[k], 65, 20, listStyle);
+        linkTargetBoxes[static_cast<std::size_t>(k)] = list;
     }
+    // The text boxes take most of the width; the target boxes some, for the message starts they show.
+    linkRows->setColumnStretch(0, 5);
+    linkRows->setColumnStretch(1, 1);
+    linksColumn->addLayout(linkRows);
+    linksColumn->addStretch();
     for (QLineEdit* edit : linkTextEdits)
         edit->setValidator(new OneLineValidator(edit));
     titleEdit->setValidator(new OneLineValidator(titleEdit));
+    middle->addWidget(linksFrame);
+    middle->addSpacing(7);
 
-    timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
-    timerSecondsSpinner = Place(new UpDown(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
-                                575, 467, 15, 20);
-    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20, listStyle);
+    QFrame* timerFrame = MakeFrame(editorPane, "timerFrame");
+    timerFrame->setFixedHeight(37);
+    auto* timerRow = new QHBoxLayout(timerFrame);
+    SetMarginsFromEdges(timerRow, timerFrame, {7, 8, 10, 9});
+    Row(timerRow).at(0, MakeLabel(timerFrame, "timerLabel", tr("タイマー"), heading, &Navy), 3).stretch();
+    timerSecondsEdit = MakeEdit(timerFrame, "timerSecondsEdit", 88);
+    timerSecondsSpinner = MakeSpinner(timerSecondsEdit, 0, MaxTimerSeconds, 0, "timerSecondsSpinner");
+    timerTargetBox = MakeList(timerFrame, "timerTargetBox", listStyle);
+    timerTargetBox->setFixedWidth(TargetBoxWidth);
+    timerRow->addWidget(timerSecondsEdit);
+    timerRow->addWidget(timerSecondsSpinner);
+    timerRow->addSpacing(6);
+    timerRow->addWidget(timerTargetBox);
+    middle->addWidget(timerFrame);
+    middle->addSpacing(8);
 
-    previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
-    panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(0);
+    previewButton = new QPushButton(tr("プレビュー"), editorPane);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    previewButton->setFixedSize(65, 33);
+    panelToggle = new QPushButton(QStringLiteral(">>"), editorPane);
+    panelToggle->setObjectName(QStringLiteral("panelToggle"));
+    panelToggle->setFixedSize(38, 33);
+    buttonRow->addWidget(previewButton);
+    buttonRow->addStretch();
+    buttonRow->addWidget(panelToggle);
+    buttonRow->addSpacing(2);
+    middle->addLayout(buttonRow);
 
     saveStateLabel = new QLabel(this);
     saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
@@ -626,15 +820,49 @@ void MainWindow::connectHandlers()
 
 void MainWindow::onPanelToggle()
 {
-    // The caption alone decides, whatever the width is now.
-    if (panelToggle->text() == QLatin1String(">>")) {
-        panelToggle->setText(QStringLiteral("<<"));
-        resize(WideWidth, height());
-        keepOnScreen();
-    } else {
-        panelToggle->setText(QStringLiteral(">>"));
-        resize(NarrowWidth, height());
+    setPanelShown(panelFrame->isHidden(), true);
+}
+
+void MainWindow::setPanelShown(bool shown, bool resizeWindow)
+{
+    if (shown == !panelFrame->isHidden())
+        return;
+    // A framed window grows or shrinks by the panel; a maximised one gives
+    // the panel's room to the editor and takes it back.
+    const bool framed = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    panelToggle->setText(shown ? QStringLiteral("<<") : QStringLiteral(">>"));
+    if (shown) {
+        panelFrame->show();
+        if (framed && resizeWindow)
+            resize(width() + panelWidth_ + panelSplitter->handleWidth(), height());
+        placePanelPending_ = true;
+        placePanel();
+        return;
     }
+    if (panelFrame->isVisible())
+        panelWidth_ = panelFrame->width();  // as the author left it
+    panelFrame->hide();
+    // The window's smallest size drops by the panel's before the window may shrink.
+    panelSplitter->updateGeometry();
+    layout()->activate();
+    if (framed && resizeWindow)
+        resize(width() - panelWidth_ - panelSplitter->handleWidth(), height());
+}
+
+void MainWindow::placePanel()
+{
+    // Once the splitter has the window's new width, the panel gets its own.
+    const int editorWidth = panelSplitter->width() - panelSplitter->handleWidth() - panelWidth_;
+    if (!placePanelPending_ || panelFrame->isHidden() || !isVisible() || editorWidth < 0)
+        return;
+    placePanelPending_ = false;
+    panelSplitter->setSizes({editorWidth, panelWidth_});
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placePanel();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -644,6 +872,7 @@ void MainWindow::showEvent(QShowEvent* event)
         placedOnScreen_ = true;
         keepOnScreen();
     }
+    placePanel();
     // Run from the event loop, once the window's map request has gone out.
     if (startPending_)
         QTimer::singleShot(0, this, [this] {

@@ -34,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSettings;
+class QSplitter;
 class QUndoView;
 
 namespace qor {
@@ -150,6 +151,7 @@ private slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Dropped image files, handled in image_drops.cpp.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -168,6 +170,11 @@ private:
     std::unique_ptr<QSettings> settings() const;
     // Moves the window so that all of it lies inside its screen's available area.
     void keepOnScreen();
+    // Brings the file panel into view or out of it; a framed window grows or
+    // shrinks by the panel's width when resizeWindow is set.
+    void setPanelShown(bool shown, bool resizeWindow);
+    // Gives the panel its width once the splitter has room for it.
+    void placePanel();
     void setFocusOrder();
     void connectHandlers();
     void connectDocument();
@@ -249,6 +256,8 @@ private:
     bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
+    int panelWidth_ = 329;  // the file panel's width while shown, kept while it is hidden
+    bool placePanelPending_ = false;
     // Until finishStart has run, the recovery copy's offer waits for it.
     bool startPending_ = false;
     QString lastOpenName_;
@@ -279,6 +288,8 @@ private:
     QComboBox* timerTargetBox = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* panelToggle = nullptr;
+    QSplitter* panelSplitter = nullptr;
+    QFrame* panelFrame = nullptr;
     FileBrowserPanel* fileBrowserPanel = nullptr;
     QUndoView* historyView = nullptr;
     QLabel* saveStateLabel = nullptr;
