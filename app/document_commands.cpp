@@ -16,6 +16,7 @@
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/recent_files.h"
 #include "app/save_state.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
@@ -203,6 +204,7 @@ bool MainWindow::loadStory(const QString& name)
     // file never leaves a mix of two stories behind.
     if (!document_->load(FileNameBytes(name)))
         return false;
+    recentFiles_->add(name);
     takeOverRecovery();
     return true;
 }
@@ -236,7 +238,10 @@ bool MainWindow::saveAs()
                            SaveDialogPreset(*document_, titleEdit->text()), tr("名前を付けて保存"));
     if (!chosen)
         return false;
-    return writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); });
+    if (!writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); }))
+        return false;
+    recentFiles_->add(*chosen);
+    return true;
 }
 
 std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
@@ -294,6 +299,14 @@ void MainWindow::onOpen()
         showReadFailure(*chosen);
 }
 
+void MainWindow::onOpenRecent(const QString& fileName)
+{
+    if (!mayDiscard(false))
+        return;
+    if (!loadStory(fileName))
+        showReadFailure(fileName);
+}
+
 void MainWindow::onSave()
 {
     if (!document_->isModified())
@@ -311,10 +324,12 @@ void MainWindow::onSaveAs()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closeQuery())
+    if (closeQuery()) {
+        storeWindowPlace();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 bool MainWindow::closeQuery()

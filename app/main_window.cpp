@@ -36,6 +36,8 @@
 #include "app/box_history_redirect.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
+#include "app/page_targets.h"
+#include "app/recent_files.h"
 #include "app/story_recovery.h"
 #include "app/up_down.h"
 #include "editor/file_browser_panel.h"
@@ -57,6 +59,7 @@ constexpr int ColumnWidth = 329;
 constexpr int TargetBoxWidth = 65;
 constexpr int MaximumTargetBoxWidth = 200;
 constexpr int MinimumPanelWidth = 160;
+constexpr int MaximumPanelWidth = 1600;
 
 const QColor Navy(0, 0, 128);
 const QColor Teal(0, 128, 128);
@@ -247,6 +250,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     buildMenus();
     buildEditActions();
     buildHistoryActions();
+    buildRecentFiles();
     buildHelpMenu();
     buildNavigationActions();
     createFileBrowserPanel();
@@ -255,16 +259,13 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     connectDocument();
     move(WindowLeft, WindowTop);
     resize(WindowWidth, WindowHeight);
+    restoreWindowPlace();
     setAcceptDrops(true);
     installDropHandling();
-    QStringList timerTargets;
-    for (int n = 1; n <= PageCount; ++n)
-        timerTargets.append(QString::fromStdString(PageLabel(n)));
-    QStringList linkTargets = timerTargets;
-    timerTargets.append(QStringLiteral("閉じる"));
-    timerTargetBox->addItems(timerTargets);
+    auto* targets = new PageTargetLists(*document_, this);
     for (QComboBox* box : linkTargetBoxes)
-        box->addItems(linkTargets);
+        box->setModel(targets->linkTargets());
+    timerTargetBox->setModel(targets->timerTargets());
     restoreSettings();
     document_->reset();
     startRecovery();
@@ -500,12 +501,14 @@ void MainWindow::buildMenus()
 
     fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    newAction = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"));
-    openAction = MakeAction(this, "openAction", QStringLiteral("開く(&O)"));
+    // Ctrl+N, Ctrl+O, Ctrl+Shift+S and Ctrl+Q: the keys every desktop program answers.
+    newAction = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction = MakeAction(this, "openAction", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
     saveAction = MakeAction(this, "saveAction", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAsAction = MakeAction(this, "saveAsAction", QStringLiteral("名前を付けて保存"));
+    saveAsAction = MakeAction(this, "saveAsAction", QStringLiteral("名前を付けて保存"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
-    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
+    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
     importTwineAction = MakeAction(this, "importTwineAction", tr("Twine から読み込み..."));
     fileMenu->addAction(importTwineAction);
@@ -560,6 +563,14 @@ void MainWindow::buildMenus()
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
                 cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction});
+}
+
+void MainWindow::buildRecentFiles()
+{
+    recentFiles_ = new RecentFiles([this] { return settings(); }, this);
+    toolsMenu->addSeparator();
+    toolsMenu->addMenu(recentFiles_->menu());
+    connect(recentFiles_, &RecentFiles::openRequested, this, &MainWindow::onOpenRecent);
 }
 
 void MainWindow::buildHelpMenu()
@@ -870,7 +881,8 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!placedOnScreen_) {
         placedOnScreen_ = true;
-        keepOnScreen();
+        if (!isMaximized() && !isFullScreen())
+            keepOnScreen();
     }
     placePanel();
     // Run from the event loop, once the window's map request has gone out.
@@ -883,8 +895,9 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::keepOnScreen()
 {
-    // The layout's position assumes a large screen at scale 1; on a smaller
-    // or scaled screen the window moves in, its top left corner never off screen.
+    // The default place assumes a large screen at scale 1; on a smaller or
+    // scaled screen, or with a place remembered from another screen, the
+    // window moves in, its top left corner never off screen.
     const QScreen* shown = screen();
     if (!shown)
         return;
@@ -896,7 +909,11 @@ void MainWindow::keepOnScreen()
     const QMargins frame = framed != inner ? QMargins(inner.left() - framed.left(), inner.top() - framed.top(),
                                                       framed.right() - inner.right(), framed.bottom() - inner.bottom())
                                            : QMargins(4, 32, 4, 4);
-    const QRect outer = inner.marginsAdded(frame);
+    // A size remembered from a larger screen shrinks to this one, as far as the layout allows.
+    const QSize room = area.size().shrunkBy(frame);
+    if (inner.width() > room.width() || inner.height() > room.height())
+        resize(std::min(inner.width(), room.width()), std::min(inner.height(), room.height()));
+    const QRect outer = QRect(inner.topLeft(), size()).marginsAdded(frame);
     int left = std::min(outer.left(), area.right() + 1 - outer.width());
     int top = std::min(outer.top(), area.bottom() + 1 - outer.height());
     left = std::max(left, area.left());
@@ -924,6 +941,31 @@ void MainWindow::restoreSettings()
             if (checked)
                 onLinkStyleChosen();
         });
+}
+
+void MainWindow::restoreWindowPlace()
+{
+    // The place, size and maximised state as the author left them; Qt moves
+    // a window that would lie off the available screen back onto it.
+    const std::unique_ptr<QSettings> stored = settings();
+    const QByteArray geometry = stored->value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
+                             MinimumPanelWidth, MaximumPanelWidth);
+    // The stored size already holds the panel.
+    if (stored->value(QStringLiteral("window/panelShown"), false).toBool())
+        setPanelShown(true, false);
+}
+
+void MainWindow::storeWindowPlace()
+{
+    const std::unique_ptr<QSettings> stored = settings();
+    stored->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    const bool panelShown = !panelFrame->isHidden();
+    stored->setValue(QStringLiteral("window/panelShown"), panelShown);
+    stored->setValue(QStringLiteral("window/panelWidth"),
+                     panelShown && panelFrame->isVisible() ? panelFrame->width() : panelWidth_);
 }
 
 void MainWindow::onLinkStyleChosen()

@@ -46,6 +46,7 @@ enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
 class MessageEdit;
+class RecentFiles;
 class StoryRecovery;
 class UpDown;
 
@@ -104,6 +105,7 @@ private slots:
     void onOpen();
     void onSave();
     void onSaveAs();
+    void onOpenRecent(const QString& fileName);
     void onExport();
     // Edit menu: the page commands
     void onClearPage();
@@ -167,6 +169,10 @@ private:
     void buildHelpMenu();
     void buildNavigationActions();
     void restoreSettings();
+    void buildRecentFiles();
+    // The window's place, size, maximised state and file panel, kept between runs.
+    void restoreWindowPlace();
+    void storeWindowPlace();
     std::unique_ptr<QSettings> settings() const;
     // Moves the window so that all of it lies inside its screen's available area.
     void keepOnScreen();
@@ -249,6 +255,7 @@ private:
     WindowSeams seams_;
     StoryDocument* document_ = nullptr;
     StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
+    RecentFiles* recentFiles_ = nullptr;
     int currentPage_ = 0;
     // While the window itself puts values into the fields, their change handlers write nothing back.
     bool showingDocument_ = false;

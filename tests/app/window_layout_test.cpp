@@ -143,7 +143,7 @@ TEST_F(WindowLayoutTest, InitialValuesAndRanges)
     EXPECT_TRUE(linkStyleButton(0)->isChecked());
     EXPECT_EQ(linkStyleButton(2)->text(), "横( | )");
     EXPECT_EQ(timerTargetBox()->count(), 100);
-    EXPECT_EQ(timerTargetBox()->itemText(99), "閉じる");
+    EXPECT_EQ(timerTargetBox()->itemText(99), "100 閉じる");
     EXPECT_EQ(linkTargetBox(0)->count(), 99);
     EXPECT_EQ(window->focusWidget(), pageList());
     for (QLineEdit* edit : {linkTextEdit(0), titleEdit(), timerSecondsEdit()})
@@ -179,12 +179,12 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         bool enabled;
     };
     const Item items[] = {
-        {"newAction", "新規作成(&N)", {}, true},
-        {"openAction", "開く(&O)", {}, true},
+        {"newAction", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), true},
+        {"openAction", "開く(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), true},
         {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // nothing to save yet
-        {"saveAsAction", "名前を付けて保存", {}, true},
+        {"saveAsAction", "名前を付けて保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
         {"exportAction", "HTML書き出し", {}, true},
-        {"exitAction", "終了(&X)", {}, true},
+        {"exitAction", "終了(&X)", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
         {"undoAction", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
         {"redoAction", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y), false},
         {"cutAction", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
@@ -247,8 +247,9 @@ TEST_F(WindowLayoutTest, PanelToggleShowsAndHidesThePanelAndSaysWhichItDoes)
         EXPECT_EQ(panelToggle()->text(), c.shownAfter ? "<<" : ">>");
         EXPECT_EQ(window->width(), c.widthAfter);
         EXPECT_EQ(window->height(), 590);
-        if (c.shownAfter)
+        if (c.shownAfter) {
             EXPECT_EQ(panel->width(), 329);
+        }
     }
     // The panel's controls lie in it where they always were.
     panelToggle()->click();
