@@ -235,7 +235,7 @@ bool MainWindow::saveAs()
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
             chooseSaveFile(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                           SaveDialogPreset(*document_, titleEdit->text()), tr("名前を付けて保存"));
+                           SaveDialogPreset(*document_, pageEditor->titleText()), tr("名前を付けて保存"));
     if (!chosen)
         return false;
     if (!writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); }))

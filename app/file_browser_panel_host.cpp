@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QListView>
 
+#include "app/frame_layout.h"
 #include "editor/file_browser_panel.h"
 #include "shell/document_opener.h"
 
@@ -24,7 +25,7 @@ void MainWindow::createFileBrowserPanel()
     fileBrowserPanel = new FileBrowserPanel(panelFrame, std::move(open), seams_.folderChooser);
     fileBrowserPanel->setObjectName(QStringLiteral("fileBrowserPanel"));
     auto* column = new QVBoxLayout(panelFrame);
-    column->setContentsMargins(6, 7, 8, 7);  // inside the frame's one-pixel edge
+    SetMarginsFromEdges(column, panelFrame, {7, 8, 9, 8});
     column->setSpacing(8);
     fileBrowserPanel->folderBox->setFixedHeight(24);
     column->addWidget(fileBrowserPanel->folderBox);

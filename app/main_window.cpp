@@ -34,14 +34,11 @@
 #include <QDir>
 
 #include "app/box_history_redirect.h"
-#include "app/message_box_layout.h"
+#include "app/frame_layout.h"
 #include "app/message_edit.h"
-#include "app/page_targets.h"
 #include "app/recent_files.h"
 #include "app/story_recovery.h"
-#include "app/up_down.h"
 #include "editor/file_browser_panel.h"
-#include "story/stored_form.h"
 
 namespace qor {
 
@@ -52,151 +49,11 @@ constexpr int WindowTop = 178;
 constexpr int WindowWidth = 684;  // file panel out of view
 constexpr int WindowHeight = 590;
 
-// The client area's margins and the gap between the columns (and the panel).
+// The client area's margins; the splitter's handle is as wide as the gap between the columns.
 const QMargins ClientMargins(6, 8, 13, 13);
-constexpr int ColumnGap = 7;
-constexpr int ColumnWidth = 329;
-constexpr int TargetBoxWidth = 65;
-constexpr int MaximumTargetBoxWidth = 200;
+constexpr int PanelGap = 7;
 constexpr int MinimumPanelWidth = 160;
 constexpr int MaximumPanelWidth = 1600;
-
-const QColor Navy(0, 0, 128);
-const QColor Teal(0, 128, 128);
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor* colour)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    if (colour) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *colour);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-QFrame* MakeFrame(QWidget* parent, const char* name)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    return frame;
-}
-
-// A one-line box 20 pixels high; with a width, of that width only.
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int fixedWidth = 0)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setFixedHeight(20);
-    if (fixedWidth > 0)
-        edit->setFixedWidth(fixedWidth);
-    edit->setMaxLength(std::numeric_limits<int>::max());  // edit boxes have no length limit
-    return edit;
-}
-
-UpDown* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int position, const char* name)
-{
-    auto* spinner = new UpDown(buddy, minimum, maximum, position, buddy->parentWidget());
-    spinner->setObjectName(QLatin1String(name));
-    spinner->setFixedSize(15, 20);
-    return spinner;
-}
-
-// Sets a layout's margins so that its contents start at `fromEdges` from the
-// owner's outer edges, whatever frame the style draws inside them.
-void SetMarginsFromEdges(QBoxLayout* layout, const QWidget* owner, const QMargins& fromEdges)
-{
-    const QRect outer = owner->rect();
-    const QRect inner = owner->contentsRect();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    const QMargins margins = fromEdges - frame;
-    layout->setContentsMargins(std::max(margins.left(), 0), std::max(margins.top(), 0),
-                               std::max(margins.right(), 0), std::max(margins.bottom(), 0));
-    layout->setSpacing(0);
-}
-
-// Widths a row or column builder lays out: a fixed size as it is, anything
-// else as it asks.
-int LaidWidth(const QWidget* widget)
-{
-    return widget->minimumWidth() == widget->maximumWidth() ? widget->maximumWidth() : widget->sizeHint().width();
-}
-
-int LaidHeight(const QWidget* widget)
-{
-    return widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight()
-                                                              : widget->sizeHint().height();
-}
-
-// A fixed row of a frame: each widget at its offset from the row's start, the
-// rest of the row empty. The offsets are those of the window's original look.
-class Row {
-public:
-    explicit Row(QBoxLayout* layout) : layout_(layout) {}
-    Row& at(int offset, QWidget* widget, int lowered = 0)
-    {
-        layout_->addSpacing(offset - end_);
-        if (lowered > 0) {
-            auto* column = new QVBoxLayout;
-            column->setSpacing(0);
-            column->addSpacing(lowered);
-            column->addWidget(widget, 0, Qt::AlignLeft);
-            column->addStretch();
-            layout_->addLayout(column);
-        } else {
-            layout_->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignTop);
-        }
-        end_ = offset + LaidWidth(widget);
-        return *this;
-    }
-    // The rest of the row takes what the row grows by.
-    void stretch() { layout_->addStretch(1); }
-
-private:
-    QBoxLayout* layout_;
-    int end_ = 0;
-};
-
-// A frame's heading above its control, which starts `controlTop` below the
-// heading's top whatever the heading's height.
-void AddHeadingAbove(QVBoxLayout* column, QLabel* heading, int headingIndent, QWidget* control, int controlTop)
-{
-    auto* headingRow = new QHBoxLayout;
-    headingRow->setSpacing(0);
-    Row(headingRow).at(headingIndent, heading).stretch();
-    column->addLayout(headingRow);
-    column->addSpacing(controlTop - LaidHeight(heading));
-    column->addWidget(control, 1);
-}
-
-// Fusion opens a combo box's popup over the whole screen and ignores
-// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
-// the same, but parsing it and polishing through it slows the window's start.)
-class ListPopupStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QComboBox* MakeList(QWidget* parent, const char* name, QStyle* listStyle)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setFixedHeight(20);
-    list->setMaxVisibleItems(8);
-    list->setStyle(listStyle);
-    return list;
-}
 
 QAction* MakeAction(QObject* parent, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {})
@@ -213,28 +70,7 @@ QString StepCaption(const QString& caption, const QString& step)
     return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
 }
 
-// One-line fields take no line break: a pasted one becomes a blank, as the story keeps it.
-class OneLineValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n')))
-            input = QString::fromStdU16String(OneLineField(input.toStdU16String()));
-        return Acceptable;
-    }
-};
-
 } // namespace
-
-// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
-QFont LayoutFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(parent), seams_(seams)
 {
@@ -262,10 +98,6 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     restoreWindowPlace();
     setAcceptDrops(true);
     installDropHandling();
-    auto* targets = new PageTargetLists(*document_, this);
-    for (QComboBox* box : linkTargetBoxes)
-        box->setModel(targets->linkTargets());
-    timerTargetBox->setModel(targets->timerTargets());
     restoreSettings();
     document_->reset();
     startRecovery();
@@ -275,7 +107,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     openCommandLineStory();
     if (!startPending_ && !document_->hasFileName())
         offerEveryRecoveryCopy();
-    pageList->setFocus();
+    pageEditor->setFocus();
 }
 
 void MainWindow::finishStart()
@@ -301,9 +133,6 @@ void MainWindow::buildControls()
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
-    const QFont heading = LayoutFont(16, true);
-    auto* listStyle = new ListPopupStyle;
-    listStyle->setParent(this);
 
     // The editor on the left, the file panel on the right of a splitter the
     // author can drag; the panel is out of view until the toggle opens it.
@@ -311,182 +140,25 @@ void MainWindow::buildControls()
     clientLayout->setContentsMargins(ClientMargins);
     panelSplitter = new QSplitter(Qt::Horizontal, client);
     panelSplitter->setObjectName(QStringLiteral("panelSplitter"));
-    panelSplitter->setHandleWidth(ColumnGap);
+    panelSplitter->setHandleWidth(PanelGap);
     panelSplitter->setChildrenCollapsible(false);
     clientLayout->addWidget(panelSplitter);
-    auto* editorPane = new QWidget(panelSplitter);
-    editorPane->setObjectName(QStringLiteral("editorPane"));
+    pageEditor = new PageEditor(*document_, panelSplitter);
     panelFrame = MakeFrame(panelSplitter, "panelFrame");
     panelFrame->setMinimumWidth(MinimumPanelWidth);
-    panelSplitter->addWidget(editorPane);
+    panelSplitter->addWidget(pageEditor);
     panelSplitter->addWidget(panelFrame);
     panelSplitter->setStretchFactor(0, 1);
     panelSplitter->setStretchFactor(1, 0);
     panelFrame->hide();
 
-    auto* columns = new QHBoxLayout(editorPane);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(ColumnGap);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(0);
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(0);
-    columns->addLayout(left);
-    columns->addLayout(middle, 1);
-
-    // Left column: title, game-window size, the page list and the program's name.
-    QFrame* titleFrame = MakeFrame(editorPane, "titleFrame");
-    titleFrame->setFixedSize(ColumnWidth, 65);
-    auto* titleColumn = new QVBoxLayout(titleFrame);
-    SetMarginsFromEdges(titleColumn, titleFrame, {8, 11, 6, 11});
-    titleEdit = MakeEdit(titleFrame, "titleEdit");
-    AddHeadingAbove(titleColumn, MakeLabel(titleFrame, "titleLabel", tr("タイトル"), heading, &Navy), 1, titleEdit,
-                    23);
-    left->addWidget(titleFrame);
-    left->addSpacing(7);
-
-    QFrame* sizeFrame = MakeFrame(editorPane, "sizeFrame");
-    sizeFrame->setFixedSize(ColumnWidth, 41);
-    auto* sizeRow = new QHBoxLayout(sizeFrame);
-    SetMarginsFromEdges(sizeRow, sizeFrame, {9, 12, 0, 9});
-    widthEdit = MakeEdit(sizeFrame, "widthEdit", 51);
-    widthSpinner = MakeSpinner(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "widthSpinner");
-    heightEdit = MakeEdit(sizeFrame, "heightEdit", 51);
-    heightSpinner = MakeSpinner(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "heightSpinner");
-    Row(sizeRow)
-            .at(0, MakeLabel(sizeFrame, "windowSizeLabel", tr("ウインドウ"), heading, &Navy), 2)
-            .at(104, MakeLabel(sizeFrame, "widthLabel", tr("横"), heading, &Navy), 2)
-            .at(122, widthEdit)
-            .at(173, widthSpinner)
-            .at(216, MakeLabel(sizeFrame, "heightLabel", tr("縦"), heading, &Navy), 2)
-            .at(235, heightEdit)
-            .at(286, heightSpinner)
-            .stretch();
-    left->addWidget(sizeFrame);
-    left->addSpacing(7);
-
-    QFrame* pagesFrame = MakeFrame(editorPane, "pagesFrame");
-    pagesFrame->setFixedWidth(ColumnWidth);
-    auto* pagesColumn = new QVBoxLayout(pagesFrame);
-    SetMarginsFromEdges(pagesColumn, pagesFrame, {8, 9, 8, 8});
-    pageList = new QListWidget(pagesFrame);
-    pageList->setObjectName(QStringLiteral("pageList"));
-    pageList->setMinimumSize(313, 329);
-    pageList->setSelectionMode(QAbstractItemView::SingleSelection);
-    pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
-    AddHeadingAbove(pagesColumn, MakeLabel(pagesFrame, "pagesLabel", tr("ページ"), heading, &Navy), 2, pageList,
-                    23);
-    left->addWidget(pagesFrame, 1);
-
-    QLabel* productLabel = MakeLabel(editorPane, "productLabel", QStringLiteral("QOR Maker"), LayoutFont(19, true), &Navy);
-    QLabel* makerLabel = MakeLabel(editorPane, "makerLabel", QStringLiteral("Quandrel"), LayoutFont(12), nullptr);
-    QLabel* teamLabel =
-            MakeLabel(editorPane, "teamLabel", tr("Linux 版 QOR Maker 開発チーム"), LayoutFont(12), &Teal);
-    left->addSpacing(5);
-    auto* nameRow = new QHBoxLayout;
-    Row(nameRow).at(53, productLabel).at(171, makerLabel, 4).stretch();
-    left->addLayout(nameRow);
-    left->addSpacing(22 - std::max(LaidHeight(productLabel), 4 + LaidHeight(makerLabel)));
-    auto* teamRow = new QHBoxLayout;
-    Row(teamRow).at(99, teamLabel).stretch();
-    left->addLayout(teamRow);
-
-    // Middle column: the message takes what the window grows by, the link
-    // text boxes take the width, the rest keeps its size.
-    QFrame* messageFrame = MakeFrame(editorPane, "messageFrame");
-    auto* messageColumn = new QVBoxLayout(messageFrame);
-    SetMarginsFromEdges(messageColumn, messageFrame, {8, 8, 8, 9});
-    messageEdit = new MessageEdit(messageFrame);
-    messageEdit->setObjectName(QStringLiteral("messageEdit"));
-    messageEdit->setMinimumSize(313, 212);
-    UseMessageBoxLayout(messageEdit);
-    messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    messageEdit->setTabChangesFocus(true);
-    AddHeadingAbove(messageColumn, MakeLabel(messageFrame, "messageLabel", tr("メッセージ"), heading, &Navy), 0,
-                    messageEdit, 24);
-    middle->addWidget(messageFrame, 1);
-    middle->addSpacing(6);
-
-    QFrame* linksFrame = MakeFrame(editorPane, "linksFrame");
-    linksFrame->setFixedHeight(185);
-    auto* linksColumn = new QVBoxLayout(linksFrame);
-    SetMarginsFromEdges(linksColumn, linksFrame, {8, 6, 8, 10});
-    linkStyleGroup = new QGroupBox(linksFrame);
-    linkStyleGroup->setObjectName(QStringLiteral("linkStyleGroup"));
-    linkStyleGroup->setFixedSize(182, 33);
-    auto* styleRow = new QHBoxLayout(linkStyleGroup);
-    SetMarginsFromEdges(styleRow, linkStyleGroup, {4, 8, 4, 7});
-    const QString styles[3] = {tr("縦"), tr("横"), tr("横( | )")};
-    for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(styles[i], linkStyleGroup);
-        item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
-        item->setFixedSize(58, 18);  // three columns
-        styleRow->addWidget(item);
-        linkStyleButtons[static_cast<std::size_t>(i)] = item;
-    }
-    styleRow->addStretch();
-    linkStyleButtons[0]->setChecked(true);
-    auto* linksHeader = new QHBoxLayout;
-    Row(linksHeader).at(2, MakeLabel(linksFrame, "linksLabel", tr("リンク"), heading, &Navy), 9).stretch();
-    linksHeader->addWidget(linkStyleGroup);
-    linksColumn->addLayout(linksHeader);
-    linksColumn->addSpacing(8);
-    auto* linkRows = new QGridLayout;
-    linkRows->setSpacing(7);
-    for (int k = 0; k < LinkCount; ++k) {
-        const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
-        const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
-        QLineEdit* edit = MakeEdit(linksFrame, editName.constData());
-        edit->setMinimumWidth(241);
-        QComboBox* list = MakeList(linksFrame, listName.constData(), listStyle);
-        list->setMinimumWidth(TargetBoxWidth);
-        list->setMaximumWidth(MaximumTargetBoxWidth);
-        linkRows->addWidget(edit, k, 0);
-        linkRows->addWidget(list, k, 1);
-        linkTextEdits[static_cast<std::size_t>(k)] = edit;
-        linkTargetBoxes[static_cast<std::size_t>(k)] = list;
-    }
-    // The text boxes take most of the width; the target boxes some, for the message starts they show.
-    linkRows->setColumnStretch(0, 5);
-    linkRows->setColumnStretch(1, 1);
-    linksColumn->addLayout(linkRows);
-    linksColumn->addStretch();
-    for (QLineEdit* edit : linkTextEdits)
-        edit->setValidator(new OneLineValidator(edit));
-    titleEdit->setValidator(new OneLineValidator(titleEdit));
-    middle->addWidget(linksFrame);
-    middle->addSpacing(7);
-
-    QFrame* timerFrame = MakeFrame(editorPane, "timerFrame");
-    timerFrame->setFixedHeight(37);
-    auto* timerRow = new QHBoxLayout(timerFrame);
-    SetMarginsFromEdges(timerRow, timerFrame, {7, 8, 10, 9});
-    Row(timerRow).at(0, MakeLabel(timerFrame, "timerLabel", tr("タイマー"), heading, &Navy), 3).stretch();
-    timerSecondsEdit = MakeEdit(timerFrame, "timerSecondsEdit", 88);
-    timerSecondsSpinner = MakeSpinner(timerSecondsEdit, 0, MaxTimerSeconds, 0, "timerSecondsSpinner");
-    timerTargetBox = MakeList(timerFrame, "timerTargetBox", listStyle);
-    timerTargetBox->setFixedWidth(TargetBoxWidth);
-    timerRow->addWidget(timerSecondsEdit);
-    timerRow->addWidget(timerSecondsSpinner);
-    timerRow->addSpacing(6);
-    timerRow->addWidget(timerTargetBox);
-    middle->addWidget(timerFrame);
-    middle->addSpacing(8);
-
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(0);
-    previewButton = new QPushButton(tr("プレビュー"), editorPane);
+    previewButton = new QPushButton(tr("プレビュー"), pageEditor);
     previewButton->setObjectName(QStringLiteral("previewButton"));
     previewButton->setFixedSize(65, 33);
-    panelToggle = new QPushButton(QStringLiteral(">>"), editorPane);
+    panelToggle = new QPushButton(QStringLiteral(">>"), pageEditor);
     panelToggle->setObjectName(QStringLiteral("panelToggle"));
     panelToggle->setFixedSize(38, 33);
-    buttonRow->addWidget(previewButton);
-    buttonRow->addStretch();
-    buttonRow->addWidget(panelToggle);
-    buttonRow->addSpacing(2);
-    middle->addLayout(buttonRow);
+    pageEditor->setButtons(previewButton, panelToggle);
 
     saveStateLabel = new QLabel(this);
     saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
@@ -599,8 +271,8 @@ void MainWindow::buildNavigationActions()
     addActions({previewAction, previousPageAction, nextPageAction});
     previewButton->setToolTip(QStringLiteral("プレビュー (F5)"));
     connect(previewAction, &QAction::triggered, this, &MainWindow::onPreview);
-    connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ - 1); });
-    connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ + 1); });
+    connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
+    connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
 }
 
 void MainWindow::buildHistoryActions()
@@ -632,10 +304,10 @@ void MainWindow::buildHistoryActions()
     addActions({undoStepAction, redoStepAction});
     // The boxes keep no history of their own: their undo keys and context
     // menu items reach the story's history instead.
-    messageEdit->setUndoRedoEnabled(false);
+    pageEditor->messageBox()->setUndoRedoEnabled(false);
     auto* redirect = new BoxHistoryRedirect(undoAction, redoAction, this);
-    messageEdit->installEventFilter(redirect);
-    for (QLineEdit* edit : allLineEdits())
+    pageEditor->messageBox()->installEventFilter(redirect);
+    for (QLineEdit* edit : pageEditor->lineBoxes())
         edit->installEventFilter(redirect);
     // Typing goes into one step until the author moves to another box.
     connect(qApp, &QApplication::focusChanged, document_, &StoryDocument::closeTyping);
@@ -682,8 +354,8 @@ void MainWindow::buildEditActions()
     auto refresh = [this] { updateEditActions(false); };
     connect(qApp, &QApplication::focusChanged, this, refresh);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateEditActions(true); });
-    connect(messageEdit, &QPlainTextEdit::selectionChanged, this, refresh);
-    for (QLineEdit* edit : allLineEdits()) {
+    connect(pageEditor->messageBox(), &QPlainTextEdit::selectionChanged, this, refresh);
+    for (QLineEdit* edit : pageEditor->lineBoxes()) {
         connect(edit, &QLineEdit::textChanged, this, refresh);
         connect(edit, &QLineEdit::selectionChanged, this, refresh);
     }
@@ -693,9 +365,9 @@ void MainWindow::buildEditActions()
 QWidget* MainWindow::editTarget() const
 {
     QWidget* focused = focusWidget();
-    if (focused == messageEdit)
-        return messageEdit;
-    for (QLineEdit* edit : allLineEdits())
+    if (focused == pageEditor->messageBox())
+        return focused;
+    for (QLineEdit* edit : pageEditor->lineBoxes())
         if (focused == edit)
             return edit;
     return nullptr;
@@ -705,8 +377,8 @@ void MainWindow::updateEditActions(bool askClipboard)
 {
     QWidget* target = editTarget();
     bool hasSelection = false;
-    if (target == messageEdit)
-        hasSelection = messageEdit->textCursor().hasSelection();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target))
+        hasSelection = box->textCursor().hasSelection();
     else if (auto* edit = qobject_cast<QLineEdit*>(target))
         hasSelection = edit->hasSelectedText();
     // Asking the clipboard may wait for another program: only when the menu
@@ -726,13 +398,13 @@ void MainWindow::runEditAction(QAction* action)
     if (!action->isEnabled())
         return;
     QWidget* target = editTarget();
-    if (target == messageEdit) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target)) {
         if (action == boxCutAction)
-            messageEdit->cut();
+            box->cut();
         else if (action == boxCopyAction)
-            messageEdit->copy();
+            box->copy();
         else
-            messageEdit->paste();
+            box->paste();
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         if (action == boxCutAction)
             edit->cut();
@@ -744,45 +416,9 @@ void MainWindow::runEditAction(QAction* action)
     updateEditActions(false);
 }
 
-std::array<QLineEdit*, 9> MainWindow::allLineEdits() const
-{
-    return {linkTextEdits[0], linkTextEdits[1], linkTextEdits[2], linkTextEdits[3], linkTextEdits[4],
-            titleEdit,        timerSecondsEdit, widthEdit,        heightEdit};
-}
-
 void MainWindow::setFocusOrder()
 {
-    // The layout's tab order; the spinners take no focus.
-    QWidget* order[] = {pageList,
-                        messageEdit,
-                        linkTextEdits[0],
-                        linkTargetBoxes[0],
-                        linkTextEdits[1],
-                        linkTargetBoxes[1],
-                        linkTextEdits[2],
-                        linkTargetBoxes[2],
-                        linkTextEdits[3],
-                        linkTargetBoxes[3],
-                        linkTextEdits[4],
-                        linkTargetBoxes[4],
-                        timerSecondsEdit,
-                        timerTargetBox,
-                        previewButton,
-                        titleEdit,
-                        widthEdit,
-                        heightEdit,
-                        linkStyleButtons[0],
-                        fileBrowserPanel->folderBox,
-                        fileBrowserPanel->fileList,
-                        panelToggle};
-    QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
-        if (!widget)
-            continue;
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    pageEditor->setFocusOrder(previewButton, {fileBrowserPanel->folderBox, fileBrowserPanel->fileList, panelToggle});
 }
 
 void MainWindow::connectHandlers()
@@ -810,23 +446,14 @@ void MainWindow::connectHandlers()
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 
-    // Only the author's choice switches pages: the window's own selections pass the guard.
-    connect(pageList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!showingDocument_)
-            onPageSelected();
-    });
-    connect(messageEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onMessageEdited);
-    for (int k = 0; k < LinkCount; ++k) {
-        const auto slot = static_cast<std::size_t>(k);
-        connect(linkTextEdits[slot], &QLineEdit::textChanged, this, [this, k] { onLinkTextEdited(k); });
-        // activated: the author's choice only; a selection by program runs nothing.
-        connect(linkTargetBoxes[slot], &QComboBox::activated, this, [this, k] { onLinkTargetChosen(k); });
-    }
-    connect(timerSecondsEdit, &QLineEdit::textChanged, this, &MainWindow::onTimerSecondsEdited);
-    connect(timerTargetBox, &QComboBox::activated, this, &MainWindow::onTimerTargetChosen);
-    connect(titleEdit, &QLineEdit::textChanged, this, &MainWindow::onTitleEdited);
-    connect(widthEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
-    connect(heightEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
+    connect(pageEditor, &PageEditor::pageChosen, this, &MainWindow::enablePageCommands);
+    connect(pageEditor, &PageEditor::linkStyleChosen, this, &MainWindow::onLinkStyleChosen);
+}
+
+void MainWindow::connectDocument()
+{
+    connect(document_, &StoryDocument::fileNameChanged, this, &MainWindow::onFileNameChanged);
+    connect(document_, &StoryDocument::modifiedChanged, this, &MainWindow::showSaveState);
 }
 
 void MainWindow::onPanelToggle()
@@ -934,13 +561,8 @@ void MainWindow::restoreSettings()
     keepLinkOrderAction->setChecked(settings()->value(QStringLiteral("keepLinkOrder"), false).toBool());
     connect(keepLinkOrderAction, &QAction::toggled, this, &MainWindow::onKeepLinkOrderToggled);
     const int style = settings()->value(QStringLiteral("linkStyle"), 0).toInt();
-    if (style >= 0 && style < static_cast<int>(linkStyleButtons.size()))
-        linkStyleButtons[static_cast<std::size_t>(style)]->setChecked(true);
-    for (QRadioButton* button : linkStyleButtons)
-        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked)
-                onLinkStyleChosen();
-        });
+    if (style >= 0 && style <= static_cast<int>(LinkStyle::HorizontalBar))
+        pageEditor->setLinkStyle(static_cast<LinkStyle>(style));
 }
 
 void MainWindow::restoreWindowPlace()
@@ -975,10 +597,23 @@ void MainWindow::onLinkStyleChosen()
 
 LinkStyle MainWindow::linkStyle() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (linkStyleButtons[static_cast<std::size_t>(i)]->isChecked())
-            return static_cast<LinkStyle>(i);
-    return LinkStyle::Vertical;
+    return pageEditor->linkStyle();
+}
+
+int MainWindow::currentPage() const
+{
+    return pageEditor->currentPage();
+}
+
+void MainWindow::showPage(int pageIndex)
+{
+    pageEditor->showPage(pageIndex);
+}
+
+void MainWindow::enablePageCommands()
+{
+    for (QAction* command : {clearPageAction, insertPageAction, deletePageAction, copyPageAction, pastePageAction})
+        command->setEnabled(true);
 }
 
 } // namespace qor

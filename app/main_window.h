@@ -9,12 +9,11 @@
 #include <string>
 
 #include <QDateTime>
-#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include "editor/field_binding.h"
+#include "app/page_editor.h"
 #include "editor/image_drop.h"
 #include "editor/story_document.h"
 #include "generate/game_pages.h"
@@ -46,6 +45,7 @@ enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
 class MessageEdit;
+class PageEditor;
 class RecentFiles;
 class StoryRecovery;
 class UpDown;
@@ -78,9 +78,6 @@ struct WindowSeams {
 // The text of the about box: version, what the program does, the licences.
 QString AboutText();
 
-// The window's font at the given pixel size (its fields use 12).
-QFont LayoutFont(int pixelSize, bool bold = false);
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -92,7 +89,7 @@ public:
     // Selects the page's entry and shows the page, as the author's choice does.
     void showPage(int pageIndex);
     // The page whose fields are shown.
-    int currentPage() const { return currentPage_; }
+    int currentPage() const;
     LinkStyle linkStyle() const;
     // The Temp folder of the preview.
     std::string previewFolder() const;
@@ -134,18 +131,7 @@ private slots:
     void onPreview();
     void onPanelToggle();
     void onLinkStyleChosen();
-    // The page list and the author's edits of the fields
-    void onPageSelected();
-    void onMessageEdited();
-    void onLinkTextEdited(int slot);
-    void onLinkTargetChosen(int slot);
-    void onTimerSecondsEdited();
-    void onTimerTargetChosen();
-    void onTitleEdited();
-    void onSizeEdited();
     // The document's changes
-    void onFieldChanged(int pageIndex, qor::StoryField field, int slot);
-    void onRowsChanged(int pageIndex, bool selectEntry);
     void onFileNameChanged();
     // The status bar, the window's changed mark and the save command follow the saved state.
     void showSaveState();
@@ -191,7 +177,6 @@ private:
     void openCommandLineStory();
     // The start's work that waits for the window to show (finishStartWhenShown).
     void finishStart();
-    std::array<QLineEdit*, 9> allLineEdits() const;
 
     // Document commands
     // The close question; true when nothing is lost: the story is saved, or
@@ -226,21 +211,8 @@ private:
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);
 
-    // Showing the document
-    void loadPageIntoFields(int pageIndex);
-    void loadHeaderIntoFields();
-    void showLineBytes(QLineEdit* edit, FieldBinding& binding, const std::string& bytes);
-    void showMessageBytes(const std::string& storedMessage);
-    void showTimerSeconds(std::int32_t seconds);
-    void rebuildPageList();
-    void replacePageEntry(int pageIndex);
-    QString pageEntryText(int pageIndex) const;
     void enablePageCommands();
-    // The selected entry's page index, or -1 with no entry selected.
-    int selectedPage() const;
 
-    // Find and replace (find_commands.cpp)
-    void showMatch(const TextMatch& match);
     // Publishing (publish_commands.cpp)
     void publish(PublishFormat format);
     // The window's link style and link order, for the players or the author's preview.
@@ -256,11 +228,6 @@ private:
     StoryDocument* document_ = nullptr;
     StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
     RecentFiles* recentFiles_ = nullptr;
-    int currentPage_ = 0;
-    // While the window itself puts values into the fields, their change handlers write nothing back.
-    bool showingDocument_ = false;
-    // While an author's edit goes into the document, its echo leaves the field alone.
-    bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
     int panelWidth_ = 329;  // the file panel's width while shown, kept while it is hidden
@@ -271,28 +238,10 @@ private:
     QDateTime lastSave_;  // the story file's last save (its time when opened)
     QDateTime lastCopy_;  // the last recovery copy written of the changes
 
-    FieldBinding messageBinding_ = FieldBinding::Message();
-    FieldBinding titleBinding_ = FieldBinding::Line();
-    std::array<FieldBinding, LinkCount> linkTextBindings_{FieldBinding::Line(), FieldBinding::Line(),
-                                                          FieldBinding::Line(), FieldBinding::Line(),
-                                                          FieldBinding::Line()};
     DropTargets dropTargets_;
 
     // Controls
-    QLineEdit* titleEdit = nullptr;
-    QLineEdit* widthEdit = nullptr;
-    QLineEdit* heightEdit = nullptr;
-    UpDown* widthSpinner = nullptr;
-    UpDown* heightSpinner = nullptr;
-    QListWidget* pageList = nullptr;
-    MessageEdit* messageEdit = nullptr;
-    QGroupBox* linkStyleGroup = nullptr;
-    std::array<QRadioButton*, 3> linkStyleButtons{};
-    std::array<QLineEdit*, LinkCount> linkTextEdits{};
-    std::array<QComboBox*, LinkCount> linkTargetBoxes{};
-    QLineEdit* timerSecondsEdit = nullptr;
-    UpDown* timerSecondsSpinner = nullptr;
-    QComboBox* timerTargetBox = nullptr;
+    PageEditor* pageEditor = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* panelToggle = nullptr;
     QSplitter* panelSplitter = nullptr;

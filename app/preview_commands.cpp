@@ -33,7 +33,7 @@ void MainWindow::onPreview()
 
 void MainWindow::onPreviewFromPage()
 {
-    const int pageNumber = currentPage_ + 1;
+    const int pageNumber = currentPage() + 1;
     if (!PageHasContent(document_->story(), pageNumber)) {
         seams_.interaction->ShowMessage(QStringLiteral("このページには内容がないのでプレビューできません"));
         return;
