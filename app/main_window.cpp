@@ -34,9 +34,14 @@
 #include <QDir>
 
 #include "app/box_history_redirect.h"
+#include "app/find_controller.h"
 #include "app/frame_layout.h"
+#include "app/help_controller.h"
+#include "app/make_action.h"
 #include "app/message_edit.h"
 #include "app/recent_files.h"
+#include "app/story_check_controller.h"
+#include "app/story_map_controller.h"
 #include "app/story_recovery.h"
 #include "editor/file_browser_panel.h"
 
@@ -55,14 +60,6 @@ constexpr int PanelGap = 7;
 constexpr int MinimumPanelWidth = 160;
 constexpr int MaximumPanelWidth = 1600;
 
-QAction* MakeAction(QObject* parent, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    return action;
-}
 
 // "ページ操作を元に戻す(&U): 3ページの削除", or the caption alone with no step.
 QString StepCaption(const QString& caption, const QString& step)
@@ -214,11 +211,15 @@ void MainWindow::buildMenus()
 
     toolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"), QKeySequence(Qt::Key_F7));
+    storyCheckController = new StoryCheckController(*document_, this);
+    storyMapController = new StoryMapController(*document_, this);
+    findController = new FindController(*document_, *pageEditor, *seams_.interaction, this);
+    connect(storyCheckController, &StoryCheckController::pageChosen, this, &MainWindow::showPage);
+    connect(storyMapController, &StoryMapController::pageChosen, this, &MainWindow::showPage);
     previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
-    storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"), QKeySequence(Qt::Key_F8));
-    findReplaceAction = MakeAction(this, "findReplaceAction", QStringLiteral("検索と置換..."),
-                                   QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* storyCheckAction = storyCheckController->storyCheckAction();
+    QAction* storyMapAction = storyMapController->storyMapAction();
+    QAction* findReplaceAction = findController->findReplaceAction();
     toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
     publishPlayerFileAction =
             MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."));
@@ -250,13 +251,9 @@ void MainWindow::buildHelpMenu()
     // Added after the tools menu is complete, so that it stays the last menu.
     helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    helpAction = MakeAction(this, "helpAction", QStringLiteral("ヘルプ"), QKeySequence(Qt::Key_F1));
-    aboutAction = MakeAction(this, "aboutAction", QStringLiteral("QOR Maker について"));
-    aboutAction->setMenuRole(QAction::AboutRole);
-    helpMenu->addActions({helpAction, aboutAction});
-    addAction(helpAction);
-    connect(helpAction, &QAction::triggered, this, &MainWindow::onHelp);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::onAbout);
+    helpController = new HelpController(*seams_.interaction, seams_.opener, seams_.programFolder, this);
+    helpMenu->addActions({helpController->helpAction(), helpController->aboutAction()});
+    addAction(helpController->helpAction());
 }
 
 void MainWindow::buildNavigationActions()
@@ -434,10 +431,7 @@ void MainWindow::connectHandlers()
     connect(deletePageAction, &QAction::triggered, this, &MainWindow::onDeletePage);
     connect(copyPageAction, &QAction::triggered, this, &MainWindow::onCopyPage);
     connect(pastePageAction, &QAction::triggered, this, &MainWindow::onPastePage);
-    connect(storyCheckAction, &QAction::triggered, this, &MainWindow::onStoryCheck);
     connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
-    connect(storyMapAction, &QAction::triggered, this, &MainWindow::onStoryMap);
-    connect(findReplaceAction, &QAction::triggered, this, &MainWindow::onFindReplace);
     connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
     connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
     connect(previewPlayerFileAction, &QAction::triggered, this, &MainWindow::onPreviewPlayerFile);

@@ -39,6 +39,10 @@ class QUndoView;
 namespace qor {
 
 class DocumentOpener;
+class FindController;
+class HelpController;
+class StoryCheckController;
+class StoryMapController;
 class FileBrowserPanel;
 struct TextMatch;
 enum class PublishFormat;
@@ -75,9 +79,6 @@ struct WindowSeams {
     bool finishStartWhenShown = false;
 };
 
-// The text of the about box: version, what the program does, the licences.
-QString AboutText();
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -111,11 +112,8 @@ private slots:
     void onCopyPage();
     void onPastePage();
     // Tools menu
-    void onStoryCheck();
     void onPreviewFromPage();
-    void onStoryMap();
     void onHistory();
-    void onFindReplace();
     void onPublishPlayerFile();
     void onPublishZip();
     // The player file with links to pages without content marked, opened in the browser.
@@ -124,9 +122,6 @@ private slots:
     // Twine (twine_commands.cpp)
     void onImportTwine();
     void onExportTwee();
-    // Help menu
-    void onAbout();
-    void onHelp();
     // Buttons
     void onPreview();
     void onPanelToggle();
@@ -250,6 +245,12 @@ private:
     QUndoView* historyView = nullptr;
     QLabel* saveStateLabel = nullptr;
 
+    // The feature commands, each owning its actions
+    FindController* findController = nullptr;
+    StoryMapController* storyMapController = nullptr;
+    StoryCheckController* storyCheckController = nullptr;
+    HelpController* helpController = nullptr;
+
     // Menus and actions
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
@@ -276,10 +277,7 @@ private:
     QAction* deletePageAction = nullptr;
     QAction* copyPageAction = nullptr;
     QAction* pastePageAction = nullptr;
-    QAction* storyCheckAction = nullptr;
     QAction* previewFromPageAction = nullptr;
-    QAction* storyMapAction = nullptr;
-    QAction* findReplaceAction = nullptr;
     QAction* publishPlayerFileAction = nullptr;
     QAction* publishZipAction = nullptr;
     QAction* previewPlayerFileAction = nullptr;
@@ -289,8 +287,6 @@ private:
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
-    QAction* aboutAction = nullptr;
-    QAction* helpAction = nullptr;
     // Keys without a menu item: the preview button and the neighbouring pages.
     QAction* previewAction = nullptr;
     QAction* previousPageAction = nullptr;
