@@ -31,18 +31,19 @@
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 
 #include "app/box_history_redirect.h"
+#include "app/document_controller.h"
 #include "app/find_controller.h"
 #include "app/frame_layout.h"
 #include "app/help_controller.h"
 #include "app/make_action.h"
 #include "app/message_edit.h"
-#include "app/recent_files.h"
 #include "app/story_check_controller.h"
 #include "app/story_map_controller.h"
-#include "app/story_recovery.h"
 #include "editor/file_browser_panel.h"
 
 namespace qor {
@@ -83,7 +84,6 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     buildMenus();
     buildEditActions();
     buildHistoryActions();
-    buildRecentFiles();
     buildHelpMenu();
     buildNavigationActions();
     createFileBrowserPanel();
@@ -96,32 +96,14 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     setAcceptDrops(true);
     installDropHandling();
     restoreSettings();
-    document_->reset();
-    startRecovery();
-    startPending_ = seams_.finishStartWhenShown;
-    if (!startPending_)
-        registerFileType();
-    openCommandLineStory();
-    if (!startPending_ && !document_->hasFileName())
-        offerEveryRecoveryCopy();
+    documentController->start(seams_.finishStartWhenShown);
     pageEditor->setFocus();
-}
-
-void MainWindow::finishStart()
-{
-    startPending_ = false;
-    registerFileType();
-    if (document_->hasFileName())
-        takeOverRecovery();
-    else
-        offerEveryRecoveryCopy();
 }
 
 MainWindow::~MainWindow()
 {
-    // Its last write takes the story's bytes, which must still be there.
-    delete recovery_;
-    recovery_ = nullptr;
+    // The recovery copy's last write takes the story's bytes, which must still be there.
+    delete documentController;
     setAcceptDrops(false);
 }
 
@@ -170,12 +152,13 @@ void MainWindow::buildMenus()
 
     fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    // Ctrl+N, Ctrl+O, Ctrl+Shift+S and Ctrl+Q: the keys every desktop program answers.
-    newAction = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    openAction = MakeAction(this, "openAction", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveAction = MakeAction(this, "saveAction", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAsAction = MakeAction(this, "saveAsAction", QStringLiteral("名前を付けて保存"),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Ctrl+Q with the other standard keys of the document commands.
+    documentController = new DocumentController(*document_, seams_, this);
+    connect(documentController, &DocumentController::saveStateChanged, this, &MainWindow::showSaveState);
+    QAction* newAction = documentController->newAction();
+    QAction* openAction = documentController->openAction();
+    QAction* saveAction = documentController->saveAction();
+    QAction* saveAsAction = documentController->saveAsAction();
     exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
     exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
@@ -238,19 +221,13 @@ void MainWindow::buildMenus()
                 cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction});
 }
 
-void MainWindow::buildRecentFiles()
-{
-    recentFiles_ = new RecentFiles([this] { return settings(); }, this);
-    toolsMenu->addSeparator();
-    toolsMenu->addMenu(recentFiles_->menu());
-    connect(recentFiles_, &RecentFiles::openRequested, this, &MainWindow::onOpenRecent);
-}
-
 void MainWindow::buildHelpMenu()
 {
     // Added after the tools menu is complete, so that it stays the last menu.
     helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    toolsMenu->addSeparator();
+    toolsMenu->addMenu(documentController->recentFilesMenu());
     helpController = new HelpController(*seams_.interaction, seams_.opener, seams_.programFolder, this);
     helpMenu->addActions({helpController->helpAction(), helpController->aboutAction()});
     addAction(helpController->helpAction());
@@ -420,10 +397,6 @@ void MainWindow::setFocusOrder()
 
 void MainWindow::connectHandlers()
 {
-    connect(newAction, &QAction::triggered, this, &MainWindow::onNew);
-    connect(openAction, &QAction::triggered, this, &MainWindow::onOpen);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::onSave);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::onSaveAs);
     connect(exportAction, &QAction::triggered, this, &MainWindow::onExport);
     connect(exitAction, &QAction::triggered, this, &MainWindow::close);
     connect(clearPageAction, &QAction::triggered, this, &MainWindow::onClearPage);
@@ -447,7 +420,33 @@ void MainWindow::connectHandlers()
 void MainWindow::connectDocument()
 {
     connect(document_, &StoryDocument::fileNameChanged, this, &MainWindow::onFileNameChanged);
-    connect(document_, &StoryDocument::modifiedChanged, this, &MainWindow::showSaveState);
+}
+
+void MainWindow::onFileNameChanged()
+{
+    // The caption stays as it always was; Qt's changed mark goes at its end.
+    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+}
+
+void MainWindow::showSaveState()
+{
+    setWindowModified(document_->isModified());
+    saveStateLabel->setText(documentController->saveStateText());
+}
+
+void MainWindow::showErrorBox(const std::string& message)
+{
+    documentController->showErrorBox(message);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (documentController->mayClose()) {
+        storeWindowPlace();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void MainWindow::onPanelToggle()
@@ -507,10 +506,10 @@ void MainWindow::showEvent(QShowEvent* event)
     }
     placePanel();
     // Run from the event loop, once the window's map request has gone out.
-    if (startPending_)
+    if (documentController->startPending())
         QTimer::singleShot(0, this, [this] {
-            if (startPending_)
-                finishStart();
+            if (documentController->startPending())
+                documentController->finishStart();
         });
 }
 
@@ -543,11 +542,16 @@ void MainWindow::keepOnScreen()
         move(left, top);  // move() places the frame's top left corner
 }
 
+std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile)
+{
+    if (settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
+    return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+}
+
 std::unique_ptr<QSettings> MainWindow::settings() const
 {
-    if (seams_.settingsFile.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
-    return std::make_unique<QSettings>(seams_.settingsFile, QSettings::IniFormat);
+    return ProgramSettings(seams_.settingsFile);
 }
 
 void MainWindow::restoreSettings()

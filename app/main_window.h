@@ -1,14 +1,14 @@
 #pragma once
-// The main window: the editor's controls bound to the story document, the
-// menus and the commands. The story, its file name and its changed state live
-// in the StoryDocument; the window keeps only what it shows (the page whose
-// fields are shown) and the remembered bytes of its text fields.
+// The main window composes the editor: the PageEditor (the page fields and
+// their binding to the StoryDocument) beside the file panel in a splitter,
+// the DocumentController's file commands and the feature controllers'
+// actions in its menus, and the status bar with the saved state. The story,
+// its file name and its changed state live in the StoryDocument.
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -22,37 +22,27 @@
 #include "story/story.h"
 
 class QAction;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSettings;
 class QSplitter;
 class QUndoView;
 
 namespace qor {
 
+class DocumentController;
 class DocumentOpener;
 class FindController;
 class HelpController;
 class StoryCheckController;
 class StoryMapController;
 class FileBrowserPanel;
-struct TextMatch;
 enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
-class MessageEdit;
 class PageEditor;
-class RecentFiles;
-class StoryRecovery;
-class UpDown;
 
 // What the window needs from outside; the program passes the real ones,
 // tests scripted ones.
@@ -79,6 +69,9 @@ struct WindowSeams {
     bool finishStartWhenShown = false;
 };
 
+// The program's settings: the user's own, or the given file's (tests).
+std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile);
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -99,11 +92,6 @@ public:
 
 private slots:
     // File menu
-    void onNew();
-    void onOpen();
-    void onSave();
-    void onSaveAs();
-    void onOpenRecent(const QString& fileName);
     void onExport();
     // Edit menu: the page commands
     void onClearPage();
@@ -150,7 +138,6 @@ private:
     void buildHelpMenu();
     void buildNavigationActions();
     void restoreSettings();
-    void buildRecentFiles();
     // The window's place, size, maximised state and file panel, kept between runs.
     void restoreWindowPlace();
     void storeWindowPlace();
@@ -168,40 +155,7 @@ private:
     void createFileBrowserPanel();
     // Registers the drop targets and lets drops over the child controls reach the window.
     void installDropHandling();
-    void registerFileType();
-    void openCommandLineStory();
-    // The start's work that waits for the window to show (finishStartWhenShown).
-    void finishStart();
 
-    // Document commands
-    // The close question; true when nothing is lost: the story is saved, or
-    // the author saved it (in the save dialog with alwaysAskName) or chose to
-    // throw the changes away.
-    bool mayDiscard(bool alwaysAskName);
-    // The save dialog; a file that exists is replaced only when the author says so.
-    std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                          const QString& presetName, const QString& title);
-    bool loadStory(const QString& name);
-    // Writes the story to its file; false (after the error box) when it failed.
-    bool saveStory();
-    // Runs a save; shows a failure and answers false; after a success the
-    // recovery copy follows the saved file.
-    bool writeStory(const std::function<void()>& write);
-    // Save as; false when the dialog was cancelled or the save failed.
-    bool saveAs();
-    bool closeQuery();
-    // The read failure; for a damaged file with the offer to repair it.
-    void showReadFailure(const QString& name);
-    // The damaged file read with each bad field emptied, shown as a new, changed story.
-    void openRepaired(const QString& name);
-
-    // Recovery copies (recovery_commands.cpp)
-    void startRecovery();
-    // The story in the window is its file's (or a new one): offers a copy left
-    // for it and shows the recovered story as changed.
-    void takeOverRecovery();
-    // A start without a story: the copies left of every story, offered in a list.
-    void offerEveryRecoveryCopy();
     void showErrorBox(const std::string& message);
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);
@@ -221,17 +175,10 @@ private:
 
     WindowSeams seams_;
     StoryDocument* document_ = nullptr;
-    StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
-    RecentFiles* recentFiles_ = nullptr;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
     int panelWidth_ = 329;  // the file panel's width while shown, kept while it is hidden
     bool placePanelPending_ = false;
-    // Until finishStart has run, the recovery copy's offer waits for it.
-    bool startPending_ = false;
-    QString lastOpenName_;
-    QDateTime lastSave_;  // the story file's last save (its time when opened)
-    QDateTime lastCopy_;  // the last recovery copy written of the changes
 
     DropTargets dropTargets_;
 
@@ -245,7 +192,8 @@ private:
     QUndoView* historyView = nullptr;
     QLabel* saveStateLabel = nullptr;
 
-    // The feature commands, each owning its actions
+    // The document's file commands and the feature commands, each owning its actions
+    DocumentController* documentController = nullptr;
     FindController* findController = nullptr;
     StoryMapController* storyMapController = nullptr;
     StoryCheckController* storyCheckController = nullptr;
@@ -256,10 +204,6 @@ private:
     QMenu* editMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QAction* newAction = nullptr;
-    QAction* openAction = nullptr;
-    QAction* saveAction = nullptr;
-    QAction* saveAsAction = nullptr;
     QAction* exportAction = nullptr;
     QAction* exitAction = nullptr;
     // The Edit menu's undo and redo of the story's history.

@@ -5,7 +5,10 @@
 #include <exception>
 
 #include "app/interaction.h"
+#include "app/file_names.h"
+#include "encoding/sjis_text.h"
 #include "generate/preview.h"
+#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 
 namespace qor {
@@ -51,6 +54,13 @@ void MainWindow::onPreviewFromPage()
 std::string MainWindow::previewFolder() const
 {
     return PreviewFolder(seams_.programFolder, seams_.cacheFolder);
+}
+
+
+ImageSource MainWindow::storyImages() const
+{
+    return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
+                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
 }
 
 } // namespace qor

@@ -1,29 +1,23 @@
-// Start-up, the document commands of the File menu, the close query, and the
-// preview and HTML export of the story in memory.
-#include "app/main_window.h"
+#include "app/document_controller.h"
 
 #include <exception>
 #include <functional>
 
-#include <QCloseEvent>
+#include <QAction>
 #include <QCoreApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QSettings>
 
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/make_action.h"
 #include "app/recent_files.h"
 #include "app/save_state.h"
 #include "app/story_recovery.h"
-#include "app/up_down.h"
+#include "editor/autosaver.h"
+#include "editor/story_document.h"
 #include "encoding/sjis_text.h"
-#include "generate/html_export.h"
-#include "publish/svg_document.h"
-#include "shell/document_opener.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
 #include "story/story_repair.h"
@@ -52,8 +46,9 @@ QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 
 // The name the save dialog opens with: the story's file in its folder, or for
 // a never-saved story its title (or "無題") as a name in the current folder.
-QString SaveDialogPreset(const StoryDocument& document, const QString& title)
+QString SaveDialogPreset(const StoryDocument& document)
 {
+    const QString title = DecodeSjis(document.story().title);
     if (document.hasFileName())
         return FileNameText(document.fileName());
     QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
@@ -80,42 +75,84 @@ QString WithoutEnclosingQuotes(QString argument)
     return argument;
 }
 
-QString SkippedImageReason(const SkippedImage& image)
-{
-    if (image.linkInPagesFolder)
-        return QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
-    switch (image.problem) {
-    case ImageProblem::None:
-    case ImageProblem::Missing: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
-    case ImageProblem::Outside: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
-    case ImageProblem::NotAFile: return QCoreApplication::translate("MainWindow", "普通のファイルではありません");
-    case ImageProblem::NotAnImage:
-        return QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
-    case ImageProblem::TooLarge: return QCoreApplication::translate("MainWindow", "大きすぎます");
-    case ImageProblem::Unreadable:
-        return QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
-    }
-    return {};
-}
-
-// One line per image, saying why it was not copied.
-QString SkippedImagesText(const std::vector<SkippedImage>& images)
-{
-    QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
-    for (const SkippedImage& image : images)
-        text += QStringLiteral("\n") + QString::fromStdString(image.name) + QStringLiteral(": ") + SkippedImageReason(image);
-    return text;
-}
-
 } // namespace
 
-ImageSource MainWindow::storyImages() const
+DocumentController::DocumentController(StoryDocument& document, const WindowSeams& seams, QWidget* window)
+    : QObject(window),
+      document_(document),
+      seams_(seams),
+      recentFiles_(new RecentFiles([settingsFile = seams.settingsFile] { return ProgramSettings(settingsFile); },
+                                   window)),
+      // Ctrl+N, Ctrl+O, Ctrl+Shift+S: the keys every desktop program answers.
+      newAction_(MakeAction(this, "newAction", tr("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N))),
+      openAction_(MakeAction(this, "openAction", tr("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O))),
+      saveAction_(MakeAction(this, "saveAction", tr("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S))),
+      saveAsAction_(MakeAction(this, "saveAsAction", tr("名前を付けて保存"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)))
 {
-    return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
-                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
+    connect(newAction_, &QAction::triggered, this, &DocumentController::onNew);
+    connect(openAction_, &QAction::triggered, this, &DocumentController::onOpen);
+    connect(saveAction_, &QAction::triggered, this, &DocumentController::onSave);
+    connect(saveAsAction_, &QAction::triggered, this, [this] { saveAs(); });
+    connect(recentFiles_, &RecentFiles::openRequested, this, &DocumentController::onOpenRecent);
+    connect(&document_, &StoryDocument::fileNameChanged, this, &DocumentController::onFileNameChanged);
+    connect(&document_, &StoryDocument::modifiedChanged, this, &DocumentController::onModifiedChanged);
 }
 
-void MainWindow::registerFileType()
+DocumentController::~DocumentController()
+{
+    // Its last write takes the story's bytes, which must still be there.
+    delete recovery_;
+    recovery_ = nullptr;
+}
+
+QMenu* DocumentController::recentFilesMenu() const
+{
+    return recentFiles_->menu();
+}
+
+void DocumentController::start(bool finishWhenShown)
+{
+    document_.reset();
+    startRecovery();
+    startPending_ = finishWhenShown;
+    if (!startPending_)
+        registerFileType();
+    openCommandLineStory();
+    if (!startPending_ && !document_.hasFileName())
+        offerEveryRecoveryCopy();
+}
+
+void DocumentController::finishStart()
+{
+    startPending_ = false;
+    registerFileType();
+    if (document_.hasFileName())
+        takeOverRecovery();
+    else
+        offerEveryRecoveryCopy();
+}
+
+QString DocumentController::saveStateText() const
+{
+    return SaveStateText(document_.isModified(), lastSave_, lastCopy_);
+}
+
+void DocumentController::onFileNameChanged()
+{
+    lastSave_ = document_.hasFileName() ? QFileInfo(FileNameText(document_.fileName())).lastModified()
+                                        : QDateTime();
+    lastCopy_ = QDateTime();
+    onModifiedChanged();
+}
+
+void DocumentController::onModifiedChanged()
+{
+    saveAction_->setEnabled(document_.isModified());
+    emit saveStateChanged();
+}
+
+void DocumentController::registerFileType()
 {
     // A failed registration is shown and start-up goes on: the story named on
     // the command line is still what the author asked to open.
@@ -128,7 +165,7 @@ void MainWindow::registerFileType()
     }
 }
 
-void MainWindow::openCommandLineStory()
+void DocumentController::openCommandLineStory()
 {
     if (seams_.arguments.isEmpty())
         return;
@@ -137,35 +174,16 @@ void MainWindow::openCommandLineStory()
         showReadFailure(argument);
 }
 
-void MainWindow::onFileNameChanged()
-{
-    // The caption stays as it always was; Qt's changed mark goes at its end.
-    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
-    lastSave_ = document_->hasFileName()
-                        ? QFileInfo(FileNameText(document_->fileName())).lastModified()
-                        : QDateTime();
-    lastCopy_ = QDateTime();
-    showSaveState();
-}
-
-void MainWindow::showSaveState()
-{
-    const bool modified = document_->isModified();
-    setWindowModified(modified);
-    saveAction->setEnabled(modified);
-    saveStateLabel->setText(SaveStateText(modified, lastSave_, lastCopy_));
-}
-
-void MainWindow::showErrorBox(const std::string& message)
+void DocumentController::showErrorBox(const std::string& message)
 {
     seams_.interaction->ShowError(ErrorBoxText(QString::fromStdString(message)));
 }
 
-void MainWindow::showReadFailure(const QString& name)
+void DocumentController::showReadFailure(const QString& name)
 {
-    const QString text = ReadFailureText(name, document_->readError());
+    const QString text = ReadFailureText(name, document_.readError());
     // A file that could not be read at all has nothing to repair.
-    if (document_->readError().line == 0) {
+    if (document_.readError().line == 0) {
         seams_.interaction->ShowMessage(text);
         return;
     }
@@ -176,7 +194,7 @@ void MainWindow::showReadFailure(const QString& name)
         openRepaired(name);
 }
 
-void MainWindow::openRepaired(const QString& name)
+void DocumentController::openRepaired(const QString& name)
 {
     StoryReadError error;
     const RepairedStory repaired = RepairStoryFile(FileNameBytes(name), error);
@@ -186,9 +204,9 @@ void MainWindow::openRepaired(const QString& name)
     }
     // A changed story with no file name: a save asks for one, so the damaged
     // file is never overwritten without the author choosing it.
-    document_->reset();
+    document_.reset();
     takeOverRecovery();
-    document_->replaceStory(*repaired.story, tr("修復"));
+    document_.replaceStory(*repaired.story, tr("修復"));
     QString text = tr("%1 を修復して開きました。元のファイルは変わりません。\n修復した項目:").arg(name);
     constexpr std::size_t Shown = 20;
     for (std::size_t i = 0; i < repaired.repairs.size() && i < Shown; ++i)
@@ -198,23 +216,23 @@ void MainWindow::openRepaired(const QString& name)
     seams_.interaction->ShowMessage(text);
 }
 
-bool MainWindow::loadStory(const QString& name)
+bool DocumentController::loadStory(const QString& name)
 {
     // The document reads the whole file before anything changes, so a bad
     // file never leaves a mix of two stories behind.
-    if (!document_->load(FileNameBytes(name)))
+    if (!document_.load(FileNameBytes(name)))
         return false;
     recentFiles_->add(name);
     takeOverRecovery();
     return true;
 }
 
-bool MainWindow::saveStory()
+bool DocumentController::saveStory()
 {
-    return writeStory([this] { document_->save(); });
+    return writeStory([this] { document_.save(); });
 }
 
-bool MainWindow::writeStory(const std::function<void()>& write)
+bool DocumentController::writeStory(const std::function<void()>& write)
 {
     try {
         write();
@@ -223,35 +241,35 @@ bool MainWindow::writeStory(const std::function<void()>& write)
         return false;
     }
     if (recovery_)
-        recovery_->saved(QString::fromStdString(document_->fileName()));
+        recovery_->saved(QString::fromStdString(document_.fileName()));
     lastSave_ = QDateTime::currentDateTime();
     lastCopy_ = QDateTime();
-    showSaveState();
+    emit saveStateChanged();
     return true;
 }
 
-bool MainWindow::saveAs()
+bool DocumentController::saveAs()
 {
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
             chooseSaveFile(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                           SaveDialogPreset(*document_, pageEditor->titleText()), tr("名前を付けて保存"));
+                           SaveDialogPreset(document_), tr("名前を付けて保存"));
     if (!chosen)
         return false;
-    if (!writeStory([this, &chosen] { document_->saveAs(FileNameBytes(*chosen)); }))
+    if (!writeStory([this, &chosen] { document_.saveAs(FileNameBytes(*chosen)); }))
         return false;
     recentFiles_->add(*chosen);
     return true;
 }
 
-std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
+std::optional<QString> DocumentController::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
                                                   const QString& presetName, const QString& title)
 {
     QString preset = presetName;
     for (;;) {
         const std::optional<QString> chosen =
                 seams_.interaction->GetSaveFileName(filter, defaultSuffix, preset, title);
-        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(*document_, *chosen))
+        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(document_, *chosen))
             return chosen;
         if (seams_.interaction->AskReplace(tr("%1 は既にあります。置き換えますか?").arg(*chosen)))
             return chosen;
@@ -259,10 +277,10 @@ std::optional<QString> MainWindow::chooseSaveFile(const QString& filter, const Q
     }
 }
 
-bool MainWindow::mayDiscard(bool alwaysAskName)
+bool DocumentController::mayDiscard(bool alwaysAskName)
 {
     // The close question's three answers: Return saves, and no single key discards.
-    if (!document_->isModified())
+    if (!document_.isModified())
         return true;
     switch (seams_.interaction->AskYesNoCancel(CloseQuestionText())) {
     case Interaction::Answer::Cancel:
@@ -273,20 +291,20 @@ bool MainWindow::mayDiscard(bool alwaysAskName)
         return true;
     case Interaction::Answer::Yes:
         // A cancelled dialog or a failed save keeps the story and ends the command.
-        return alwaysAskName || !document_->hasFileName() ? saveAs() : saveStory();
+        return alwaysAskName || !document_.hasFileName() ? saveAs() : saveStory();
     }
     return false;
 }
 
-void MainWindow::onNew()
+void DocumentController::onNew()
 {
     if (!mayDiscard(false))
         return;
-    document_->reset();
+    document_.reset();
     takeOverRecovery();
 }
 
-void MainWindow::onOpen()
+void DocumentController::onOpen()
 {
     if (!mayDiscard(false))
         return;
@@ -299,7 +317,7 @@ void MainWindow::onOpen()
         showReadFailure(*chosen);
 }
 
-void MainWindow::onOpenRecent(const QString& fileName)
+void DocumentController::onOpenRecent(const QString& fileName)
 {
     if (!mayDiscard(false))
         return;
@@ -307,52 +325,62 @@ void MainWindow::onOpenRecent(const QString& fileName)
         showReadFailure(fileName);
 }
 
-void MainWindow::onSave()
+void DocumentController::onSave()
 {
-    if (!document_->isModified())
+    if (!document_.isModified())
         return;
-    if (document_->hasFileName())
+    if (document_.hasFileName())
         saveStory();
     else
         saveAs();
 }
 
-void MainWindow::onSaveAs()
+void DocumentController::startRecovery()
 {
-    saveAs();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    if (closeQuery()) {
-        storeWindowPlace();
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-bool MainWindow::closeQuery()
-{
-    // Closing shows the save dialog also for a story that has its file.
-    return mayDiscard(true);
-}
-
-void MainWindow::onExport()
-{
-    const std::optional<QString> chosen = chooseSaveFile(QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"),
-                                                         QStringLiteral("index"), tr("HTML書き出し"));
-    if (!chosen)
+    if (seams_.recoveryFolder.isEmpty())
         return;
-    try {
-        const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
-        const std::vector<SkippedImage> skipped =
-                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages());
-        if (!skipped.empty())
-            seams_.interaction->ShowMessage(SkippedImagesText(skipped));
-    } catch (const std::exception& error) {
-        showErrorBox(error.what());
-    }
+    recovery_ = new StoryRecovery(seams_.recoveryFolder, *seams_.interaction,
+                                  [this] { return document_.fileBytes(); }, this);
+    connect(&recovery_->autosaver(), &Autosaver::copyWritten, this, [this] {
+        lastCopy_ = QDateTime::currentDateTime();
+        emit saveStateChanged();
+    });
+    connect(&document_, &StoryDocument::contentChanged, recovery_, [this] {
+        if (document_.isModified())
+            recovery_->changed();
+    });
+    // Undoing back to the saved story leaves nothing to recover.
+    connect(&document_, &StoryDocument::modifiedChanged, recovery_, [this](bool modified) {
+        if (modified)
+            recovery_->changed();
+        else
+            recovery_->discarded();
+    });
+}
+
+void DocumentController::offerEveryRecoveryCopy()
+{
+    if (!recovery_ || startPending_)
+        return;
+    std::optional<StoryRecovery::Recovered> recovered = recovery_->offerEveryLeftCopy();
+    if (!recovered)
+        return;
+    // The story's file as it is, then the copy as the step "復元": saving
+    // writes the file, undoing gives back what the file holds.
+    if (recovered->storyPath.isEmpty() || !document_.load(QFile::encodeName(recovered->storyPath).toStdString()))
+        document_.reset();
+    document_.replaceStory(recovered->story, QStringLiteral("復元"));
+}
+
+void DocumentController::takeOverRecovery()
+{
+    // At a start that finishes once the window shows, the offer waits for finishStart.
+    if (!recovery_ || startPending_)
+        return;
+    const QString path = document_.hasFileName() ? QString::fromStdString(document_.fileName()) : QString();
+    // The file stays as it is until the author saves; undoing the step gives back the file's story.
+    if (const std::optional<Story> recovered = recovery_->takeOver(path))
+        document_.replaceStory(*recovered, QStringLiteral("復元"));
 }
 
 } // namespace qor
