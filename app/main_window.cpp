@@ -61,7 +61,6 @@ constexpr int PanelGap = 7;
 constexpr int MinimumPanelWidth = 160;
 constexpr int MaximumPanelWidth = 1600;
 
-
 // "ページ操作を元に戻す(&U): 3ページの削除", or the caption alone with no step.
 QString StepCaption(const QString& caption, const QString& step)
 {

@@ -83,6 +83,9 @@ QComboBox* MakeList(QWidget* parent, const char* name, QStyle* listStyle)
     list->setFixedHeight(20);
     list->setMaxVisibleItems(8);
     list->setStyle(listStyle);
+    // Sized by the layout: measuring the 99 entries for a size hint would slow the start.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(2);
     return list;
 }
 

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 #include "story/file_io.h"
 #include "story/story_file.h"
 
@@ -43,14 +44,7 @@ protected:
         }
         file = home.filePath(QStringLiteral("story.qor")).toStdString();
         WriteWholeFile(file, WriteStory(story));
-        WindowSeams seams;
-        seams.interaction = &boxes;
-        seams.opener = &opener;
-        seams.registrar = &registrar;
-        seams.programFolder = home.path().toStdString();
-        seams.cacheFolder = home.filePath(QStringLiteral("cache")).toStdString();
-        seams.startFolder = home.path().toStdString();
-        seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+        WindowSeams seams = SeamsIn(home, boxes, opener, registrar);
         seams.arguments = {QString::fromStdString(file)};
         window = std::make_unique<MainWindow>(seams);
         boxes.setOwner(window.get());

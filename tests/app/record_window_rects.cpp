@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 #include "window_rects.h"
 
 int main(int argc, char** argv)
@@ -20,13 +21,7 @@ int main(int argc, char** argv)
     qor::testing::ScriptedInteraction interaction;
     qor::testing::RecordingOpener opener;
     qor::testing::FakeRegistrar registrar;
-    qor::WindowSeams seams;
-    seams.interaction = &interaction;
-    seams.opener = &opener;
-    seams.registrar = &registrar;
-    seams.programFolder = home.path().toStdString();
-    seams.startFolder = home.path().toStdString();
-    seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+    const qor::WindowSeams seams = qor::testing::SeamsIn(home, interaction, opener, registrar);
     qor::MainWindow window(seams);
     window.show();
     QApplication::processEvents();

@@ -18,6 +18,7 @@
 
 #include "app/main_window.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 
 namespace qor::testing {
 namespace {
@@ -44,14 +45,7 @@ protected:
 
     void start()
     {
-        WindowSeams seams;
-        seams.interaction = &interaction;
-        seams.opener = &opener;
-        seams.registrar = &registrar;
-        seams.programFolder = home.path().toStdString();
-        seams.cacheFolder = home.filePath(QStringLiteral("cache")).toStdString();
-        seams.startFolder = home.path().toStdString();
-        seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+        WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
         window = std::make_unique<MainWindow>(seams);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
