@@ -129,6 +129,7 @@ void MainWindow::buildControls()
     panelSplitter->setStretchFactor(0, 1);
     panelSplitter->setStretchFactor(1, 0);
     panelFrame->hide();
+    connect(panelSplitter, &QSplitter::splitterMoved, this, [this] { panelWidth_ = panelFrame->width(); });
 
     previewButton = new QPushButton(tr("プレビュー"), pageEditor);
     previewButton->setObjectName(QStringLiteral("previewButton"));
@@ -465,27 +466,25 @@ void MainWindow::setPanelShown(bool shown, bool resizeWindow)
         panelFrame->show();
         if (framed && resizeWindow)
             resize(width() + panelWidth_ + panelSplitter->handleWidth(), height());
-        placePanelPending_ = true;
         placePanel();
         return;
     }
-    if (panelFrame->isVisible())
-        panelWidth_ = panelFrame->width();  // as the author left it
+    const int room = (panelFrame->isVisible() ? panelFrame->width() : panelWidth_) + panelSplitter->handleWidth();
     panelFrame->hide();
     // The window's smallest size drops by the panel's before the window may shrink.
     panelSplitter->updateGeometry();
     layout()->activate();
     if (framed && resizeWindow)
-        resize(width() - panelWidth_ - panelSplitter->handleWidth(), height());
+        resize(width() - room, height());
 }
 
 void MainWindow::placePanel()
 {
-    // Once the splitter has the window's new width, the panel gets its own.
+    // The panel keeps the width the author gave it; the editor takes what
+    // the window grows or shrinks by (down to its smallest size).
     const int editorWidth = panelSplitter->width() - panelSplitter->handleWidth() - panelWidth_;
-    if (!placePanelPending_ || panelFrame->isHidden() || !isVisible() || editorWidth < 0)
+    if (panelFrame->isHidden() || !isVisible() || editorWidth < 0)
         return;
-    placePanelPending_ = false;
     panelSplitter->setSizes({editorWidth, panelWidth_});
 }
 
@@ -581,10 +580,8 @@ void MainWindow::storeWindowPlace()
 {
     const std::unique_ptr<QSettings> stored = settings();
     stored->setValue(QStringLiteral("window/geometry"), saveGeometry());
-    const bool panelShown = !panelFrame->isHidden();
-    stored->setValue(QStringLiteral("window/panelShown"), panelShown);
-    stored->setValue(QStringLiteral("window/panelWidth"),
-                     panelShown && panelFrame->isVisible() ? panelFrame->width() : panelWidth_);
+    stored->setValue(QStringLiteral("window/panelShown"), !panelFrame->isHidden());
+    stored->setValue(QStringLiteral("window/panelWidth"), panelWidth_);
 }
 
 void MainWindow::onLinkStyleChosen()

@@ -147,7 +147,7 @@ private:
     // Brings the file panel into view or out of it; a framed window grows or
     // shrinks by the panel's width when resizeWindow is set.
     void setPanelShown(bool shown, bool resizeWindow);
-    // Gives the panel its width once the splitter has room for it.
+    // Gives the panel its width, the editor the rest of the splitter.
     void placePanel();
     void setFocusOrder();
     void connectHandlers();
@@ -177,8 +177,7 @@ private:
     StoryDocument* document_ = nullptr;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
-    int panelWidth_ = 329;  // the file panel's width while shown, kept while it is hidden
-    bool placePanelPending_ = false;
+    int panelWidth_ = 329;  // the file panel's width as the author left it
 
     DropTargets dropTargets_;
 

@@ -124,6 +124,9 @@ TEST_F(GrowingWindow, PanelToggleTellsTheTruthAfterEveryResize)
         step();
         QTest::qWait(400);
         expectToggleTellsTheTruth(name);
+        if (panel()->isVisible() && window->width() >= 1020) {
+            EXPECT_EQ(panel()->width(), 329) << name << ": the editor takes the resize, the panel keeps its width";
+        }
     }
     saveScreen("window-panel-open.png");
 }

@@ -57,7 +57,9 @@ TEST_F(WindowSettingsTest, RestartRestoresSizePlaceAndPanel)
     panelToggle()->click();
     QApplication::processEvents();
     auto* splitter = child<QSplitter>(QStringLiteral("panelSplitter"));
-    splitter->setSizes({splitter->width() - 7 - 200, 200});  // the author drags the splitter
+    // The author drags the splitter.
+    splitter->setSizes({splitter->width() - 7 - 200, 200});
+    emit splitter->splitterMoved(splitter->width() - 200, 1);
     QApplication::processEvents();
     restart();
     EXPECT_EQ(panelToggle()->text(), "<<");
