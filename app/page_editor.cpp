@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
@@ -154,6 +155,14 @@ PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(paren
     for (QComboBox* box : linkTargetBoxes)
         box->setModel(targets->linkTargets());
     timerTargetBox->setModel(targets->timerTargets());
+    // An opened list is wide enough for its entries' message starts; the
+    // closed box shows what fits in it.
+    const QString widestEntry = QStringLiteral("100 ") + QString(10, QChar(0x3042)) + QChar(0x2026);
+    const int entryWidth =
+            fontMetrics().horizontalAdvance(widestEntry) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 30;
+    for (QComboBox* box : linkTargetBoxes)
+        box->view()->setMinimumWidth(entryWidth);
+    timerTargetBox->view()->setMinimumWidth(entryWidth);
     connectFields();
     connectDocument();
 }

@@ -1,5 +1,6 @@
 // The page switch and the change handlers: what each edit writes into the
 // story, when it counts as a change, and the Shift_JIS bytes at the widgets.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -157,6 +158,11 @@ TEST_F(FieldEditingTest, TargetListsFollowTheMessagesAndStoreTheNumberOnly)
     EXPECT_EQ(linkTargetBox(0)->itemText(4), "05 river");
     EXPECT_EQ(timerTargetBox()->itemText(4), "05 river");
     EXPECT_EQ(timerTargetBox()->itemText(99), "100 閉じる");
+    // An opened list shows a whole entry, however narrow the closed box.
+    window->showPage(6);
+    messageEdit()->insertPlainText(QString::fromUtf8("川を渡りきり、宝箱を見つけた"));
+    QAbstractItemView* list = linkTargetBox(0)->view();
+    EXPECT_GE(list->minimumWidth(), list->fontMetrics().horizontalAdvance(linkTargetBox(0)->itemText(6)));
 
     // Typing a number finds its page, as it did when the lists held numbers alone.
     window->showPage(0);
@@ -169,6 +175,7 @@ TEST_F(FieldEditingTest, TargetListsFollowTheMessagesAndStoreTheNumberOnly)
 
     Story expected;
     expected.pages[4].message = "river";
+    expected.pages[6].message = EncodeSjis(QString::fromUtf8("川を渡りきり、宝箱を見つけた"));
     expected.pages[0].links[1].target = 5;
     expected.pages[0].timerTarget = CloseTarget;
     const std::string file = path(QStringLiteral("targets.qor"));
