@@ -3,9 +3,12 @@
 
 #include <exception>
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QFrame>
 #include <QListView>
 
+#include "app/frame_layout.h"
 #include "editor/file_browser_panel.h"
 #include "shell/document_opener.h"
 
@@ -19,10 +22,14 @@ void MainWindow::createFileBrowserPanel()
         open = [this](const QString& path) {
             seams_.opener->Open(path.toStdString(), [this](const std::string& reason) { showErrorBox(reason); });
         };
-    fileBrowserPanel = new FileBrowserPanel(centralWidget(), std::move(open), seams_.folderChooser);
+    fileBrowserPanel = new FileBrowserPanel(panelFrame, std::move(open), seams_.folderChooser);
     fileBrowserPanel->setObjectName(QStringLiteral("fileBrowserPanel"));
-    fileBrowserPanel->folderBox->setGeometry(686, 16, 311, 24);
-    fileBrowserPanel->fileList->setGeometry(685, 48, 313, 481);
+    auto* column = new QVBoxLayout(panelFrame);
+    SetMarginsFromEdges(column, panelFrame, {7, 8, 9, 8});
+    column->setSpacing(8);
+    fileBrowserPanel->folderBox->setFixedHeight(24);
+    column->addWidget(fileBrowserPanel->folderBox);
+    column->addWidget(fileBrowserPanel->fileList, 1);
 }
 
 } // namespace qor

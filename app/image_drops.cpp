@@ -42,9 +42,10 @@ void AcceptAsCopy(QDropEvent* event)
 
 void MainWindow::installDropHandling()
 {
+    MessageEdit* messageEdit = pageEditor->messageBox();
     dropTargets_.add(messageEdit, {DropTarget::Message, 0});
     for (int k = 0; k < LinkCount; ++k)
-        dropTargets_.add(linkTextEdits[static_cast<std::size_t>(k)], {DropTarget::LinkText, k + 1});
+        dropTargets_.add(pageEditor->linkTextBoxes()[static_cast<std::size_t>(k)], {DropTarget::LinkText, k + 1});
     // Every control that would take a drop itself (the edit boxes, the
     // message box's viewport) hands file drops on to the window.
     for (QWidget* child : findChildren<QWidget*>())
@@ -88,9 +89,9 @@ void MainWindow::dropEvent(QDropEvent* event)
         return;
     // One step of the history each; the fields follow the document.
     if (kind.kind == DropTarget::LinkText)
-        document_->insertImageLink(currentPage_, kind.slot - 1, bareName);
+        document_->insertImageLink(currentPage(), kind.slot - 1, bareName);
     else
-        document_->insertImageIntoMessage(currentPage_, bareName);
+        document_->insertImageIntoMessage(currentPage(), bareName);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

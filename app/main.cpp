@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     QApplication::setFont(qor::LayoutFont(12));
     qor::InstallQtJapanese();
 
-    qor::QtInteraction interaction;
+    qor::QtInteraction interaction(nullptr, qor::FileDialogs::Desktop);
     qor::DesktopOpener opener;
     const auto registrar = qor::MakeDesktopRegistrar(QApplication::applicationFilePath().toStdString(),
                                                      qor::CacheRefresh::Background);

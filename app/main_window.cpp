@@ -6,6 +6,8 @@
 #include <utility>
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -22,21 +24,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QValidator>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 
 #include "app/box_history_redirect.h"
-#include "app/message_box_layout.h"
+#include "app/document_controller.h"
+#include "app/find_controller.h"
+#include "app/frame_layout.h"
+#include "app/help_controller.h"
+#include "app/make_action.h"
 #include "app/message_edit.h"
-#include "app/number_stepper.h"
+#include "app/story_check_controller.h"
+#include "app/story_map_controller.h"
 #include "app/story_recovery.h"
 #include "editor/file_browser_panel.h"
-#include "story/stored_form.h"
 
 namespace qor {
 
@@ -44,82 +53,14 @@ namespace {
 
 constexpr int WindowLeft = 302;
 constexpr int WindowTop = 178;
-constexpr int NarrowWidth = 684;  // file-browser panel out of view
-constexpr int WideWidth = 1020;   // panel in view
+constexpr int WindowWidth = 684;  // file panel out of view
 constexpr int WindowHeight = 590;
 
-const QColor Navy(0, 0, 128);
-const QColor Teal(0, 128, 128);
-
-template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  const QFont& font, const QColor* colour)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    if (colour) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *colour);
-        label->setPalette(palette);
-    }
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QFrame* MakeBevel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* frame = Place(new QFrame(parent), name, left, top, width, height);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    return frame;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
-    edit->setMaxLength(std::numeric_limits<int>::max());  // edit boxes have no length limit
-    return edit;
-}
-
-// Fusion opens a combo box's popup over the whole screen and ignores
-// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
-// the same, but parsing it and polishing through it slows the window's start.)
-class ListPopupStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height, QStyle* listStyle)
-{
-    auto* list = Place(new QComboBox(parent), name, left, top, width, height);
-    list->setMaxVisibleItems(8);
-    list->setStyle(listStyle);
-    return list;
-}
-
-QAction* MakeAction(QObject* parent, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    return action;
-}
+// The client area's margins; the splitter's handle is as wide as the gap between the columns.
+const QMargins ClientMargins(6, 8, 13, 13);
+constexpr int PanelGap = 7;
+constexpr int MinimumPanelWidth = 160;
+constexpr int MaximumPanelWidth = 1600;
 
 // "ページ操作を元に戻す(&U): 3ページの削除", or the caption alone with no step.
 QString StepCaption(const QString& caption, const QString& step)
@@ -127,28 +68,7 @@ QString StepCaption(const QString& caption, const QString& step)
     return step.isEmpty() ? caption : caption + QStringLiteral(": ") + step;
 }
 
-// One-line fields take no line break: a pasted one becomes a blank, as the story keeps it.
-class OneLineValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n')))
-            input = QString::fromStdU16String(OneLineField(input.toStdU16String()));
-        return Acceptable;
-    }
-};
-
 } // namespace
-
-// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
-QFont LayoutFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(parent), seams_(seams)
 {
@@ -171,44 +91,19 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     connectHandlers();
     connectDocument();
     move(WindowLeft, WindowTop);
-    resize(NarrowWidth, WindowHeight);
+    resize(WindowWidth, WindowHeight);
+    restoreWindowPlace();
     setAcceptDrops(true);
     installDropHandling();
-    QStringList timerTargets;
-    for (int n = 1; n <= PageCount; ++n)
-        timerTargets.append(QString::fromStdString(PageLabel(n)));
-    QStringList linkTargets = timerTargets;
-    timerTargets.append(QStringLiteral("閉じる"));
-    timerTargetBox->addItems(timerTargets);
-    for (QComboBox* box : linkTargetBoxes)
-        box->addItems(linkTargets);
     restoreSettings();
-    document_->reset();
-    startRecovery();
-    startPending_ = seams_.finishStartWhenShown;
-    if (!startPending_)
-        registerFileType();
-    openCommandLineStory();
-    if (!startPending_ && !document_->hasFileName())
-        offerEveryRecoveryCopy();
-    pageList->setFocus();
-}
-
-void MainWindow::finishStart()
-{
-    startPending_ = false;
-    registerFileType();
-    if (document_->hasFileName())
-        takeOverRecovery();
-    else
-        offerEveryRecoveryCopy();
+    documentController->start(seams_.finishStartWhenShown);
+    pageEditor->setFocus();
 }
 
 MainWindow::~MainWindow()
 {
-    // Its last write takes the story's bytes, which must still be there.
-    delete recovery_;
-    recovery_ = nullptr;
+    // The recovery copy's last write takes the story's bytes, which must still be there.
+    delete documentController;
     setAcceptDrops(false);
 }
 
@@ -217,81 +112,33 @@ void MainWindow::buildControls()
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
-    const QFont heading = LayoutFont(16, true);
-    auto* listStyle = new ListPopupStyle;
-    listStyle->setParent(this);
 
-    // Frames first, so the controls lie above them.
-    MakeBevel(client, "titleFrame", 6, 8, 329, 65);
-    MakeBevel(client, "sizeFrame", 6, 80, 329, 41);
-    MakeBevel(client, "pagesFrame", 6, 128, 329, 369);
-    MakeBevel(client, "messageFrame", 342, 8, 329, 253);
-    MakeBevel(client, "linksFrame", 342, 267, 329, 185);
-    MakeBevel(client, "timerFrame", 342, 459, 329, 37);
-    MakeBevel(client, "panelFrame", 678, 8, 329, 529);
+    // The editor on the left, the file panel on the right of a splitter the
+    // author can drag; the panel is out of view until the toggle opens it.
+    auto* clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(ClientMargins);
+    panelSplitter = new QSplitter(Qt::Horizontal, client);
+    panelSplitter->setObjectName(QStringLiteral("panelSplitter"));
+    panelSplitter->setHandleWidth(PanelGap);
+    panelSplitter->setChildrenCollapsible(false);
+    clientLayout->addWidget(panelSplitter);
+    pageEditor = new PageEditor(*document_, panelSplitter);
+    panelFrame = MakeFrame(panelSplitter, "panelFrame");
+    panelFrame->setMinimumWidth(MinimumPanelWidth);
+    panelSplitter->addWidget(pageEditor);
+    panelSplitter->addWidget(panelFrame);
+    panelSplitter->setStretchFactor(0, 1);
+    panelSplitter->setStretchFactor(1, 0);
+    panelFrame->hide();
+    connect(panelSplitter, &QSplitter::splitterMoved, this, [this] { panelWidth_ = panelFrame->width(); });
 
-    MakeLabel(client, "titleLabel", QStringLiteral("タイトル"), 15, 19, heading, &Navy);
-    MakeLabel(client, "windowSizeLabel", QStringLiteral("ウインドウ"), 15, 94, heading, &Navy);
-    MakeLabel(client, "widthLabel", QStringLiteral("横"), 119, 94, heading, &Navy);
-    MakeLabel(client, "heightLabel", QStringLiteral("縦"), 231, 94, heading, &Navy);
-    MakeLabel(client, "pagesLabel", QStringLiteral("ページ"), 16, 137, heading, &Navy);
-    MakeLabel(client, "messageLabel", QStringLiteral("メッセージ"), 350, 16, heading, &Navy);
-    MakeLabel(client, "linksLabel", QStringLiteral("リンク"), 352, 282, heading, &Navy);
-    MakeLabel(client, "timerLabel", QStringLiteral("タイマー"), 349, 470, heading, &Navy);
-    MakeLabel(client, "productLabel", QStringLiteral("QOR Maker"), 59, 502, LayoutFont(19, true), &Navy);
-    MakeLabel(client, "makerLabel", QStringLiteral("Quandrel"), 177, 506, LayoutFont(12), nullptr);
-    MakeLabel(client, "teamLabel", QStringLiteral("Linux 版 QOR Maker 開発チーム"), 105, 524, LayoutFont(12),
-              &Teal);
-
-    titleEdit = MakeEdit(client, "titleEdit", 14, 42, 315, 20);
-    widthEdit = MakeEdit(client, "widthEdit", 137, 92, 51, 20);
-    widthSpinner = Place(new NumberStepper(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
-                         "widthSpinner", 188, 92, 15, 20);
-    heightEdit = MakeEdit(client, "heightEdit", 250, 92, 51, 20);
-    heightSpinner = Place(new NumberStepper(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, client),
-                          "heightSpinner", 301, 92, 15, 20);
-
-    pageList = Place(new QListWidget(client), "pageList", 14, 160, 313, 329);
-    pageList->setSelectionMode(QAbstractItemView::SingleSelection);
-    pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
-
-    messageEdit = Place(new MessageEdit(client), "messageEdit", 350, 40, 313, 212);
-    UseMessageBoxLayout(messageEdit);
-    messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    messageEdit->setTabChangesFocus(true);
-
-    linkStyleGroup = Place(new QGroupBox(client), "linkStyleGroup", 480, 273, 182, 33);
-    const QString styles[3] = {QStringLiteral("縦"), QStringLiteral("横"), QStringLiteral("横( | )")};
-    for (int i = 0; i < 3; ++i) {
-        auto* item = new QRadioButton(styles[i], linkStyleGroup);
-        item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
-        item->setGeometry(4 + i * 58, 8, 58, 18);  // three columns
-        linkStyleButtons[static_cast<std::size_t>(i)] = item;
-    }
-    linkStyleButtons[0]->setChecked(true);
-
-    const int linkTops[LinkCount] = {314, 341, 368, 395, 422};
-    const int listTops[LinkCount] = {314, 340, 368, 394, 422};
-    for (int k = 0; k < LinkCount; ++k) {
-        const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
-        const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
-        QLineEdit* edit = MakeEdit(client, editName.constData(), 350, linkTops[k], 241, 20);
-        linkTextEdits[static_cast<std::size_t>(k)] = edit;
-        linkTargetBoxes[static_cast<std::size_t>(k)] =
-                MakeList(client, listName.constData(), 598, listTops[k], 65, 20, listStyle);
-    }
-    for (QLineEdit* edit : linkTextEdits)
-        edit->setValidator(new OneLineValidator(edit));
-    titleEdit->setValidator(new OneLineValidator(titleEdit));
-
-    timerSecondsEdit = MakeEdit(client, "timerSecondsEdit", 487, 467, 88, 20);
-    timerSecondsSpinner = Place(new NumberStepper(timerSecondsEdit, 0, MaxTimerSeconds, 0, client), "timerSecondsSpinner",
-                                575, 467, 15, 20);
-    timerTargetBox = MakeList(client, "timerTargetBox", 596, 467, 65, 20, listStyle);
-
-    previewButton = Place(new QPushButton(QStringLiteral("プレビュー"), client), "previewButton", 342, 504, 65, 33);
-    panelToggle = Place(new QPushButton(QStringLiteral(">>"), client), "panelToggle", 631, 504, 38, 33);
+    previewButton = new QPushButton(tr("プレビュー"), pageEditor);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    previewButton->setFixedSize(65, 33);
+    panelToggle = new QPushButton(QStringLiteral(">>"), pageEditor);
+    panelToggle->setObjectName(QStringLiteral("panelToggle"));
+    panelToggle->setFixedSize(38, 33);
+    pageEditor->setButtons(previewButton, panelToggle);
 
     saveStateLabel = new QLabel(this);
     saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
@@ -306,12 +153,15 @@ void MainWindow::buildMenus()
 
     fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    newAction = MakeAction(this, "newAction", QStringLiteral("新規作成(&N)"));
-    openAction = MakeAction(this, "openAction", QStringLiteral("開く(&O)"));
-    saveAction = MakeAction(this, "saveAction", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAsAction = MakeAction(this, "saveAsAction", QStringLiteral("名前を付けて保存"));
+    // Ctrl+Q with the other standard keys of the document commands.
+    documentController = new DocumentController(*document_, seams_, this);
+    connect(documentController, &DocumentController::saveStateChanged, this, &MainWindow::showSaveState);
+    QAction* newAction = documentController->newAction();
+    QAction* openAction = documentController->openAction();
+    QAction* saveAction = documentController->saveAction();
+    QAction* saveAsAction = documentController->saveAsAction();
     exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
-    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"));
+    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
     importTwineAction = MakeAction(this, "importTwineAction", tr("Twine から読み込み..."));
     fileMenu->addAction(importTwineAction);
@@ -345,11 +195,20 @@ void MainWindow::buildMenus()
 
     toolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    storyCheckAction = MakeAction(this, "storyCheckAction", QStringLiteral("ストーリーの検査"), QKeySequence(Qt::Key_F7));
+    storyCheckController = new StoryCheckController(*document_, this);
+    storyMapController = new StoryMapController(*document_, *seams_.interaction, *documentController, this);
+    findController = new FindController(*document_, *pageEditor, *seams_.interaction, this);
+    connect(storyCheckController, &StoryCheckController::pageChosen, this, &MainWindow::showPage);
+    connect(storyMapController, &StoryMapController::pageChosen, this, &MainWindow::showPage);
+    connect(storyMapController, &StoryMapController::deletePageRequested, this, [this](int page) {
+        showPage(page);
+        onDeletePage();
+    });
+    connect(pageEditor, &PageEditor::pageChosen, storyMapController, &StoryMapController::setCurrentPage);
     previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
-    storyMapAction = MakeAction(this, "storyMapAction", QStringLiteral("ストーリーマップ"), QKeySequence(Qt::Key_F8));
-    findReplaceAction = MakeAction(this, "findReplaceAction", QStringLiteral("検索と置換..."),
-                                   QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* storyCheckAction = storyCheckController->storyCheckAction();
+    QAction* storyMapAction = storyMapController->storyMapAction();
+    QAction* findReplaceAction = findController->findReplaceAction();
     toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
     publishPlayerFileAction =
             MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."));
@@ -373,13 +232,11 @@ void MainWindow::buildHelpMenu()
     // Added after the tools menu is complete, so that it stays the last menu.
     helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    helpAction = MakeAction(this, "helpAction", QStringLiteral("ヘルプ"), QKeySequence(Qt::Key_F1));
-    aboutAction = MakeAction(this, "aboutAction", QStringLiteral("QOR Maker について"));
-    aboutAction->setMenuRole(QAction::AboutRole);
-    helpMenu->addActions({helpAction, aboutAction});
-    addAction(helpAction);
-    connect(helpAction, &QAction::triggered, this, &MainWindow::onHelp);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::onAbout);
+    toolsMenu->addSeparator();
+    toolsMenu->addMenu(documentController->recentFilesMenu());
+    helpController = new HelpController(*seams_.interaction, seams_.opener, seams_.programFolder, this);
+    helpMenu->addActions({helpController->helpAction(), helpController->aboutAction()});
+    addAction(helpController->helpAction());
 }
 
 void MainWindow::buildNavigationActions()
@@ -394,8 +251,8 @@ void MainWindow::buildNavigationActions()
     addActions({previewAction, previousPageAction, nextPageAction});
     previewButton->setToolTip(QStringLiteral("プレビュー (F5)"));
     connect(previewAction, &QAction::triggered, this, &MainWindow::onPreview);
-    connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ - 1); });
-    connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage_ + 1); });
+    connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
+    connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
 }
 
 void MainWindow::buildHistoryActions()
@@ -427,10 +284,10 @@ void MainWindow::buildHistoryActions()
     addActions({undoStepAction, redoStepAction});
     // The boxes keep no history of their own: their undo keys and context
     // menu items reach the story's history instead.
-    messageEdit->setUndoRedoEnabled(false);
+    pageEditor->messageBox()->setUndoRedoEnabled(false);
     auto* redirect = new BoxHistoryRedirect(undoAction, redoAction, this);
-    messageEdit->installEventFilter(redirect);
-    for (QLineEdit* edit : allLineEdits())
+    pageEditor->messageBox()->installEventFilter(redirect);
+    for (QLineEdit* edit : pageEditor->lineBoxes())
         edit->installEventFilter(redirect);
     // Typing goes into one step until the author moves to another box.
     connect(qApp, &QApplication::focusChanged, document_, &StoryDocument::closeTyping);
@@ -477,8 +334,8 @@ void MainWindow::buildEditActions()
     auto refresh = [this] { updateEditActions(false); };
     connect(qApp, &QApplication::focusChanged, this, refresh);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateEditActions(true); });
-    connect(messageEdit, &QPlainTextEdit::selectionChanged, this, refresh);
-    for (QLineEdit* edit : allLineEdits()) {
+    connect(pageEditor->messageBox(), &QPlainTextEdit::selectionChanged, this, refresh);
+    for (QLineEdit* edit : pageEditor->lineBoxes()) {
         connect(edit, &QLineEdit::textChanged, this, refresh);
         connect(edit, &QLineEdit::selectionChanged, this, refresh);
     }
@@ -488,9 +345,9 @@ void MainWindow::buildEditActions()
 QWidget* MainWindow::editTarget() const
 {
     QWidget* focused = focusWidget();
-    if (focused == messageEdit)
-        return messageEdit;
-    for (QLineEdit* edit : allLineEdits())
+    if (focused == pageEditor->messageBox())
+        return focused;
+    for (QLineEdit* edit : pageEditor->lineBoxes())
         if (focused == edit)
             return edit;
     return nullptr;
@@ -500,8 +357,8 @@ void MainWindow::updateEditActions(bool askClipboard)
 {
     QWidget* target = editTarget();
     bool hasSelection = false;
-    if (target == messageEdit)
-        hasSelection = messageEdit->textCursor().hasSelection();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target))
+        hasSelection = box->textCursor().hasSelection();
     else if (auto* edit = qobject_cast<QLineEdit*>(target))
         hasSelection = edit->hasSelectedText();
     // Asking the clipboard may wait for another program: only when the menu
@@ -521,13 +378,13 @@ void MainWindow::runEditAction(QAction* action)
     if (!action->isEnabled())
         return;
     QWidget* target = editTarget();
-    if (target == messageEdit) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target)) {
         if (action == boxCutAction)
-            messageEdit->cut();
+            box->cut();
         else if (action == boxCopyAction)
-            messageEdit->copy();
+            box->copy();
         else
-            messageEdit->paste();
+            box->paste();
     } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         if (action == boxCutAction)
             edit->cut();
@@ -539,53 +396,13 @@ void MainWindow::runEditAction(QAction* action)
     updateEditActions(false);
 }
 
-std::array<QLineEdit*, 9> MainWindow::allLineEdits() const
-{
-    return {linkTextEdits[0], linkTextEdits[1], linkTextEdits[2], linkTextEdits[3], linkTextEdits[4],
-            titleEdit,        timerSecondsEdit, widthEdit,        heightEdit};
-}
-
 void MainWindow::setFocusOrder()
 {
-    // The layout's tab order; the spinners take no focus.
-    QWidget* order[] = {pageList,
-                        messageEdit,
-                        linkTextEdits[0],
-                        linkTargetBoxes[0],
-                        linkTextEdits[1],
-                        linkTargetBoxes[1],
-                        linkTextEdits[2],
-                        linkTargetBoxes[2],
-                        linkTextEdits[3],
-                        linkTargetBoxes[3],
-                        linkTextEdits[4],
-                        linkTargetBoxes[4],
-                        timerSecondsEdit,
-                        timerTargetBox,
-                        previewButton,
-                        titleEdit,
-                        widthEdit,
-                        heightEdit,
-                        linkStyleButtons[0],
-                        fileBrowserPanel->folderBox,
-                        fileBrowserPanel->fileList,
-                        panelToggle};
-    QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
-        if (!widget)
-            continue;
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    pageEditor->setFocusOrder(previewButton, {fileBrowserPanel->folderBox, fileBrowserPanel->fileList, panelToggle});
 }
 
 void MainWindow::connectHandlers()
 {
-    connect(newAction, &QAction::triggered, this, &MainWindow::onNew);
-    connect(openAction, &QAction::triggered, this, &MainWindow::onOpen);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::onSave);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::onSaveAs);
     connect(exportAction, &QAction::triggered, this, &MainWindow::onExport);
     connect(exitAction, &QAction::triggered, this, &MainWindow::close);
     connect(clearPageAction, &QAction::triggered, this, &MainWindow::onClearPage);
@@ -593,10 +410,7 @@ void MainWindow::connectHandlers()
     connect(deletePageAction, &QAction::triggered, this, &MainWindow::onDeletePage);
     connect(copyPageAction, &QAction::triggered, this, &MainWindow::onCopyPage);
     connect(pastePageAction, &QAction::triggered, this, &MainWindow::onPastePage);
-    connect(storyCheckAction, &QAction::triggered, this, &MainWindow::onStoryCheck);
     connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
-    connect(storyMapAction, &QAction::triggered, this, &MainWindow::onStoryMap);
-    connect(findReplaceAction, &QAction::triggered, this, &MainWindow::onFindReplace);
     connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
     connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
     connect(previewPlayerFileAction, &QAction::triggered, this, &MainWindow::onPreviewPlayerFile);
@@ -605,36 +419,85 @@ void MainWindow::connectHandlers()
     connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 
-    // Only the author's choice switches pages: the window's own selections pass the guard.
-    connect(pageList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!showingDocument_)
-            onPageSelected();
-    });
-    connect(messageEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onMessageEdited);
-    for (int k = 0; k < LinkCount; ++k) {
-        const auto slot = static_cast<std::size_t>(k);
-        connect(linkTextEdits[slot], &QLineEdit::textChanged, this, [this, k] { onLinkTextEdited(k); });
-        // activated: the author's choice only; a selection by program runs nothing.
-        connect(linkTargetBoxes[slot], &QComboBox::activated, this, [this, k] { onLinkTargetChosen(k); });
+    connect(pageEditor, &PageEditor::pageChosen, this, &MainWindow::enablePageCommands);
+    connect(pageEditor, &PageEditor::linkStyleChosen, this, &MainWindow::onLinkStyleChosen);
+}
+
+void MainWindow::connectDocument()
+{
+    connect(document_, &StoryDocument::fileNameChanged, this, &MainWindow::onFileNameChanged);
+}
+
+void MainWindow::onFileNameChanged()
+{
+    // The caption stays as it always was; Qt's changed mark goes at its end.
+    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+}
+
+void MainWindow::showSaveState()
+{
+    setWindowModified(document_->isModified());
+    saveStateLabel->setText(documentController->saveStateText());
+}
+
+void MainWindow::showErrorBox(const std::string& message)
+{
+    documentController->showErrorBox(message);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (documentController->mayClose()) {
+        storeWindowPlace();
+        event->accept();
+    } else {
+        event->ignore();
     }
-    connect(timerSecondsEdit, &QLineEdit::textChanged, this, &MainWindow::onTimerSecondsEdited);
-    connect(timerTargetBox, &QComboBox::activated, this, &MainWindow::onTimerTargetChosen);
-    connect(titleEdit, &QLineEdit::textChanged, this, &MainWindow::onTitleEdited);
-    connect(widthEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
-    connect(heightEdit, &QLineEdit::textChanged, this, &MainWindow::onSizeEdited);
 }
 
 void MainWindow::onPanelToggle()
 {
-    // The caption alone decides, whatever the width is now.
-    if (panelToggle->text() == QLatin1String(">>")) {
-        panelToggle->setText(QStringLiteral("<<"));
-        resize(WideWidth, height());
-        keepOnScreen();
-    } else {
-        panelToggle->setText(QStringLiteral(">>"));
-        resize(NarrowWidth, height());
+    setPanelShown(panelFrame->isHidden(), true);
+}
+
+void MainWindow::setPanelShown(bool shown, bool resizeWindow)
+{
+    if (shown == !panelFrame->isHidden())
+        return;
+    // A framed window grows or shrinks by the panel; a maximised one gives
+    // the panel's room to the editor and takes it back.
+    const bool framed = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    panelToggle->setText(shown ? QStringLiteral("<<") : QStringLiteral(">>"));
+    if (shown) {
+        panelFrame->show();
+        if (framed && resizeWindow)
+            resize(width() + panelWidth_ + panelSplitter->handleWidth(), height());
+        placePanel();
+        return;
     }
+    const int room = (panelFrame->isVisible() ? panelFrame->width() : panelWidth_) + panelSplitter->handleWidth();
+    panelFrame->hide();
+    // The window's smallest size drops by the panel's before the window may shrink.
+    panelSplitter->updateGeometry();
+    layout()->activate();
+    if (framed && resizeWindow)
+        resize(width() - room, height());
+}
+
+void MainWindow::placePanel()
+{
+    // The panel keeps the width the author gave it; the editor takes what
+    // the window grows or shrinks by (down to its smallest size).
+    const int editorWidth = panelSplitter->width() - panelSplitter->handleWidth() - panelWidth_;
+    if (panelFrame->isHidden() || !isVisible() || editorWidth < 0)
+        return;
+    panelSplitter->setSizes({editorWidth, panelWidth_});
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placePanel();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -642,20 +505,23 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!placedOnScreen_) {
         placedOnScreen_ = true;
-        keepOnScreen();
+        if (!isMaximized() && !isFullScreen())
+            keepOnScreen();
     }
+    placePanel();
     // Run from the event loop, once the window's map request has gone out.
-    if (startPending_)
+    if (documentController->startPending())
         QTimer::singleShot(0, this, [this] {
-            if (startPending_)
-                finishStart();
+            if (documentController->startPending())
+                documentController->finishStart();
         });
 }
 
 void MainWindow::keepOnScreen()
 {
-    // The layout's position assumes a large screen at scale 1; on a smaller
-    // or scaled screen the window moves in, its top left corner never off screen.
+    // The default place assumes a large screen at scale 1; on a smaller or
+    // scaled screen, or with a place remembered from another screen, the
+    // window moves in, its top left corner never off screen.
     const QScreen* shown = screen();
     if (!shown)
         return;
@@ -667,7 +533,11 @@ void MainWindow::keepOnScreen()
     const QMargins frame = framed != inner ? QMargins(inner.left() - framed.left(), inner.top() - framed.top(),
                                                       framed.right() - inner.right(), framed.bottom() - inner.bottom())
                                            : QMargins(4, 32, 4, 4);
-    const QRect outer = inner.marginsAdded(frame);
+    // A size remembered from a larger screen shrinks to this one, as far as the layout allows.
+    const QSize room = area.size().shrunkBy(frame);
+    if (inner.width() > room.width() || inner.height() > room.height())
+        resize(std::min(inner.width(), room.width()), std::min(inner.height(), room.height()));
+    const QRect outer = QRect(inner.topLeft(), size()).marginsAdded(frame);
     int left = std::min(outer.left(), area.right() + 1 - outer.width());
     int top = std::min(outer.top(), area.bottom() + 1 - outer.height());
     left = std::max(left, area.left());
@@ -676,11 +546,16 @@ void MainWindow::keepOnScreen()
         move(left, top);  // move() places the frame's top left corner
 }
 
+std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile)
+{
+    if (settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
+    return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+}
+
 std::unique_ptr<QSettings> MainWindow::settings() const
 {
-    if (seams_.settingsFile.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
-    return std::make_unique<QSettings>(seams_.settingsFile, QSettings::IniFormat);
+    return ProgramSettings(seams_.settingsFile);
 }
 
 void MainWindow::restoreSettings()
@@ -688,13 +563,31 @@ void MainWindow::restoreSettings()
     keepLinkOrderAction->setChecked(settings()->value(QStringLiteral("keepLinkOrder"), false).toBool());
     connect(keepLinkOrderAction, &QAction::toggled, this, &MainWindow::onKeepLinkOrderToggled);
     const int style = settings()->value(QStringLiteral("linkStyle"), 0).toInt();
-    if (style >= 0 && style < static_cast<int>(linkStyleButtons.size()))
-        linkStyleButtons[static_cast<std::size_t>(style)]->setChecked(true);
-    for (QRadioButton* button : linkStyleButtons)
-        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked)
-                onLinkStyleChosen();
-        });
+    if (style >= 0 && style <= static_cast<int>(LinkStyle::HorizontalBar))
+        pageEditor->setLinkStyle(static_cast<LinkStyle>(style));
+}
+
+void MainWindow::restoreWindowPlace()
+{
+    // The place, size and maximised state as the author left them; Qt moves
+    // a window that would lie off the available screen back onto it.
+    const std::unique_ptr<QSettings> stored = settings();
+    const QByteArray geometry = stored->value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
+                             MinimumPanelWidth, MaximumPanelWidth);
+    // The stored size already holds the panel.
+    if (stored->value(QStringLiteral("window/panelShown"), false).toBool())
+        setPanelShown(true, false);
+}
+
+void MainWindow::storeWindowPlace()
+{
+    const std::unique_ptr<QSettings> stored = settings();
+    stored->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    stored->setValue(QStringLiteral("window/panelShown"), !panelFrame->isHidden());
+    stored->setValue(QStringLiteral("window/panelWidth"), panelWidth_);
 }
 
 void MainWindow::onLinkStyleChosen()
@@ -704,10 +597,23 @@ void MainWindow::onLinkStyleChosen()
 
 LinkStyle MainWindow::linkStyle() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (linkStyleButtons[static_cast<std::size_t>(i)]->isChecked())
-            return static_cast<LinkStyle>(i);
-    return LinkStyle::Vertical;
+    return pageEditor->linkStyle();
+}
+
+int MainWindow::currentPage() const
+{
+    return pageEditor->currentPage();
+}
+
+void MainWindow::showPage(int pageIndex)
+{
+    pageEditor->showPage(pageIndex);
+}
+
+void MainWindow::enablePageCommands()
+{
+    for (QAction* command : {clearPageAction, insertPageAction, deletePageAction, copyPageAction, pastePageAction})
+        command->setEnabled(true);
 }
 
 } // namespace qor

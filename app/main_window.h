@@ -1,20 +1,19 @@
 #pragma once
-// The main window: the editor's controls bound to the story document, the
-// menus and the commands. The story, its file name and its changed state live
-// in the StoryDocument; the window keeps only what it shows (the page whose
-// fields are shown) and the remembered bytes of its text fields.
+// The main window composes the editor: the PageEditor (the page fields and
+// their binding to the StoryDocument) beside the file panel in a splitter,
+// the DocumentController's file commands and the feature controllers'
+// actions in its menus, and the status bar with the saved state. The story,
+// its file name and its changed state live in the StoryDocument.
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <QDateTime>
-#include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include "editor/field_binding.h"
+#include "app/page_editor.h"
 #include "editor/image_drop.h"
 #include "editor/story_document.h"
 #include "generate/game_pages.h"
@@ -23,31 +22,28 @@
 #include "story/story.h"
 
 class QAction;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSettings;
+class QSplitter;
 class QUndoView;
 
 namespace qor {
 
+class DocumentController;
 class DocumentOpener;
+class FindController;
+class HelpController;
+class StoryCheckController;
+class StoryMapController;
 class FileBrowserPanel;
-struct TextMatch;
 enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
-class MessageEdit;
-class StoryMapWindow;
+class PageEditor;
 class StoryRecovery;
-class NumberStepper;
 
 // What the window needs from outside; the program passes the real ones,
 // tests scripted ones.
@@ -74,11 +70,8 @@ struct WindowSeams {
     bool finishStartWhenShown = false;
 };
 
-// The text of the about box: version, what the program does, the licences.
-QString AboutText();
-
-// The window's font at the given pixel size (its fields use 12).
-QFont LayoutFont(int pixelSize, bool bold = false);
+// The program's settings: the user's own, or the given file's (tests).
+std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -91,7 +84,7 @@ public:
     // Selects the page's entry and shows the page, as the author's choice does.
     void showPage(int pageIndex);
     // The page whose fields are shown.
-    int currentPage() const { return currentPage_; }
+    int currentPage() const;
     LinkStyle linkStyle() const;
     // The Temp folder of the preview.
     std::string previewFolder() const;
@@ -100,10 +93,6 @@ public:
 
 private slots:
     // File menu
-    void onNew();
-    void onOpen();
-    void onSave();
-    void onSaveAs();
     void onExport();
     // Edit menu: the page commands
     void onClearPage();
@@ -112,12 +101,8 @@ private slots:
     void onCopyPage();
     void onPastePage();
     // Tools menu
-    void onStoryCheck();
     void onPreviewFromPage();
-    void onStoryMap();
-    void connectMapEdits(StoryMapWindow* map);
     void onHistory();
-    void onFindReplace();
     void onPublishPlayerFile();
     void onPublishZip();
     // The player file with links to pages without content marked, opened in the browser.
@@ -126,25 +111,11 @@ private slots:
     // Twine (twine_commands.cpp)
     void onImportTwine();
     void onExportTwee();
-    // Help menu
-    void onAbout();
-    void onHelp();
     // Buttons
     void onPreview();
     void onPanelToggle();
     void onLinkStyleChosen();
-    // The page list and the author's edits of the fields
-    void onPageSelected();
-    void onMessageEdited();
-    void onLinkTextEdited(int slot);
-    void onLinkTargetChosen(int slot);
-    void onTimerSecondsEdited();
-    void onTimerTargetChosen();
-    void onTitleEdited();
-    void onSizeEdited();
     // The document's changes
-    void onFieldChanged(int pageIndex, qor::StoryField field, int slot);
-    void onRowsChanged(int pageIndex, bool selectEntry);
     void onFileNameChanged();
     // The status bar, the window's changed mark and the save command follow the saved state.
     void showSaveState();
@@ -152,6 +123,7 @@ private slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Dropped image files, handled in image_drops.cpp.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -167,69 +139,30 @@ private:
     void buildHelpMenu();
     void buildNavigationActions();
     void restoreSettings();
+    // The window's place, size, maximised state and file panel, kept between runs.
+    void restoreWindowPlace();
+    void storeWindowPlace();
     std::unique_ptr<QSettings> settings() const;
     // Moves the window so that all of it lies inside its screen's available area.
     void keepOnScreen();
+    // Brings the file panel into view or out of it; a framed window grows or
+    // shrinks by the panel's width when resizeWindow is set.
+    void setPanelShown(bool shown, bool resizeWindow);
+    // Gives the panel its width, the editor the rest of the splitter.
+    void placePanel();
     void setFocusOrder();
     void connectHandlers();
     void connectDocument();
     void createFileBrowserPanel();
     // Registers the drop targets and lets drops over the child controls reach the window.
     void installDropHandling();
-    void registerFileType();
-    void openCommandLineStory();
-    // The start's work that waits for the window to show (finishStartWhenShown).
-    void finishStart();
-    std::array<QLineEdit*, 9> allLineEdits() const;
 
-    // Document commands
-    // The close question; true when nothing is lost: the story is saved, or
-    // the author saved it (in the save dialog with alwaysAskName) or chose to
-    // throw the changes away.
-    bool mayDiscard(bool alwaysAskName);
-    // The save dialog; a file that exists is replaced only when the author says so.
-    std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                          const QString& presetName, const QString& title);
-    bool loadStory(const QString& name);
-    // Writes the story to its file; false (after the error box) when it failed.
-    bool saveStory();
-    // Runs a save; shows a failure and answers false; after a success the
-    // recovery copy follows the saved file.
-    bool writeStory(const std::function<void()>& write);
-    // Save as; false when the dialog was cancelled or the save failed.
-    bool saveAs();
-    bool closeQuery();
-    // The read failure; for a damaged file with the offer to repair it.
-    void showReadFailure(const QString& name);
-    // The damaged file read with each bad field emptied, shown as a new, changed story.
-    void openRepaired(const QString& name);
-
-    // Recovery copies (recovery_commands.cpp)
-    void startRecovery();
-    // The story in the window is its file's (or a new one): offers a copy left
-    // for it and shows the recovered story as changed.
-    void takeOverRecovery();
-    // A start without a story: the copies left of every story, offered in a list.
-    void offerEveryRecoveryCopy();
     void showErrorBox(const std::string& message);
     // Opens a written preview page; says so, naming the folder, when the desktop cannot.
     void openPreviewPage(const std::string& folder, const std::string& page);
 
-    // Showing the document
-    void loadPageIntoFields(int pageIndex);
-    void loadHeaderIntoFields();
-    void showLineBytes(QLineEdit* edit, FieldBinding& binding, const std::string& bytes);
-    void showMessageBytes(const std::string& storedMessage);
-    void showTimerSeconds(std::int32_t seconds);
-    void rebuildPageList();
-    void replacePageEntry(int pageIndex);
-    QString pageEntryText(int pageIndex) const;
     void enablePageCommands();
-    // The selected entry's page index, or -1 with no entry selected.
-    int selectedPage() const;
 
-    // Find and replace (find_commands.cpp)
-    void showMatch(const TextMatch& match);
     // Publishing (publish_commands.cpp)
     void publish(PublishFormat format);
     // The window's link style and link order, for the players or the author's preview.
@@ -243,57 +176,34 @@ private:
 
     WindowSeams seams_;
     StoryDocument* document_ = nullptr;
-    StoryRecovery* recovery_ = nullptr;  // null when no recovery folder is given
-    int currentPage_ = 0;
-    // While the window itself puts values into the fields, their change handlers write nothing back.
-    bool showingDocument_ = false;
-    // While an author's edit goes into the document, its echo leaves the field alone.
-    bool applyingEdit_ = false;
     bool clipboardHasText_ = false;
     bool placedOnScreen_ = false;
-    // Until finishStart has run, the recovery copy's offer waits for it.
-    bool startPending_ = false;
-    QString lastOpenName_;
-    QDateTime lastSave_;  // the story file's last save (its time when opened)
-    QDateTime lastCopy_;  // the last recovery copy written of the changes
+    int panelWidth_ = 329;  // the file panel's width as the author left it
 
-    FieldBinding messageBinding_ = FieldBinding::Message();
-    FieldBinding titleBinding_ = FieldBinding::Line();
-    std::array<FieldBinding, LinkCount> linkTextBindings_{FieldBinding::Line(), FieldBinding::Line(),
-                                                          FieldBinding::Line(), FieldBinding::Line(),
-                                                          FieldBinding::Line()};
     DropTargets dropTargets_;
 
     // Controls
-    QLineEdit* titleEdit = nullptr;
-    QLineEdit* widthEdit = nullptr;
-    QLineEdit* heightEdit = nullptr;
-    NumberStepper* widthSpinner = nullptr;
-    NumberStepper* heightSpinner = nullptr;
-    QListWidget* pageList = nullptr;
-    MessageEdit* messageEdit = nullptr;
-    QGroupBox* linkStyleGroup = nullptr;
-    std::array<QRadioButton*, 3> linkStyleButtons{};
-    std::array<QLineEdit*, LinkCount> linkTextEdits{};
-    std::array<QComboBox*, LinkCount> linkTargetBoxes{};
-    QLineEdit* timerSecondsEdit = nullptr;
-    NumberStepper* timerSecondsSpinner = nullptr;
-    QComboBox* timerTargetBox = nullptr;
+    PageEditor* pageEditor = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* panelToggle = nullptr;
+    QSplitter* panelSplitter = nullptr;
+    QFrame* panelFrame = nullptr;
     FileBrowserPanel* fileBrowserPanel = nullptr;
     QUndoView* historyView = nullptr;
     QLabel* saveStateLabel = nullptr;
+
+    // The document's file commands and the feature commands, each owning its actions
+    DocumentController* documentController = nullptr;
+    FindController* findController = nullptr;
+    StoryMapController* storyMapController = nullptr;
+    StoryCheckController* storyCheckController = nullptr;
+    HelpController* helpController = nullptr;
 
     // Menus and actions
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QAction* newAction = nullptr;
-    QAction* openAction = nullptr;
-    QAction* saveAction = nullptr;
-    QAction* saveAsAction = nullptr;
     QAction* exportAction = nullptr;
     QAction* exitAction = nullptr;
     // The Edit menu's undo and redo of the story's history.
@@ -311,10 +221,7 @@ private:
     QAction* deletePageAction = nullptr;
     QAction* copyPageAction = nullptr;
     QAction* pastePageAction = nullptr;
-    QAction* storyCheckAction = nullptr;
     QAction* previewFromPageAction = nullptr;
-    QAction* storyMapAction = nullptr;
-    QAction* findReplaceAction = nullptr;
     QAction* publishPlayerFileAction = nullptr;
     QAction* publishZipAction = nullptr;
     QAction* previewPlayerFileAction = nullptr;
@@ -324,8 +231,6 @@ private:
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
-    QAction* aboutAction = nullptr;
-    QAction* helpAction = nullptr;
     // Keys without a menu item: the preview button and the neighbouring pages.
     QAction* previewAction = nullptr;
     QAction* previousPageAction = nullptr;

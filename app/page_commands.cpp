@@ -36,7 +36,7 @@ QString ReferencesText(const std::vector<PageReference>& references)
 
 void MainWindow::onClearPage()
 {
-    const int s = selectedPage();
+    const int s = pageEditor->selectedPage();
     if (s < 0 || !Confirmed(*seams_.interaction, s, "ページのデータを消去します"))
         return;
     document_->clearPage(s);
@@ -44,7 +44,7 @@ void MainWindow::onClearPage()
 
 void MainWindow::onInsertPage()
 {
-    const int s = selectedPage();
+    const int s = pageEditor->selectedPage();
     if (InsertRefused(document_->story(), s)) {
         seams_.interaction->ShowMessage(QStringLiteral("最終ページにデータがあるのでページ挿入できません"));
         return;
@@ -56,7 +56,7 @@ void MainWindow::onInsertPage()
 
 void MainWindow::onDeletePage()
 {
-    const int s = selectedPage();
+    const int s = pageEditor->selectedPage();
     if (s < 0
         || !Confirmed(*seams_.interaction, s, "ページのデータを削除します",
                       ReferencesText(ReferencesTo(document_->story(), s + 1))))
@@ -66,14 +66,14 @@ void MainWindow::onDeletePage()
 
 void MainWindow::onCopyPage()
 {
-    const int s = selectedPage();
+    const int s = pageEditor->selectedPage();
     if (s >= 0)
         document_->copyPage(s);
 }
 
 void MainWindow::onPastePage()
 {
-    const int s = selectedPage();
+    const int s = pageEditor->selectedPage();
     if (s >= 0)
         document_->pastePage(s);
 }

@@ -5,8 +5,11 @@
 #include <exception>
 
 #include "app/interaction.h"
+#include "app/file_names.h"
 #include "editor/error_text.h"
+#include "encoding/sjis_text.h"
 #include "generate/preview.h"
+#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 
 namespace qor {
@@ -34,7 +37,7 @@ void MainWindow::onPreview()
 
 void MainWindow::onPreviewFromPage()
 {
-    const int pageNumber = currentPage_ + 1;
+    const int pageNumber = currentPage() + 1;
     if (!PageHasContent(document_->story(), pageNumber)) {
         seams_.interaction->ShowMessage(QStringLiteral("このページには内容がないのでプレビューできません"));
         return;
@@ -52,6 +55,13 @@ void MainWindow::onPreviewFromPage()
 std::string MainWindow::previewFolder() const
 {
     return PreviewFolder(seams_.programFolder, seams_.cacheFolder);
+}
+
+
+ImageSource MainWindow::storyImages() const
+{
+    return ImageSource{StoryFolderOf(document_->hasFileName() ? document_->fileName() : std::string()),
+                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
 }
 
 } // namespace qor

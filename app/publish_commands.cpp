@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "app/document_controller.h"
 #include "app/interaction.h"
 #include "app/story_check_dialog.h"
 #include "editor/error_text.h"
 #include "encoding/sjis_text.h"
+#include "generate/html_export.h"
 #include "generate/preview.h"
 #include "publish/publish_game.h"
 #include "publish/svg_document.h"
@@ -22,6 +24,34 @@
 namespace qor {
 
 namespace {
+
+QString SkippedImageReason(const SkippedImage& image)
+{
+    if (image.linkInPagesFolder)
+        return QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
+    switch (image.problem) {
+    case ImageProblem::None:
+    case ImageProblem::Missing: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
+    case ImageProblem::Outside: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
+    case ImageProblem::NotAFile: return QCoreApplication::translate("MainWindow", "普通のファイルではありません");
+    case ImageProblem::NotAnImage:
+        return QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
+    case ImageProblem::TooLarge: return QCoreApplication::translate("MainWindow", "大きすぎます");
+    case ImageProblem::Unreadable:
+        return QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
+    }
+    return {};
+}
+
+// One line per image, saying why it was not copied.
+QString SkippedImagesText(const std::vector<SkippedImage>& images)
+{
+    QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
+    for (const SkippedImage& image : images)
+        text += QStringLiteral("\n") + QString::fromStdString(image.name) + QStringLiteral(": ") + SkippedImageReason(image);
+    return text;
+}
+
 
 constexpr int ShownWarnings = 10;
 
@@ -99,7 +129,7 @@ void MainWindow::publish(PublishFormat format)
     const std::string storyFolder = StoryFolderOf(storyFile);
     const bool zip = format == PublishFormat::Zip;
     const std::optional<QString> chosen =
-            chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+            documentController->chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
                            zip ? QStringLiteral("zip") : QStringLiteral("html"),
                            PresetName(storyFile, storyFolder, story, format),
                            zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
@@ -192,6 +222,23 @@ void MainWindow::onPublishPlayerFile()
 void MainWindow::onPublishZip()
 {
     publish(PublishFormat::Zip);
+}
+
+void MainWindow::onExport()
+{
+    const std::optional<QString> chosen = documentController->chooseSaveFile(QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"),
+                                                         QStringLiteral("index"), tr("HTML書き出し"));
+    if (!chosen)
+        return;
+    try {
+        const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
+        const std::vector<SkippedImage> skipped =
+                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages());
+        if (!skipped.empty())
+            seams_.interaction->ShowMessage(SkippedImagesText(skipped));
+    } catch (const std::exception& error) {
+        showErrorBox(ErrorText(error));
+    }
 }
 
 } // namespace qor

@@ -19,11 +19,16 @@ namespace {
 const QString AppTitle = QStringLiteral("QOR Maker");
 const QString WarningCaption = QStringLiteral("警告");
 
-std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
+} // namespace
+
+std::optional<QString> QtInteraction::run(QFileDialog& dialog, const QString& presetName) const
 {
-    // Both dialogs hide the read-only check box; the window asks before
-    // replacing a file (one question of its own for every save command).
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // The window asks before replacing a file (one question of its own for
+    // every save command).
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
+    if (dialogs_ == FileDialogs::Qt)
+        options |= QFileDialog::DontUseNativeDialog;
+    dialog.setOptions(options);
     dialog.setSizeGripEnabled(true);
     // A name with its folder opens the dialog in that folder.
     const QFileInfo preset(presetName);
@@ -37,8 +42,6 @@ std::optional<QString> RunDialog(QFileDialog& dialog, const QString& presetName)
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
-
-} // namespace
 
 QString DialogNameFilter(const QString& filter)
 {
@@ -120,7 +123,7 @@ std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, con
     // A name that does not exist is accepted; the load then fails.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(DialogNameFilter(filter));
-    return RunDialog(dialog, presetName);
+    return run(dialog, presetName);
 }
 
 bool QtInteraction::AskReplace(const QString& text)
@@ -202,7 +205,7 @@ std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(DialogNameFilter(filter));
     dialog.setDefaultSuffix(defaultSuffix);
-    return RunDialog(dialog, presetName);
+    return run(dialog, presetName);
 }
 
 } // namespace qor

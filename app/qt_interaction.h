@@ -2,13 +2,22 @@
 // The real message boxes and file dialogs.
 #include "app/interaction.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace qor {
 
+// Whose file dialogs: the desktop's own where Qt's platform integration
+// offers one (the portal, GTK, KDE), with Qt's as the fallback; or always
+// Qt's, which tests drive.
+enum class FileDialogs { Desktop, Qt };
+
 class QtInteraction : public Interaction {
 public:
-    explicit QtInteraction(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit QtInteraction(QWidget* owner = nullptr, FileDialogs dialogs = FileDialogs::Qt)
+        : owner_(owner), dialogs_(dialogs)
+    {
+    }
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     void ShowError(const QString& text) override;
@@ -24,7 +33,10 @@ public:
                                            const QString& presetName, const QString& title) override;
 
 private:
+    std::optional<QString> run(QFileDialog& dialog, const QString& presetName) const;
+
     QWidget* owner_;
+    FileDialogs dialogs_;
 };
 
 // "データファイル|*.qor" as a file dialog's name filter: "データファイル (*.qor)";

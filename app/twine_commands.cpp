@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/document_controller.h"
 #include "app/file_names.h"
 #include "app/interaction.h"
 #include "editor/error_text.h"
@@ -46,7 +47,7 @@ QString TweePreset(const StoryDocument& document)
 
 void MainWindow::onImportTwine()
 {
-    if (!mayDiscard(false))
+    if (!documentController->mayDiscard(false))
         return;
     const std::optional<QString> chosen = seams_.interaction->GetOpenFileName(
             tr("Twine のストーリー (Twee 3, Twine 2 HTML)|*.twee *.tw *.html *.htm"), QString());
@@ -74,7 +75,7 @@ void MainWindow::onImportTwine()
     // A changed story without a file name: its first save asks for one,
     // offering the title, and undo goes back to the empty story.
     document_->reset();
-    takeOverRecovery();
+    documentController->takeOverRecovery();
     document_->replaceStory(*result.story, tr("Twine から読み込み"));
     if (!result.warnings.empty())
         seams_.interaction->ShowMessage(WarningsText(tr("読み込みました。次の点を確かめてください:"), result.warnings));
@@ -82,7 +83,7 @@ void MainWindow::onImportTwine()
 
 void MainWindow::onExportTwee()
 {
-    const std::optional<QString> chosen = chooseSaveFile(QStringLiteral("Twee 3(*.twee)|*.twee"), QStringLiteral("twee"),
+    const std::optional<QString> chosen = documentController->chooseSaveFile(QStringLiteral("Twee 3(*.twee)|*.twee"), QStringLiteral("twee"),
                                                          TweePreset(*document_), tr("Twee 3 として書き出し"));
     if (!chosen)
         return;

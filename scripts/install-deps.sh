@@ -14,6 +14,7 @@ packages=(
   libpcre2-dev libicu-dev  # find and replace: patterns, and folding widths
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
+  openbox  # a window manager for the real-window tests that maximise the window
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   chromium nodejs
   dpkg-dev lintian appstream help2man librsvg2-bin man-db bash-completion

@@ -1,11 +1,14 @@
 // The page switch and the change handlers: what each edit writes into the
 // story, when it counts as a change, and the Shift_JIS bytes at the widgets.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 
 #include "app/number_stepper.h"
+#include "app/page_targets.h"
+#include "encoding/sjis_text.h"
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -119,9 +122,66 @@ TEST_F(FieldEditingTest, TimerZeroShowsEmptyAndCloseStoresOneHundred)
 
     window->showPage(1);
     EXPECT_EQ(timerSecondsEdit()->text(), "");
-    EXPECT_EQ(timerTargetBox()->currentText(), "閉じる");
+    EXPECT_EQ(timerTargetBox()->currentText(), "100 閉じる");
     window->showPage(2);
     EXPECT_EQ(page(2).timerTarget, CloseTarget) << "written back on leaving";
+}
+
+TEST(TargetEntry, ShowsThePageNumberAndTheStartOfItsMessage)
+{
+    struct Case {
+        int page;
+        const char* message;  // as the box shows it; stored in Shift_JIS with "::" line breaks
+        const char* entry;
+    };
+    const Case cases[] = {
+        {5, "川を渡りきり、宝箱を見つけた", "05 川を渡りきり、宝箱を…"},
+        {5, "", "05"},
+        {12, "m5", "12 m5"},
+        {3, "a::b", "03 a b"},  // a line break shows as a blank
+        {7, "0123456789", "07 0123456789"},
+        {7, "0123456789A", "07 0123456789…"},
+        {9, "  ::  ", "09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TargetEntry(c.page, EncodeSjis(QString::fromUtf8(c.message))), QString::fromUtf8(c.entry))
+                << c.message;
+    // A message of megabytes: only its start is read.
+    EXPECT_EQ(TargetEntry(1, std::string(8 << 20, 'x')), "01 xxxxxxxxxx…");
+}
+
+TEST_F(FieldEditingTest, TargetListsFollowTheMessagesAndStoreTheNumberOnly)
+{
+    open();
+    window->showPage(4);
+    QTest::keyClicks(messageEdit(), "river");
+    EXPECT_EQ(linkTargetBox(0)->itemText(4), "05 river");
+    EXPECT_EQ(timerTargetBox()->itemText(4), "05 river");
+    EXPECT_EQ(timerTargetBox()->itemText(99), "100 閉じる");
+    // An opened list shows a whole entry, however narrow the closed box.
+    window->showPage(6);
+    messageEdit()->insertPlainText(QString::fromUtf8("川を渡りきり、宝箱を見つけた"));
+    QAbstractItemView* list = linkTargetBox(0)->view();
+    EXPECT_GE(list->minimumWidth(), list->fontMetrics().horizontalAdvance(linkTargetBox(0)->itemText(6)));
+
+    // Typing a number finds its page, as it did when the lists held numbers alone.
+    window->showPage(0);
+    linkTargetBox(1)->setFocus();
+    QTest::keyClicks(linkTargetBox(1), "05");
+    EXPECT_EQ(linkTargetBox(1)->currentIndex(), 4);
+    timerTargetBox()->setFocus();
+    QTest::keyClicks(timerTargetBox(), "100");
+    EXPECT_EQ(timerTargetBox()->currentIndex(), 99);
+
+    Story expected;
+    expected.pages[4].message = "river";
+    expected.pages[6].message = EncodeSjis(QString::fromUtf8("川を渡りきり、宝箱を見つけた"));
+    expected.pages[0].links[1].target = 5;
+    expected.pages[0].timerTarget = CloseTarget;
+    const std::string file = path(QStringLiteral("targets.qor"));
+    interaction.fileAnswers.push_back(QString::fromStdString(file));
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(readBytes(file), WriteStory(expected));
 }
 
 TEST_F(FieldEditingTest, ProgramSelectionRunsNoHandlerButTheAuthorsChoiceDoes)

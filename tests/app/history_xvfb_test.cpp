@@ -17,6 +17,7 @@
 #include "app/qt_interaction.h"
 #include "platform/file_writing.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 #include "story/story_file.h"
 
 namespace qor::testing {
@@ -43,14 +44,7 @@ protected:
         }
         file = home.filePath(QStringLiteral("story.qor")).toStdString();
         WriteFile(file, WriteStory(story), InPlace);
-        WindowSeams seams;
-        seams.interaction = &boxes;
-        seams.opener = &opener;
-        seams.registrar = &registrar;
-        seams.programFolder = home.path().toStdString();
-        seams.cacheFolder = home.filePath(QStringLiteral("cache")).toStdString();
-        seams.startFolder = home.path().toStdString();
-        seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+        WindowSeams seams = SeamsIn(home, boxes, opener, registrar);
         seams.arguments = {QString::fromStdString(file)};
         window = std::make_unique<MainWindow>(seams);
         boxes.setOwner(window.get());

@@ -250,8 +250,8 @@ TEST_F(PageCommandsTest, deleteMovesTheFollowingPagesDownAndRenumbersTheirTarget
 
     EXPECT_EQ(messageEdit()->toPlainText(), "m6");
     EXPECT_EQ(linkTextEdit(0)->text(), "to7");
-    EXPECT_EQ(linkTargetBox(0)->currentText(), "06");
-    EXPECT_EQ(timerTargetBox()->currentText(), "07");
+    EXPECT_EQ(linkTargetBox(0)->currentText(), "06 m7") << "the target lists follow the renumbered pages";
+    EXPECT_EQ(timerTargetBox()->currentText(), "07 m8");
     EXPECT_EQ(entries().at(4), "05>m6");
     EXPECT_EQ(entries().at(98), "99>");
     EXPECT_TRUE(noEntrySelected());
@@ -296,7 +296,7 @@ TEST_F(PageCommandsTest, pasteBeforeAnyCopyCopiesPage1)
     action("pastePageAction")->trigger();
     EXPECT_EQ(page(19), story.pages[0]);
     EXPECT_EQ(messageEdit()->toPlainText(), "m1");
-    EXPECT_EQ(timerTargetBox()->currentText(), "05");
+    EXPECT_EQ(timerTargetBox()->currentText(), "05 m5");
     EXPECT_EQ(entries().at(19), "20>m1");
     EXPECT_TRUE(noEntrySelected());
     EXPECT_TRUE(interaction.calls.empty()) << "paste asks nothing";

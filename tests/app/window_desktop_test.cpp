@@ -66,6 +66,19 @@ void InspectModalDialog(const std::function<void(QFileDialog*)>& inspect)
     });
 }
 
+TEST_F(WindowDesktopTest, TheProgramAsksForTheDesktopsFileDialogsAndTestsGetQts)
+{
+    // Without a desktop that offers its own (as here), Qt's dialog opens either way.
+    for (const FileDialogs dialogs : {FileDialogs::Desktop, FileDialogs::Qt}) {
+        QtInteraction real(nullptr, dialogs);
+        bool qtsOwnAskedFor = false;
+        InspectModalDialog(
+                [&](QFileDialog* dialog) { qtsOwnAskedFor = dialog->testOption(QFileDialog::DontUseNativeDialog); });
+        EXPECT_EQ(real.GetOpenFileName(QStringLiteral("データファイル|*.qor"), QString()), std::nullopt);
+        EXPECT_EQ(qtsOwnAskedFor, dialogs == FileDialogs::Qt);
+    }
+}
+
 TEST_F(WindowDesktopTest, QtFileDialogSpeaksJapaneseAndStartsAtTheStorysFile)
 {
     QTranslator* japanese = InstallQtJapanese();

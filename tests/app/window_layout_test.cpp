@@ -10,46 +10,91 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <map>
+#include <tuple>
+
 #include "app/interaction.h"
 #include "app/number_stepper.h"
 #include "window_fixture.h"
+#include "window_rects.h"
 
 namespace qor::testing {
 namespace {
 
-struct Placed {
-    const char* name;
-    int left, top, width, height;
-};
-
-constexpr Placed Layout[] = {
-    {"titleEdit", 14, 42, 315, 20},     {"widthEdit", 137, 92, 51, 20},     {"widthSpinner", 188, 92, 15, 20},
-    {"heightEdit", 250, 92, 51, 20},    {"heightSpinner", 301, 92, 15, 20},   {"pageList", 14, 160, 313, 329},
-    {"messageEdit", 350, 40, 313, 212},   {"linkStyleGroup", 480, 273, 182, 33}, {"linkTextEdit1", 350, 314, 241, 20},
-    {"linkTextEdit2", 350, 341, 241, 20},   {"linkTextEdit3", 350, 368, 241, 20},   {"linkTextEdit4", 350, 395, 241, 20},
-    {"linkTextEdit5", 350, 422, 241, 20},   {"linkTargetBox1", 598, 314, 65, 20}, {"linkTargetBox2", 598, 340, 65, 20},
-    {"linkTargetBox3", 598, 368, 65, 20}, {"linkTargetBox4", 598, 394, 65, 20}, {"linkTargetBox5", 598, 422, 65, 20},
-    {"timerSecondsEdit", 487, 467, 88, 20},    {"timerSecondsSpinner", 575, 467, 15, 20},  {"timerTargetBox", 596, 467, 65, 20},
-    {"previewButton", 342, 504, 65, 33},     {"panelToggle", 631, 504, 38, 33},  {"messageFrame", 342, 8, 329, 253},
-    {"linksFrame", 342, 267, 329, 185}, {"pagesFrame", 6, 128, 329, 369},   {"titleFrame", 6, 8, 329, 65},
-    {"timerFrame", 342, 459, 329, 37},  {"sizeFrame", 6, 80, 329, 41},     {"panelFrame", 678, 8, 329, 529},
-};
-
 using WindowLayoutTest = WindowTest;
 
-TEST_F(WindowLayoutTest, ControlsSitAtTheirPlacesInTheClientArea)
+// The rectangles of a control at two window sizes.
+struct Growth {
+    QRect before, after;
+    int wider() const { return after.width() - before.width(); }
+    int taller() const { return after.height() - before.height(); }
+};
+
+TEST_F(WindowLayoutTest, DefaultSizeLooksAsRecorded)
 {
     open();
-    EXPECT_EQ(window->objectName(), "mainWindow");
+    EXPECT_EQ(window->pos(), QPoint(302, 178)) << "where it opens on a screen large enough";
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->size(), QSize(684, 590));
-    EXPECT_EQ(window->pos(), QPoint(302, 178));
-    for (const Placed& placed : Layout) {
-        SCOPED_TRACE(placed.name);
-        auto* widget = window->findChild<QWidget*>(QLatin1String(placed.name));
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget(), window->centralWidget());
-        EXPECT_EQ(widget->geometry(), QRect(placed.left, placed.top, placed.width, placed.height));
+    EXPECT_EQ(window->minimumSize(), QSize(684, 590)) << "the window cannot be made smaller than its default size";
+    const ControlRects recorded =
+            ReadControlRects(QStringLiteral(QOR_SOURCE_DIR "/tests/app/fixtures/default_window_rects.txt"));
+    ASSERT_GT(recorded.size(), 40u);
+    const ControlRects shown = ShownControlRects(*window, *window->centralWidget());
+    for (const auto& [name, rect] : recorded) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == QLatin1String("panelFrame")) {
+            // Once beyond the window's right edge, now out of the layout until the toggle opens it.
+            EXPECT_FALSE(child(name)->isVisible());
+            continue;
+        }
+        ASSERT_EQ(shown.count(name), 1u) << "not shown";
+        const QRect now = shown.at(name);
+        for (const auto& [edge, was, is] : {std::tuple("left", rect.left(), now.left()),
+                                            std::tuple("top", rect.top(), now.top()),
+                                            std::tuple("right", rect.right(), now.right()),
+                                            std::tuple("bottom", rect.bottom(), now.bottom())})
+            EXPECT_LE(std::abs(is - was), 4) << edge << " was " << was << ", is " << is;
     }
+    QDir().mkpath(QStringLiteral(QOR_SCREENSHOT_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QOR_SCREENSHOT_DIR "/window-default-size.png")));
+}
+
+TEST_F(WindowLayoutTest, GrowingGivesTheRoomToTheMessageAndTheLists)
+{
+    open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList names = {"messageEdit",   "pageList",   "linkTextEdit1",    "linkTargetBox1",
+                               "titleEdit",     "widthEdit",  "timerSecondsEdit", "timerTargetBox",
+                               "previewButton", "panelToggle"};
+    std::map<QString, Growth> growth;
+    for (const QString& name : names)
+        growth[name].before = child(name)->geometry();
+    window->resize(1300, 900);
+    QApplication::processEvents();
+    for (const QString& name : names)
+        growth[name].after = child(name)->geometry();
+
+    EXPECT_GE(growth["messageEdit"].wider(), 550);
+    EXPECT_EQ(growth["messageEdit"].taller(), 310);
+    EXPECT_EQ(growth["pageList"].wider(), 0);
+    EXPECT_EQ(growth["pageList"].taller(), 310);
+    EXPECT_GE(growth["linkTextEdit1"].wider(), 450) << "link text boxes take most of the width";
+    EXPECT_LE(growth["linkTargetBox1"].after.width(), 200);
+    for (const char* name : {"linkTextEdit1", "linkTargetBox1"})
+        EXPECT_EQ(growth[name].taller(), 0) << name;
+    for (const char* name : {"titleEdit", "widthEdit", "timerSecondsEdit", "timerTargetBox", "previewButton",
+                             "panelToggle"})
+        EXPECT_EQ(growth[name].after.size(), growth[name].before.size()) << name << " keeps its size";
+    // The buttons stay below the message's column, the toggle at its right.
+    EXPECT_EQ(growth["panelToggle"].after.right() - growth["messageEdit"].after.right(),
+              growth["panelToggle"].before.right() - growth["messageEdit"].before.right());
+
+    window->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(684, 590)) << "no smaller than the default size";
 }
 
 TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
@@ -58,16 +103,16 @@ TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
     struct LabelCase {
         const char* name;
         const char* text;
-        int left, top, pixelSize;
+        int pixelSize;
         bool bold;
     };
     const LabelCase labels[] = {
-        {"titleLabel", "タイトル", 15, 19, 16, true}, {"windowSizeLabel", "ウインドウ", 15, 94, 16, true},
-        {"widthLabel", "横", 119, 94, 16, true},     {"heightLabel", "縦", 231, 94, 16, true},
-        {"pagesLabel", "ページ", 16, 137, 16, true},   {"messageLabel", "メッセージ", 350, 16, 16, true},
-        {"linksLabel", "リンク", 352, 282, 16, true},  {"timerLabel", "タイマー", 349, 470, 16, true},
-        {"productLabel", "QOR Maker", 59, 502, 19, true}, {"makerLabel", "Quandrel", 177, 506, 12, false},
-        {"teamLabel", nullptr, 105, 524, 12, false},
+        {"titleLabel", "タイトル", 16, true}, {"windowSizeLabel", "ウインドウ", 16, true},
+        {"widthLabel", "横", 16, true},     {"heightLabel", "縦", 16, true},
+        {"pagesLabel", "ページ", 16, true},   {"messageLabel", "メッセージ", 16, true},
+        {"linksLabel", "リンク", 16, true},  {"timerLabel", "タイマー", 16, true},
+        {"productLabel", "QOR Maker", 19, true}, {"makerLabel", "Quandrel", 12, false},
+        {"teamLabel", nullptr, 12, false},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.name);
@@ -77,7 +122,6 @@ TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
             EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
         else
             EXPECT_FALSE(label->text().isEmpty());
-        EXPECT_EQ(label->pos(), QPoint(c.left, c.top));
         EXPECT_EQ(label->font().pixelSize(), c.pixelSize);
         EXPECT_EQ(label->font().bold(), c.bold);
         EXPECT_EQ(label->font().family(), "IPAPGothic");
@@ -99,7 +143,7 @@ TEST_F(WindowLayoutTest, InitialValuesAndRanges)
     EXPECT_TRUE(linkStyleButton(0)->isChecked());
     EXPECT_EQ(linkStyleButton(2)->text(), "横( | )");
     EXPECT_EQ(timerTargetBox()->count(), 100);
-    EXPECT_EQ(timerTargetBox()->itemText(99), "閉じる");
+    EXPECT_EQ(timerTargetBox()->itemText(99), "100 閉じる");
     EXPECT_EQ(linkTargetBox(0)->count(), 99);
     EXPECT_EQ(window->focusWidget(), pageList());
     for (QLineEdit* edit : {linkTextEdit(0), titleEdit(), timerSecondsEdit()})
@@ -135,12 +179,12 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         bool enabled;
     };
     const Item items[] = {
-        {"newAction", "新規作成(&N)", {}, true},
-        {"openAction", "開く(&O)", {}, true},
+        {"newAction", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), true},
+        {"openAction", "開く(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), true},
         {"saveAction", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // nothing to save yet
-        {"saveAsAction", "名前を付けて保存", {}, true},
+        {"saveAsAction", "名前を付けて保存", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
         {"exportAction", "HTML書き出し", {}, true},
-        {"exitAction", "終了(&X)", {}, true},
+        {"exitAction", "終了(&X)", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
         {"undoAction", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
         {"redoAction", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y), false},
         {"cutAction", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
@@ -176,29 +220,45 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
     EXPECT_EQ(bar.last()->menu(), menu("helpMenu")) << "the help menu comes last";
 }
 
-TEST_F(WindowLayoutTest, PanelToggleDecidesByCaptionAlone)
+TEST_F(WindowLayoutTest, PanelToggleShowsAndHidesThePanelAndSaysWhichItDoes)
 {
     open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* panel = child(QStringLiteral("panelFrame"));
     struct Case {
-        const char* captionBefore;
         int widthBefore;
-        const char* captionAfter;
+        bool shownAfter;
         int widthAfter;
     };
     const Case cases[] = {
-        {">>", 684, "<<", 1020},
-        {"<<", 1020, ">>", 684},
-        {">>", 900, "<<", 1020},  // widened by hand: still opens the panel
-        {"<<", 500, ">>", 684},
+        {684, true, 1020},   // the panel's 329 pixels and the splitter's 7 more
+        {1020, false, 684},
+        {900, true, 1236},   // widened by hand: the editor keeps its width
+        {1236, false, 900},
     };
     for (const Case& c : cases) {
-        panelToggle()->setText(QString::fromUtf8(c.captionBefore));
+        SCOPED_TRACE(c.widthBefore);
         window->resize(c.widthBefore, 590);
+        QApplication::processEvents();
         panelToggle()->click();
-        EXPECT_EQ(panelToggle()->text(), QString::fromUtf8(c.captionAfter));
+        QApplication::processEvents();
+        EXPECT_EQ(panel->isVisible(), c.shownAfter);
+        EXPECT_EQ(panelToggle()->text(), c.shownAfter ? "<<" : ">>");
         EXPECT_EQ(window->width(), c.widthAfter);
         EXPECT_EQ(window->height(), 590);
+        if (c.shownAfter) {
+            EXPECT_EQ(panel->width(), 329);
+        }
     }
+    // The panel's controls lie in it where they always were.
+    panelToggle()->click();
+    QApplication::processEvents();
+    window->resize(1020, 590);
+    QApplication::processEvents();
+    const QWidget* client = window->centralWidget();
+    EXPECT_EQ(panel->geometry().translated(panel->parentWidget()->mapTo(client, QPoint(0, 0))),
+              QRect(678, 8, 329, 529));
 }
 
 TEST_F(WindowLayoutTest, EditActionsFollowTheFocusedBox)

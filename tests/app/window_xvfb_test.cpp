@@ -24,6 +24,7 @@
 #include "app/qt_interaction.h"
 #include "app/qt_translations.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 
 namespace qor::testing {
 namespace {
@@ -40,14 +41,7 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a real X display (tests/xvfb/run_in_xvfb.sh)";
-        WindowSeams seams;
-        seams.interaction = &interaction;
-        seams.opener = &opener;
-        seams.registrar = &registrar;
-        seams.programFolder = home.path().toStdString();
-        seams.cacheFolder = home.filePath(QStringLiteral("cache")).toStdString();
-        seams.startFolder = home.path().toStdString();
-        seams.settingsFile = home.filePath(QStringLiteral("settings.ini"));
+        WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
         window = std::make_unique<MainWindow>(seams);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

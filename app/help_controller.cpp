@@ -1,12 +1,15 @@
 // The Help menu: the help page shipped with the program, and the about box
 // with the version and the licences.
-#include "app/main_window.h"
+#include "app/help_controller.h"
 
 #include <exception>
+#include <utility>
 
+#include <QAction>
 #include <QFileInfo>
 
 #include "app/interaction.h"
+#include "app/make_action.h"
 #include "version.h"
 #include "shell/document_opener.h"
 
@@ -41,21 +44,35 @@ QString AboutText()
             .arg(QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size())));
 }
 
-void MainWindow::onAbout()
+HelpController::HelpController(Interaction& interaction, DocumentOpener* opener, std::string programFolder,
+                               QObject* parent)
+    : QObject(parent),
+      interaction_(interaction),
+      opener_(opener),
+      programFolder_(std::move(programFolder)),
+      helpAction_(MakeAction(this, "helpAction", tr("ヘルプ"), QKeySequence(Qt::Key_F1))),
+      aboutAction_(MakeAction(this, "aboutAction", tr("QOR Maker について")))
 {
-    seams_.interaction->ShowMessage(AboutText());
+    aboutAction_->setMenuRole(QAction::AboutRole);
+    connect(helpAction_, &QAction::triggered, this, &HelpController::onHelp);
+    connect(aboutAction_, &QAction::triggered, this, &HelpController::onAbout);
 }
 
-void MainWindow::onHelp()
+void HelpController::onAbout()
 {
-    const QString folder = QString::fromStdString(seams_.programFolder);
+    interaction_.ShowMessage(AboutText());
+}
+
+void HelpController::onHelp()
+{
+    const QString folder = QString::fromStdString(programFolder_);
     const QString page = FindHelpPage(folder);
     if (page.isEmpty()) {
-        seams_.interaction->ShowMessage(QStringLiteral("ヘルプのページ help.html が見つかりません:\n") + folder);
+        interaction_.ShowMessage(QStringLiteral("ヘルプのページ help.html が見つかりません:\n") + folder);
         return;
     }
-    seams_.opener->Open(page.toStdString(), [this, page](const std::string& reason) {
-        seams_.interaction->ShowMessage(
+    opener_->Open(page.toStdString(), [this, page](const std::string& reason) {
+        interaction_.ShowMessage(
                 tr("ヘルプのページを開けませんでした。\n%1\n%2").arg(QString::fromStdString(reason), page));
     });
 }

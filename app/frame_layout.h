@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers for laying the window's framed groups out: raised frames,
+// headings, and fixed rows whose widgets sit at the offsets of the window's
+// original look while the layout around them grows.
+#include <QMargins>
+
+class QBoxLayout;
+class QColor;
+class QFont;
+class QFrame;
+class QLabel;
+class QString;
+class QVBoxLayout;
+class QWidget;
+
+namespace qor {
+
+QFrame* MakeFrame(QWidget* parent, const char* name);
+// A label in `font`, in `colour` when one is given.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor* colour);
+
+// The size a layout gives a widget: a fixed size as it is, anything else as it asks.
+int LaidWidth(const QWidget* widget);
+int LaidHeight(const QWidget* widget);
+
+// Sets a layout's margins so that its contents start at `fromEdges` from the
+// owner's outer edges, whatever frame the style draws inside them; no spacing.
+void SetMarginsFromEdges(QBoxLayout* layout, const QWidget* owner, const QMargins& fromEdges);
+
+// A fixed row: each widget at its offset from the row's start (lowered by
+// some pixels where asked), the rest of the row empty.
+class Row {
+public:
+    explicit Row(QBoxLayout* layout) : layout_(layout) {}
+    Row& at(int offset, QWidget* widget, int lowered = 0);
+    // The rest of the row takes what the row grows by.
+    void stretch();
+
+private:
+    QBoxLayout* layout_;
+    int end_ = 0;
+};
+
+// A frame's heading above its control, which starts `controlTop` below the
+// heading's top whatever the heading's height; the control takes the growth.
+void AddHeadingAbove(QVBoxLayout* column, QLabel* heading, int headingIndent, QWidget* control, int controlTop);
+
+} // namespace qor

@@ -1,0 +1,643 @@
+#include "app/page_editor.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QValidator>
+
+#include "app/frame_layout.h"
+#include "app/message_box_layout.h"
+#include "app/message_edit.h"
+#include "app/page_targets.h"
+#include "app/number_stepper.h"
+#include "editor/story_document.h"
+#include "encoding/sjis_text.h"
+#include "search/story_search.h"
+#include "story/stored_form.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int ColumnGap = 7;
+constexpr int ColumnWidth = 329;
+constexpr int TargetBoxWidth = 65;
+constexpr int MaximumTargetBoxWidth = 200;
+
+const QColor Navy(0, 0, 128);
+const QColor Teal(0, 128, 128);
+
+// A one-line box 20 pixels high; with a width, of that width only.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int fixedWidth = 0)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedHeight(20);
+    if (fixedWidth > 0)
+        edit->setFixedWidth(fixedWidth);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // edit boxes have no length limit
+    return edit;
+}
+
+NumberStepper* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int position, const char* name)
+{
+    auto* spinner = new NumberStepper(buddy, minimum, maximum, position, buddy->parentWidget());
+    spinner->setObjectName(QLatin1String(name));
+    spinner->setFixedSize(15, 20);
+    return spinner;
+}
+
+// Fusion opens a combo box's popup over the whole screen and ignores
+// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
+// the same, but parsing it and polishing through it slows the window's start.)
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QComboBox* MakeList(QWidget* parent, const char* name, QStyle* listStyle)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setFixedHeight(20);
+    list->setMaxVisibleItems(8);
+    list->setStyle(listStyle);
+    // Sized by the layout: measuring the 99 entries for a size hint would slow the start.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(2);
+    return list;
+}
+
+// One-line fields take no line break: a pasted one becomes a blank, as the story keeps it.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n')))
+            input = QString::fromStdU16String(OneLineField(input.toStdU16String()));
+        return Acceptable;
+    }
+};
+
+// The target list item of a stored target; -1 (no selection) when there is none.
+int ItemOfTarget(const QComboBox* list, std::int32_t target)
+{
+    return target >= 1 && target <= list->count() ? target - 1 : -1;
+}
+
+// Timer seconds pass through the spinner as a signed 16-bit number.
+std::int32_t FromSpinner(int position)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(position));
+}
+
+int ToSpinner(std::int32_t seconds)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(seconds));
+}
+
+// The page list shows the start of each entry: a few hundred characters fill
+// any width, and laying out a whole long message on every keystroke would
+// make typing in it slow.
+constexpr qsizetype EntryShownLength = 400;
+
+QString ShownEntry(QString entry)
+{
+    if (entry.size() > EntryShownLength) {
+        qsizetype length = EntryShownLength;
+        if (entry.at(length - 1).isHighSurrogate())
+            --length;
+        entry.truncate(length);
+    }
+    return entry;
+}
+
+} // namespace
+
+// The layout's "ＭＳ Ｐゴシック" is a proportional Japanese gothic; IPAPGothic is its counterpart here.
+QFont LayoutFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(parent), document_(document)
+{
+    setObjectName(QStringLiteral("pageEditor"));
+    buildFields();
+    setFocusProxy(pageList);  // the window starts with the page list focused
+    auto* targets = new PageTargetLists(document_, this);
+    for (QComboBox* box : linkTargetBoxes)
+        box->setModel(targets->linkTargets());
+    timerTargetBox->setModel(targets->timerTargets());
+    // An opened list is wide enough for its entries' message starts; the
+    // closed box shows what fits in it.
+    const QString widestEntry = QStringLiteral("100 ") + QString(10, QChar(0x3042)) + QChar(0x2026);
+    const int entryWidth =
+            fontMetrics().horizontalAdvance(widestEntry) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 30;
+    for (QComboBox* box : linkTargetBoxes)
+        box->view()->setMinimumWidth(entryWidth);
+    timerTargetBox->view()->setMinimumWidth(entryWidth);
+    connectFields();
+    connectDocument();
+}
+
+void PageEditor::buildFields()
+{
+    const QFont heading = LayoutFont(16, true);
+    auto* listStyle = new ListPopupStyle;
+    listStyle->setParent(this);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(ColumnGap);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(0);
+    columns->addLayout(left);
+    columns->addLayout(middle, 1);
+
+    // Left column: title, game-window size, the page list and the program's name.
+    QFrame* titleFrame = MakeFrame(this, "titleFrame");
+    titleFrame->setFixedSize(ColumnWidth, 65);
+    auto* titleColumn = new QVBoxLayout(titleFrame);
+    SetMarginsFromEdges(titleColumn, titleFrame, {8, 11, 6, 11});
+    titleEdit = MakeEdit(titleFrame, "titleEdit");
+    AddHeadingAbove(titleColumn, MakeLabel(titleFrame, "titleLabel", tr("タイトル"), heading, &Navy), 1, titleEdit,
+                    23);
+    left->addWidget(titleFrame);
+    left->addSpacing(7);
+
+    QFrame* sizeFrame = MakeFrame(this, "sizeFrame");
+    sizeFrame->setFixedSize(ColumnWidth, 41);
+    auto* sizeRow = new QHBoxLayout(sizeFrame);
+    SetMarginsFromEdges(sizeRow, sizeFrame, {9, 12, 0, 9});
+    widthEdit = MakeEdit(sizeFrame, "widthEdit", 51);
+    widthSpinner = MakeSpinner(widthEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "widthSpinner");
+    heightEdit = MakeEdit(sizeFrame, "heightEdit", 51);
+    heightSpinner = MakeSpinner(heightEdit, MinWindowSize, MaxWindowSize, DefaultWindowSize, "heightSpinner");
+    Row(sizeRow)
+            .at(0, MakeLabel(sizeFrame, "windowSizeLabel", tr("ウインドウ"), heading, &Navy), 2)
+            .at(104, MakeLabel(sizeFrame, "widthLabel", tr("横"), heading, &Navy), 2)
+            .at(122, widthEdit)
+            .at(173, widthSpinner)
+            .at(216, MakeLabel(sizeFrame, "heightLabel", tr("縦"), heading, &Navy), 2)
+            .at(235, heightEdit)
+            .at(286, heightSpinner)
+            .stretch();
+    left->addWidget(sizeFrame);
+    left->addSpacing(7);
+
+    QFrame* pagesFrame = MakeFrame(this, "pagesFrame");
+    pagesFrame->setFixedWidth(ColumnWidth);
+    auto* pagesColumn = new QVBoxLayout(pagesFrame);
+    SetMarginsFromEdges(pagesColumn, pagesFrame, {8, 9, 8, 8});
+    pageList = new QListWidget(pagesFrame);
+    pageList->setObjectName(QStringLiteral("pageList"));
+    pageList->setMinimumSize(313, 329);
+    pageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
+    AddHeadingAbove(pagesColumn, MakeLabel(pagesFrame, "pagesLabel", tr("ページ"), heading, &Navy), 2, pageList,
+                    23);
+    left->addWidget(pagesFrame, 1);
+
+    QLabel* productLabel = MakeLabel(this, "productLabel", QStringLiteral("QOR Maker"), LayoutFont(19, true), &Navy);
+    QLabel* makerLabel = MakeLabel(this, "makerLabel", QStringLiteral("Quandrel"), LayoutFont(12), nullptr);
+    QLabel* teamLabel =
+            MakeLabel(this, "teamLabel", tr("Linux 版 QOR Maker 開発チーム"), LayoutFont(12), &Teal);
+    left->addSpacing(5);
+    auto* nameRow = new QHBoxLayout;
+    Row(nameRow).at(53, productLabel).at(171, makerLabel, 4).stretch();
+    left->addLayout(nameRow);
+    left->addSpacing(22 - std::max(LaidHeight(productLabel), 4 + LaidHeight(makerLabel)));
+    auto* teamRow = new QHBoxLayout;
+    Row(teamRow).at(99, teamLabel).stretch();
+    left->addLayout(teamRow);
+
+    // Middle column: the message takes what the window grows by, the link
+    // text boxes take the width, the rest keeps its size.
+    QFrame* messageFrame = MakeFrame(this, "messageFrame");
+    auto* messageColumn = new QVBoxLayout(messageFrame);
+    SetMarginsFromEdges(messageColumn, messageFrame, {8, 8, 8, 9});
+    messageEdit = new MessageEdit(messageFrame);
+    messageEdit->setObjectName(QStringLiteral("messageEdit"));
+    messageEdit->setMinimumSize(313, 212);
+    UseMessageBoxLayout(messageEdit);
+    messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    messageEdit->setTabChangesFocus(true);
+    AddHeadingAbove(messageColumn, MakeLabel(messageFrame, "messageLabel", tr("メッセージ"), heading, &Navy), 0,
+                    messageEdit, 24);
+    middle->addWidget(messageFrame, 1);
+    middle->addSpacing(6);
+
+    QFrame* linksFrame = MakeFrame(this, "linksFrame");
+    linksFrame->setFixedHeight(185);
+    auto* linksColumn = new QVBoxLayout(linksFrame);
+    SetMarginsFromEdges(linksColumn, linksFrame, {8, 6, 8, 10});
+    linkStyleGroup = new QGroupBox(linksFrame);
+    linkStyleGroup->setObjectName(QStringLiteral("linkStyleGroup"));
+    linkStyleGroup->setFixedSize(182, 33);
+    auto* styleRow = new QHBoxLayout(linkStyleGroup);
+    SetMarginsFromEdges(styleRow, linkStyleGroup, {4, 8, 4, 7});
+    const QString styles[3] = {tr("縦"), tr("横"), tr("横( | )")};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QRadioButton(styles[i], linkStyleGroup);
+        item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
+        item->setFixedSize(58, 18);  // three columns
+        styleRow->addWidget(item);
+        linkStyleButtons[static_cast<std::size_t>(i)] = item;
+    }
+    styleRow->addStretch();
+    linkStyleButtons[0]->setChecked(true);
+    auto* linksHeader = new QHBoxLayout;
+    Row(linksHeader).at(2, MakeLabel(linksFrame, "linksLabel", tr("リンク"), heading, &Navy), 9).stretch();
+    linksHeader->addWidget(linkStyleGroup);
+    linksColumn->addLayout(linksHeader);
+    linksColumn->addSpacing(8);
+    auto* linkRows = new QGridLayout;
+    linkRows->setSpacing(7);
+    for (int k = 0; k < LinkCount; ++k) {
+        const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
+        const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
+        QLineEdit* edit = MakeEdit(linksFrame, editName.constData());
+        edit->setMinimumWidth(241);
+        QComboBox* list = MakeList(linksFrame, listName.constData(), listStyle);
+        list->setMinimumWidth(TargetBoxWidth);
+        list->setMaximumWidth(MaximumTargetBoxWidth);
+        linkRows->addWidget(edit, k, 0);
+        linkRows->addWidget(list, k, 1);
+        linkTextEdits[static_cast<std::size_t>(k)] = edit;
+        linkTargetBoxes[static_cast<std::size_t>(k)] = list;
+    }
+    // The text boxes take most of the width; the target boxes some, for the message starts they show.
+    linkRows->setColumnStretch(0, 5);
+    linkRows->setColumnStretch(1, 1);
+    linksColumn->addLayout(linkRows);
+    linksColumn->addStretch();
+    for (QLineEdit* edit : linkTextEdits)
+        edit->setValidator(new OneLineValidator(edit));
+    titleEdit->setValidator(new OneLineValidator(titleEdit));
+    middle->addWidget(linksFrame);
+    middle->addSpacing(7);
+
+    QFrame* timerFrame = MakeFrame(this, "timerFrame");
+    timerFrame->setFixedHeight(37);
+    auto* timerRow = new QHBoxLayout(timerFrame);
+    SetMarginsFromEdges(timerRow, timerFrame, {7, 8, 10, 9});
+    Row(timerRow).at(0, MakeLabel(timerFrame, "timerLabel", tr("タイマー"), heading, &Navy), 3).stretch();
+    timerSecondsEdit = MakeEdit(timerFrame, "timerSecondsEdit", 88);
+    timerSecondsSpinner = MakeSpinner(timerSecondsEdit, 0, MaxTimerSeconds, 0, "timerSecondsSpinner");
+    timerTargetBox = MakeList(timerFrame, "timerTargetBox", listStyle);
+    timerTargetBox->setFixedWidth(TargetBoxWidth);
+    timerRow->addWidget(timerSecondsEdit);
+    timerRow->addWidget(timerSecondsSpinner);
+    timerRow->addSpacing(6);
+    timerRow->addWidget(timerTargetBox);
+    middle->addWidget(timerFrame);
+    middle->addSpacing(8);
+
+    buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(0);
+    middle->addLayout(buttonRow);
+}
+
+void PageEditor::setButtons(QWidget* left, QWidget* right)
+{
+    buttonRow->addWidget(left);
+    buttonRow->addStretch();
+    buttonRow->addWidget(right);
+    buttonRow->addSpacing(2);
+}
+
+void PageEditor::connectFields()
+{
+    // The author's edits only: the editor's own writes into the fields run
+    // under signal blockers, and the lists' program selections run nothing.
+    connect(pageList, &QListWidget::itemSelectionChanged, this, &PageEditor::onPageSelected);
+    connect(messageEdit, &QPlainTextEdit::textChanged, this, &PageEditor::onMessageEdited);
+    for (int k = 0; k < LinkCount; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        connect(linkTextEdits[slot], &QLineEdit::textChanged, this, [this, k] { onLinkTextEdited(k); });
+        // activated: the author's choice only; a selection by program runs nothing.
+        connect(linkTargetBoxes[slot], &QComboBox::activated, this, [this, k] { onLinkTargetChosen(k); });
+    }
+    connect(timerSecondsEdit, &QLineEdit::textChanged, this, &PageEditor::onTimerSecondsEdited);
+    connect(timerTargetBox, &QComboBox::activated, this, &PageEditor::onTimerTargetChosen);
+    connect(titleEdit, &QLineEdit::textChanged, this, &PageEditor::onTitleEdited);
+    connect(widthEdit, &QLineEdit::textChanged, this, &PageEditor::onSizeEdited);
+    connect(heightEdit, &QLineEdit::textChanged, this, &PageEditor::onSizeEdited);
+    for (QRadioButton* button : linkStyleButtons)
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                emit linkStyleChosen(linkStyle());
+        });
+}
+
+void PageEditor::connectDocument()
+{
+    connect(&document_, &StoryDocument::fieldChanged, this, &PageEditor::onFieldChanged);
+    connect(&document_, &StoryDocument::rowsChanged, this, &PageEditor::onRowsChanged);
+}
+
+void PageEditor::setFocusOrder(QWidget* afterTimer, const QList<QWidget*>& tail)
+{
+    // The layout's tab order; the spinners take no focus.
+    QList<QWidget*> order = {pageList,           messageEdit,        linkTextEdits[0], linkTargetBoxes[0],
+                             linkTextEdits[1],   linkTargetBoxes[1], linkTextEdits[2], linkTargetBoxes[2],
+                             linkTextEdits[3],   linkTargetBoxes[3], linkTextEdits[4], linkTargetBoxes[4],
+                             timerSecondsEdit,   timerTargetBox,     afterTimer,       titleEdit,
+                             widthEdit,          heightEdit,         linkStyleButtons[0]};
+    order += tail;
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (!widget)
+            continue;
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+std::array<QLineEdit*, 9> PageEditor::lineBoxes() const
+{
+    return {linkTextEdits[0], linkTextEdits[1], linkTextEdits[2], linkTextEdits[3], linkTextEdits[4],
+            titleEdit,        timerSecondsEdit, widthEdit,        heightEdit};
+}
+
+LinkStyle PageEditor::linkStyle() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (linkStyleButtons[static_cast<std::size_t>(i)]->isChecked())
+            return static_cast<LinkStyle>(i);
+    return LinkStyle::Vertical;
+}
+
+void PageEditor::setLinkStyle(LinkStyle style)
+{
+    const auto index = static_cast<std::size_t>(style);
+    if (index < linkStyleButtons.size())
+        linkStyleButtons[index]->setChecked(true);
+}
+
+QString PageEditor::titleText() const
+{
+    return titleEdit->text();
+}
+
+QString PageEditor::pageEntryText(int pageIndex) const
+{
+    const std::string& message = document_.page(pageIndex).message;
+    // Two bytes at most per character shown: no need to decode the rest.
+    const std::size_t bytesShown = static_cast<std::size_t>(EntryShownLength) * 2;
+    return ShownEntry(DecodeSjis(PageEntry(pageIndex, message.substr(0, std::min(message.size(), bytesShown)))));
+}
+
+void PageEditor::replacePageEntry(int pageIndex)
+{
+    if (QListWidgetItem* item = pageList->item(pageIndex))
+        item->setText(pageEntryText(pageIndex));
+}
+
+void PageEditor::rebuildPageList()
+{
+    const QSignalBlocker quiet(pageList);
+    pageList->clear();
+    QStringList entries;
+    entries.reserve(PageCount);
+    for (int p = 0; p < PageCount; ++p)
+        entries.append(pageEntryText(p));
+    pageList->addItems(entries);
+    pageList->clearSelection();
+}
+
+void PageEditor::selectEntry(int pageIndex)
+{
+    const QSignalBlocker quiet(pageList);
+    pageList->setCurrentRow(pageIndex, QItemSelectionModel::ClearAndSelect);
+}
+
+int PageEditor::selectedPage() const
+{
+    const QModelIndexList selected = pageList->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void PageEditor::showLineBytes(QLineEdit* edit, FieldBinding& binding, const std::string& bytes)
+{
+    const QString text = binding.textFor(bytes);
+    if (edit->text() != text) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    }
+    binding.shownAs(edit->text());
+}
+
+void PageEditor::showMessageBytes(const std::string& storedMessage)
+{
+    const QString text = messageBinding_.textFor(storedMessage);
+    if (messageEdit->messageText() != text) {
+        const QSignalBlocker quiet(messageEdit);
+        messageEdit->setMessageText(text);
+    }
+    messageBinding_.shownAs(messageEdit->messageText());
+    messageEdit->followChanges();
+}
+
+void PageEditor::showTimerSeconds(std::int32_t seconds)
+{
+    const QSignalBlocker quiet(timerSecondsEdit);
+    // A timer of 0 shows as an empty field.
+    if ((ToSpinner(seconds) & 0xFFFF) == 0)
+        timerSecondsEdit->clear();
+    else
+        timerSecondsSpinner->setPosition(ToSpinner(seconds));
+}
+
+void PageEditor::loadPageIntoFields(int pageIndex)
+{
+    const Page& page = document_.page(pageIndex);
+    showMessageBytes(page.message);
+    for (std::size_t k = 0; k < linkTextEdits.size(); ++k) {
+        showLineBytes(linkTextEdits[k], linkTextBindings_[k], page.links[k].text);
+        linkTargetBoxes[k]->setCurrentIndex(ItemOfTarget(linkTargetBoxes[k], page.links[k].target));
+    }
+    showTimerSeconds(page.timerSeconds);
+    timerTargetBox->setCurrentIndex(ItemOfTarget(timerTargetBox, page.timerTarget));
+}
+
+void PageEditor::loadHeaderIntoFields()
+{
+    const Story& story = document_.story();
+    showLineBytes(titleEdit, titleBinding_, story.title);
+    const QSignalBlocker quietWidth(widthEdit);
+    const QSignalBlocker quietHeight(heightEdit);
+    widthSpinner->setPosition(story.width);
+    heightSpinner->setPosition(story.height);
+}
+
+void PageEditor::onPageSelected()
+{
+    const int selected = selectedPage();
+    if (selected < 0)
+        return;  // a selection event without a selected entry switches nothing
+    // Typing on another page is another step.
+    document_.closeTyping();
+    currentPage_ = selected;
+    loadPageIntoFields(currentPage_);
+    emit pageChosen(currentPage_);
+    messageEdit->setFocus();
+}
+
+void PageEditor::showPage(int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= pageList->count())
+        return;
+    selectEntry(pageIndex);
+    onPageSelected();
+}
+
+void PageEditor::onRowsChanged(int pageIndex, bool selectEntryToo)
+{
+    if (pageIndex < 0)
+        pageIndex = currentPage_;  // a change of the header: the page shown stays
+    rebuildPageList();
+    loadHeaderIntoFields();
+    currentPage_ = pageIndex;
+    loadPageIntoFields(pageIndex);
+    if (selectEntryToo) {
+        selectEntry(pageIndex);
+        emit pageChosen(pageIndex);
+    }
+}
+
+void PageEditor::onFieldChanged(int pageIndex, StoryField field, int)
+{
+    if (field == StoryField::Message && pageIndex >= 0)
+        replacePageEntry(pageIndex);
+    // The author's own edit is already in its field.
+    if (applyingOwnEdit_)
+        return;
+    if (pageIndex < 0)
+        loadHeaderIntoFields();
+    else if (pageIndex == currentPage_)
+        loadPageIntoFields(pageIndex);
+}
+
+template <typename Edit>
+void PageEditor::applyOwnEdit(Edit&& edit)
+{
+    const QScopedValueRollback marker(applyingOwnEdit_, true);
+    edit();
+}
+
+void PageEditor::onMessageEdited()
+{
+    // The change as the box saw it, else found by comparing the whole text.
+    std::optional<FieldBinding::TextChange> change = messageEdit->takeChange();
+    std::optional<FieldBinding::Patch> patch = change && messageBinding_.fits(*change)
+                                                       ? messageBinding_.patchFor(std::move(*change))
+                                                       : messageBinding_.patchFor(messageEdit->messageText());
+    if (!patch)
+        return;
+    applyOwnEdit([&] {
+        if (!document_.replaceInMessage(currentPage_, patch->offset, patch->removed, patch->inserted))
+            document_.setMessage(currentPage_, messageBinding_.bytesFor(messageEdit->messageText()));
+    });
+}
+
+void PageEditor::onLinkTextEdited(int slot)
+{
+    const auto k = static_cast<std::size_t>(slot);
+    applyOwnEdit([&] {
+        document_.setLinkText(currentPage_, slot, linkTextBindings_[k].bytesFor(linkTextEdits[k]->text()));
+    });
+}
+
+void PageEditor::onLinkTargetChosen(int slot)
+{
+    applyOwnEdit([&] {
+        document_.setLinkTarget(currentPage_, slot,
+                                linkTargetBoxes[static_cast<std::size_t>(slot)]->currentIndex() + 1);
+    });
+}
+
+void PageEditor::onTimerSecondsEdited()
+{
+    const int position = timerSecondsSpinner->position();
+    // A timer of 0 shows as an empty field.
+    if ((position & 0xFFFF) == 0 && !timerSecondsEdit->text().isEmpty()) {
+        const QSignalBlocker quiet(timerSecondsEdit);
+        timerSecondsEdit->clear();
+    }
+    applyOwnEdit([&] { document_.setTimerSeconds(currentPage_, FromSpinner(position)); });
+}
+
+void PageEditor::onTimerTargetChosen()
+{
+    applyOwnEdit([&] { document_.setTimerTarget(currentPage_, timerTargetBox->currentIndex() + 1); });
+}
+
+void PageEditor::onTitleEdited()
+{
+    applyOwnEdit([&] { document_.setTitle(titleBinding_.bytesFor(titleEdit->text())); });
+}
+
+void PageEditor::onSizeEdited()
+{
+    applyOwnEdit([&] {
+        document_.setWidth(static_cast<std::int16_t>(widthSpinner->position()));
+        document_.setHeight(static_cast<std::int16_t>(heightSpinner->position()));
+    });
+}
+
+void PageEditor::showMatch(const TextMatch& match)
+{
+    if (match.field.kind == FieldKind::Title) {
+        titleEdit->setFocus();
+        titleEdit->setSelection(static_cast<int>(match.start), static_cast<int>(match.length));
+        return;
+    }
+    showPage(match.field.page - 1);
+    if (match.field.kind == FieldKind::LinkText) {
+        QLineEdit* box = linkTextEdits[static_cast<std::size_t>(match.field.link - 1)];
+        box->setFocus();
+        box->setSelection(static_cast<int>(match.start), static_cast<int>(match.length));
+        return;
+    }
+    QTextCursor cursor(messageEdit->document());
+    cursor.setPosition(messageEdit->documentPosition(static_cast<qsizetype>(match.start), true));
+    cursor.setPosition(messageEdit->documentPosition(static_cast<qsizetype>(match.start + match.length), false),
+                       QTextCursor::KeepAnchor);
+    messageEdit->setTextCursor(cursor);
+    messageEdit->ensureCursorVisible();
+    messageEdit->setFocus();
+}
+
+} // namespace qor

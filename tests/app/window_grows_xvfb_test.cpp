@@ -1,0 +1,152 @@
+// The window on a 1366x768 desktop with a window manager (run under
+// tests/xvfb/run_in_xvfb.sh and with_window_manager.sh): maximised, the
+// message box gets the room; the panel toggle tells the truth after every
+// resize; a restart brings back the size. Pictures go to screenshots/.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "scripted_interaction.h"
+#include "test_seams.h"
+
+namespace qor::testing {
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+class GrowingWindow : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    ScriptedInteraction interaction;
+    RecordingOpener opener;
+    FakeRegistrar registrar;
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X display with a window manager";
+        start();
+    }
+
+    void start()
+    {
+        WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
+        window = std::make_unique<MainWindow>(seams);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(300);  // the manager frames and places the window
+    }
+
+    void restart()
+    {
+        ASSERT_TRUE(window->close());
+        window.reset();
+        start();
+    }
+
+    QPlainTextEdit* messageEdit() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("messageEdit")); }
+    QPushButton* panelToggle() const { return window->findChild<QPushButton*>(QStringLiteral("panelToggle")); }
+    QWidget* panel() const { return window->findChild<QWidget*>(QStringLiteral("panelFrame")); }
+
+    // "<<" exactly while the whole panel is in view inside the window, ">>" while it is hidden.
+    void expectToggleTellsTheTruth(const char* after) const
+    {
+        SCOPED_TRACE(after);
+        const bool inView = panel()->isVisible()
+                            && window->rect().contains(QRect(panel()->mapTo(window.get(), QPoint(0, 0)), panel()->size()))
+                            && panel()->width() > 0;
+        EXPECT_EQ(panelToggle()->text(), inView ? "<<" : ">>")
+                << "panel " << (panel()->isVisible() ? "shown" : "hidden") << ", window " << window->width();
+    }
+
+    static int area(const QWidget* widget) { return widget->width() * widget->height(); }
+
+    static void saveScreen(const char* fileName)
+    {
+        const QString folder = QStringLiteral(QOR_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + QLatin1String(fileName)));
+    }
+};
+
+TEST_F(GrowingWindow, MaximisedTheMessageBoxGetsTheRoom)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+    EXPECT_EQ(window->size(), QSize(684, 590));
+    const int defaultArea = area(messageEdit());
+    EXPECT_EQ(defaultArea, 313 * 212);
+    saveScreen("window-default-size-desktop.png");
+
+    window->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return window->width() > 1300; })) << "width " << window->width();
+    QTest::qWait(300);
+    EXPECT_GE(area(messageEdit()), defaultArea * 5 / 2)
+            << "message box " << messageEdit()->width() << "x" << messageEdit()->height();
+    saveScreen("window-maximised.png");
+    expectToggleTellsTheTruth("maximising");
+
+    panelToggle()->click();
+    QTest::qWait(300);
+    expectToggleTellsTheTruth("opening the panel while maximised");
+    EXPECT_TRUE(window->isMaximized());
+    saveScreen("window-maximised-panel-open.png");
+}
+
+TEST_F(GrowingWindow, PanelToggleTellsTheTruthAfterEveryResize)
+{
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"opening the panel", [&] { panelToggle()->click(); }},
+        {"maximising", [&] { window->showMaximized(); }},
+        {"restoring", [&] { window->showNormal(); }},
+        {"narrowing to the smallest", [&] { window->resize(100, 100); }},
+        {"closing the panel", [&] { panelToggle()->click(); }},
+        {"widening by hand", [&] { window->resize(1200, 700); }},
+        {"maximising again", [&] { window->showMaximized(); }},
+        {"opening the panel", [&] { panelToggle()->click(); }},
+        {"restoring", [&] { window->showNormal(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        QTest::qWait(400);
+        expectToggleTellsTheTruth(name);
+        if (panel()->isVisible() && window->width() >= 1020) {
+            EXPECT_EQ(panel()->width(), 329) << name << ": the editor takes the resize, the panel keeps its width";
+        }
+    }
+    saveScreen("window-panel-open.png");
+}
+
+TEST_F(GrowingWindow, RestartRestoresSizeAndMaximisedState)
+{
+    window->resize(1000, 650);
+    ASSERT_TRUE(WaitUntil([&] { return window->size() == QSize(1000, 650); }));
+    restart();
+    EXPECT_EQ(window->size(), QSize(1000, 650));
+
+    window->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return window->width() > 1300; }));
+    restart();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(WaitUntil([&] { return window->width() > 1300; })) << "width " << window->width();
+    window->showNormal();
+    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(1000, 650); }))
+            << "the size before maximising comes back: " << window->width() << "x" << window->height();
+}
+
+} // namespace
+} // namespace qor::testing
