@@ -262,6 +262,8 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.equal(await p.title(), '森の冒険 - 4 ページ');
       assert.deepEqual(await linkTexts(p), ['home']);
 
+      // The page's storage reaches the browser apart from the reload's request: give it a moment.
+      await p.waitForTimeout(300);
       await p.reload();
       assert.equal(await p.locator('.title-screen h1').innerText(), '森の冒険');
       await p.getByRole('button', { name: 'つづきから' }).click();
@@ -410,6 +412,7 @@ describe('player file for every player', () => {
     await p.getByRole('radio', { name: '時間を2倍' }).check();
     await p.evaluate(() => { location.hash = '#p5'; });
     assert.equal(await p.locator('.countdown').innerText(), '残り 24 秒');
+    await new Promise((resolve) => setTimeout(resolve, 300));  // the storage, as above
     await p.reload();
     assert.equal(await p.getByRole('radio', { name: '時間を2倍' }).isChecked(), true, 'the choice is remembered');
     await p.getByRole('radio', { name: '時間制限なし' }).check();
