@@ -388,16 +388,38 @@ private:
 // JSON never needs memory of its whole size.
 constexpr std::size_t SinkPiece = std::size_t{256} << 10;
 
+// The offset of the first byte at or after `from` that is a quote, a
+// backslash or a control character, or the text's size: eight bytes at a
+// time, as the texts are megabytes that seldom hold one.
+std::size_t NextEscape(std::string_view utf8, std::size_t from)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    // Nonzero when a byte of x is below n (n at most 0x80).
+    const auto anyBelow = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
+    std::size_t i = from;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (anyBelow(word, 0x20) | anyBelow(word ^ (ones * '"'), 1) | anyBelow(word ^ (ones * '\\'), 1))
+            break;
+    }
+    for (; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return i;
+    }
+    return utf8.size();
+}
+
 // The library's escapes: quote, backslash, the short escapes of control
 // characters, \u00xx for the others; UTF-8 as it is.
 void AppendJsonEscaped(std::string& out, std::string_view utf8)
 {
     static const char digits[] = "0123456789abcdef";
     std::size_t plainFrom = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    for (std::size_t i = NextEscape(utf8, 0); i < utf8.size(); i = NextEscape(utf8, plainFrom)) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
         out.append(utf8.substr(plainFrom, i - plainFrom));
         plainFrom = i + 1;
         switch (c) {
@@ -417,27 +439,9 @@ void AppendJsonEscaped(std::string& out, std::string_view utf8)
     out.append(utf8.substr(plainFrom));
 }
 
-// Whether a byte of the text is a quote, a backslash or a control character:
-// eight bytes at a time, as the texts are megabytes that seldom hold one.
 bool NeedsEscape(std::string_view utf8)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    // Nonzero when a byte of x is below n (n at most 0x80).
-    const auto anyBelow = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
-    std::size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, utf8.data() + i, 8);
-        if (anyBelow(word, 0x20) | anyBelow(word ^ (ones * '"'), 1) | anyBelow(word ^ (ones * '\\'), 1))
-            return true;
-    }
-    for (; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x20 || c == '"' || c == '\\')
-            return true;
-    }
-    return false;
+    return NextEscape(utf8, 0) != utf8.size();
 }
 
 void AppendKey(std::string& out, int depth, std::string_view key)
