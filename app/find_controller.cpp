@@ -36,6 +36,7 @@ void FindController::onFindReplace()
         host.interaction = &interaction_;
         finder_ = new FindWindow(std::move(host), window_);
         connect(&document_, &StoryDocument::contentChanged, finder_, &FindWindow::scheduleSearch);
+        connect(finder_, &FindWindow::matchedPagesChanged, this, &FindController::matchedPagesChanged);
     }
     finder_->show();
     finder_->raise();

@@ -165,6 +165,18 @@ void FindWindow::search()
                                              : QString());
     replaceButton_->setEnabled(count > 0);
     replaceAllButton_->setEnabled(count > 0);
+    QList<int> pages;
+    for (const TextMatch& match : results_->matches()) {
+        if (match.field.page >= 1 && (pages.isEmpty() || pages.back() != match.field.page))
+            pages.append(match.field.page);
+    }
+    emit matchedPagesChanged(pages);
+}
+
+void FindWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    emit matchedPagesChanged({});
 }
 
 void FindWindow::selectRow(int row)

@@ -47,8 +47,14 @@ public slots:
     void replaceSelected();
     void replaceAll();
 
+signals:
+    // The pages (numbers, in order, each once) that the matches are on; empty
+    // when the window is hidden.
+    void matchedPagesChanged(const QList<int>& pageNumbers);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TextSearch currentSearch() const;

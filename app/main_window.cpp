@@ -205,6 +205,8 @@ void MainWindow::buildMenus()
         onDeletePage();
     });
     connect(pageEditor, &PageEditor::pageChosen, storyMapController, &StoryMapController::setCurrentPage);
+    connect(findController, &FindController::matchedPagesChanged, storyMapController,
+            &StoryMapController::setMarkedPages);
     previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
     QAction* storyCheckAction = storyCheckController->storyCheckAction();
     QAction* storyMapAction = storyMapController->storyMapAction();

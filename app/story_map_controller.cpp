@@ -36,6 +36,13 @@ void StoryMapController::setCurrentPage(int pageIndex)
         map_->View->setCurrentPage(pageIndex + 1);
 }
 
+void StoryMapController::setMarkedPages(const QList<int>& pageNumbers)
+{
+    markedPages_ = pageNumbers;
+    if (map_)
+        map_->View->setMarkedPages(pageNumbers);
+}
+
 void StoryMapController::onStoryMap()
 {
     if (!map_) {
@@ -51,6 +58,7 @@ void StoryMapController::onStoryMap()
         connect(&document_, &StoryDocument::contentChanged, map_, &StoryMapWindow::ScheduleRefresh);
         connectMapEdits();
         map_->View->setCurrentPage(currentPage_ + 1);
+        map_->View->setMarkedPages(markedPages_);
     }
     // A hidden window draws when shown; a shown one is redrawn at once.
     const bool wasVisible = map_->isVisible();

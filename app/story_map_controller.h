@@ -2,6 +2,7 @@
 // The Tools menu's story map: one non-modal map window for the whole run,
 // redrawn a moment after each edit; a clicked page is shown in the editor,
 // and each edit made on the map is one named step of the story's history.
+#include <QList>
 #include <QObject>
 
 class QAction;
@@ -27,6 +28,8 @@ public:
 public slots:
     // The page shown in the editor, framed on the map.
     void setCurrentPage(int pageIndex);
+    // The pages the find window matches (numbers), marked on the map.
+    void setMarkedPages(const QList<int>& pageNumbers);
 
 signals:
     void pageChosen(int pageIndex);
@@ -44,6 +47,7 @@ private:
     StoryMapWindow* map_ = nullptr;
     QAction* storyMapAction_;
     int currentPage_ = 0;
+    QList<int> markedPages_;
 };
 
 } // namespace qor

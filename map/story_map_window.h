@@ -57,6 +57,7 @@ public:
     // find window matches (marked); page numbers.
     void setCurrentPage(int pageNumber);
     void setMarkedPages(const QList<int>& pageNumbers);
+    const QList<int>& markedPages() const { return markedPages_; }
 
     // The boxes, then the arrows, as accessible objects: their number, names
     // ("12 ページ: 川を渡りきり…", "12 ページのリンク2 → 15 ページ"), places

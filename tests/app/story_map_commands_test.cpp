@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "app/find_window.h"
 #include "map/map_scene.h"
 #include "platform/file_reading.h"
 #include "map/story_map_window.h"
@@ -230,6 +231,18 @@ TEST_F(StoryMapCommandTest, LinkTextsStandOnTheArrowsOfAMapThatIsNotCrowded)
     EXPECT_EQ(texts(), (QStringList{"back", "go", "nowhere"}));
     map->LinkTextsBox->click();
     EXPECT_EQ(texts(), QStringList());
+}
+
+TEST_F(StoryMapCommandTest, ThePagesTheFindWindowMatchesAreMarkedWhileItIsOpen)
+{
+    action("findReplaceAction")->trigger();
+    auto* finder = window->findChild<FindWindow*>();
+    ASSERT_NE(finder, nullptr);
+    finder->findChild<QLineEdit*>(QStringLiteral("patternEdit"))->setText(QStringLiteral("t"));
+    finder->search();
+    EXPECT_EQ(map->View->markedPages(), (QList<int>{1, 2}));  // "start", "two"
+    finder->hide();
+    EXPECT_TRUE(map->View->markedPages().isEmpty());
 }
 
 TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
