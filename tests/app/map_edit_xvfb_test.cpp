@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "map/story_map_window.h"
 #include "scripted_interaction.h"
+#include "test_seams.h"
 #include "wait_until.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
@@ -60,13 +61,7 @@ TEST(MapEditUnderXvfb, aRealDragMakesALinkThatIsSavedAndTheKeyboardDeletesAnArro
     ScriptedInteraction interaction;
     RecordingOpener opener;
     FakeRegistrar registrar;
-    WindowSeams seams;
-    seams.interaction = &interaction;
-    seams.opener = &opener;
-    seams.registrar = &registrar;
-    seams.programFolder = home.path().toStdString();
-    seams.cacheFolder = home.filePath("cache").toStdString();
-    auto owned = std::make_unique<MainWindow>(seams);
+    auto owned = std::make_unique<MainWindow>(SeamsIn(home, interaction, opener, registrar));
     MainWindow& window = *owned;
     window.show();
     interaction.fileAnswers = {QString::fromStdString(path)};
