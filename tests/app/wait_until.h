@@ -1,25 +1,15 @@
 #pragma once
 // For tests of a real window: runs the event loop until `done` holds or `ms`
-// milliseconds have passed.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+// milliseconds have passed (Qt's own wait).
+#include <QTest>
 
 #include <functional>
 
 namespace qor::testing {
 
-inline bool WaitUntil(const std::function<bool()>& done, int ms)
+inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 } // namespace qor::testing

@@ -19,14 +19,10 @@
 #include "app/main_window.h"
 #include "scripted_interaction.h"
 #include "test_seams.h"
+#include "wait_until.h"
 
 namespace qor::testing {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    return QTest::qWaitFor(condition, milliseconds);
-}
 
 class GrowingWindow : public ::testing::Test {
 protected:
