@@ -12,12 +12,12 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QShortcut>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
@@ -25,6 +25,7 @@
 #include "app/frame_layout.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
+#include "app/named_combo_accessible.h"
 #include "app/page_targets.h"
 #include "app/number_stepper.h"
 #include "editor/story_document.h"
@@ -150,6 +151,7 @@ QFont LayoutFont(int pixelSize, bool bold)
 PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     setObjectName(QStringLiteral("pageEditor"));
+    InstallNamedComboAccessible();
     buildFields();
     setFocusProxy(pageList);  // the window starts with the page list focused
     auto* targets = new PageTargetLists(document_, this);

@@ -1,8 +1,10 @@
 // The window as it opens: places, focus order, menus, the panel toggle, the
 // standard edit actions and the spinners.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,7 +195,12 @@ TEST_F(WindowLayoutTest, FieldsAreNamedAndTheirHeadingsKeysFocusThem)
         SCOPED_TRACE(field.name);
         auto* widget = window->findChild<QWidget*>(QLatin1String(field.name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(field.accessibleName));
+        // As a screen reader gets it: a drop-down too, whose entry is its value.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(field.accessibleName));
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            EXPECT_EQ(accessible->text(QAccessible::Value), box->currentText());
         if (field.key == 0)
             continue;
         QTest::keyClick(window.get(), field.key, Qt::AltModifier);
