@@ -1,10 +1,13 @@
 #include "app/frame_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
+#include <QVariant>
 
 namespace qor {
 
@@ -17,17 +20,59 @@ QFrame* MakeFrame(QWidget* parent, const char* name)
     return frame;
 }
 
+namespace {
+
+const char* const WantedColour = "qorWantedColour";
+
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The wanted colour where it stands out from the window's background at
+// least 3:1 (the guidelines' least for large text; the navy headings reach
+// 14:1 on the usual light grey, the teal name line 4:1), else the palette's
+// text colour (a dark or high-contrast theme).
+void Colour(QLabel* label, const QPalette& inherited)
+{
+    const QVariant wanted = label->property(WantedColour);
+    if (!wanted.isValid())
+        return;
+    const QColor colour = wanted.value<QColor>();
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ContrastRatio(colour, inherited.color(QPalette::Window)) >= 3.0
+                                                   ? colour
+                                                   : inherited.color(QPalette::WindowText));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor* colour)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
     if (colour) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *colour);
-        label->setPalette(palette);
+        label->setProperty(WantedColour, *colour);
+        Colour(label, parent ? parent->palette() : QPalette());
     }
     return label;
+}
+
+void RecolourLabels(QWidget* root)
+{
+    // The root's palette: a change reaches the root before its children.
+    for (QLabel* label : root->findChildren<QLabel*>())
+        Colour(label, root->palette());
 }
 
 int LaidWidth(const QWidget* widget)

@@ -16,8 +16,15 @@ class QWidget;
 namespace qor {
 
 QFrame* MakeFrame(QWidget* parent, const char* name);
-// A label in `font`, in `colour` when one is given.
+// A label in `font`, in `colour` when one is given and it reads well on the
+// window's background; otherwise in the palette's text colour.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor* colour);
+// Colours the labels MakeLabel made under `root` again for the palette they
+// now have (after the desktop's palette changed).
+void RecolourLabels(QWidget* root);
+// The contrast ratio of two colours as the web's accessibility guidelines
+// define it (1 to 21).
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // The size a layout gives a widget: a fixed size as it is, anything else as it asks.
 int LaidWidth(const QWidget* widget);

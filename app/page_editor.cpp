@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -330,6 +331,13 @@ void PageEditor::buildFields()
     buttonRow->setSpacing(0);
     middle->addLayout(buttonRow);
     nameFields();
+}
+
+void PageEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        RecolourLabels(this);
 }
 
 void PageEditor::nameFields()

@@ -40,7 +40,7 @@ public:
 
     // Puts the window's two buttons below the middle column, one at each end.
     void setButtons(QWidget* left, QWidget* right);
-    // The fields' focus order with the buttons; `tail` follows the size and link style.
+    // The fields' focus order, the timer followed by `afterTimer` and `tail`.
     void setFocusOrder(QWidget* afterTimer, const QList<QWidget*>& tail);
 
     // The page whose fields are shown.
@@ -65,6 +65,10 @@ signals:
     // The author chose a page (or a page command selected one): the page commands apply.
     void pageChosen(int pageIndex);
     void linkStyleChosen(qor::LinkStyle style);
+
+protected:
+    // The headings take the desktop's new palette where their colour would not read on it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildFields();

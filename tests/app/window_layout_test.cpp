@@ -130,6 +130,31 @@ TEST_F(WindowLayoutTest, LabelsCarryTheirTextsAndFonts)
     }
 }
 
+// The headings are navy on the usual light background and take the theme's
+// text colour where navy would not read (a dark or high-contrast theme).
+TEST_F(WindowLayoutTest, HeadingsStayReadableOnADarkTheme)
+{
+    open();
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("teamLabel"))->palette().color(QPalette::WindowText),
+              QColor(0, 128, 128));
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::yellow);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    for (const char* name : {"titleLabel", "messageLabel", "teamLabel"}) {
+        auto* label = window->findChild<QLabel*>(QLatin1String(name));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::yellow)) << name;
+    }
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
 TEST_F(WindowLayoutTest, InitialValuesAndRanges)
 {
     open();
