@@ -146,7 +146,7 @@ TEST_F(WindowLayoutTest, HeadingsStayReadableOnADarkTheme)
     dark.setColor(QPalette::WindowText, Qt::yellow);
     QApplication::setPalette(dark);
     QApplication::processEvents();
-    for (const char* name : {"titleLabel", "messageLabel", "teamLabel"}) {
+    for (const char* name : {"titleLabel", "messageLabel", "productLabel"}) {
         auto* label = window->findChild<QLabel*>(QLatin1String(name));
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::yellow)) << name;
     }
