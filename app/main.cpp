@@ -12,6 +12,7 @@
 #include "app/qt_interaction.h"
 #include "editor/recovery_copy.h"
 #include "app/qt_translations.h"
+#include "app/window_style.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
 #include "version.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     // default, which the edit boxes would also load when made) costs start-up
     // time and memory, and the Japanese texts come from IPAPGothic either way.
     QApplication::setFont(qor::LayoutFont(12));
+    qor::UseWindowStyle();
     qor::InstallQtJapanese();
 
     qor::QtInteraction interaction(nullptr, qor::FileDialogs::Desktop);

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -28,6 +27,7 @@
 #include "app/message_edit.h"
 #include "app/named_combo_accessible.h"
 #include "app/page_targets.h"
+#include "app/window_style.h"
 #include "app/number_stepper.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -66,27 +66,13 @@ NumberStepper* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int posit
     return spinner;
 }
 
-// Fusion opens a combo box's popup over the whole screen and ignores
-// maxVisibleItems unless the popup is the plain list kind. (A style sheet says
-// the same, but parsing it and polishing through it slows the window's start.)
-class ListPopupStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
-QComboBox* MakeList(QWidget* parent, const char* name, QStyle* listStyle)
+QComboBox* MakeList(QWidget* parent, const char* name)
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setFixedHeight(20);
     list->setMaxVisibleItems(8);
-    list->setStyle(listStyle);
     // Sized by the layout: measuring the 99 entries for a size hint would slow the start.
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(2);
@@ -152,6 +138,7 @@ QFont LayoutFont(int pixelSize, bool bold)
 PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     setObjectName(QStringLiteral("pageEditor"));
+    UseWindowStyle();
     InstallNamedComboAccessible();
     buildFields();
     setFocusProxy(pageList);  // the window starts with the page list focused
@@ -174,8 +161,6 @@ PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(paren
 void PageEditor::buildFields()
 {
     const QFont heading = LayoutFont(16, true);
-    auto* listStyle = new ListPopupStyle;
-    listStyle->setParent(this);
 
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -292,7 +277,7 @@ void PageEditor::buildFields()
         const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
         QLineEdit* edit = MakeEdit(linksFrame, editName.constData());
         edit->setMinimumWidth(241);
-        QComboBox* list = MakeList(linksFrame, listName.constData(), listStyle);
+        QComboBox* list = MakeList(linksFrame, listName.constData());
         list->setMinimumWidth(TargetBoxWidth);
         list->setMaximumWidth(MaximumTargetBoxWidth);
         linkRows->addWidget(edit, k, 0);
@@ -318,7 +303,7 @@ void PageEditor::buildFields()
     Row(timerRow).at(0, MakeLabel(timerFrame, "timerLabel", tr("タイマー"), heading, &Navy), 3).stretch();
     timerSecondsEdit = MakeEdit(timerFrame, "timerSecondsEdit", 88);
     timerSecondsSpinner = MakeSpinner(timerSecondsEdit, 0, MaxTimerSeconds, 0, "timerSecondsSpinner");
-    timerTargetBox = MakeList(timerFrame, "timerTargetBox", listStyle);
+    timerTargetBox = MakeList(timerFrame, "timerTargetBox");
     timerTargetBox->setFixedWidth(TargetBoxWidth);
     timerRow->addWidget(timerSecondsEdit);
     timerRow->addWidget(timerSecondsSpinner);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,11 +13,14 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "app/frame_layout.h"
 #include "app/interaction.h"
 #include "app/number_stepper.h"
+#include "app/window_style.h"
 #include "window_fixture.h"
 #include "window_rects.h"
 
@@ -153,6 +157,57 @@ TEST_F(WindowLayoutTest, HeadingsStayReadableOnADarkTheme)
     QApplication::setPalette(light);
     QApplication::processEvents();
     EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
+// Whether `image` holds two rows and two columns next to each other, each
+// with a run of at least `run` pixels in `colour`: a frame two pixels wide.
+bool HasTwoPixelFrame(const QImage& image, const QColor& colour, int run)
+{
+    const auto longest = [&](bool rows, int line) {
+        int best = 0;
+        int current = 0;
+        for (int i = 0; i < (rows ? image.width() : image.height()); ++i) {
+            const QColor pixel = rows ? image.pixelColor(i, line) : image.pixelColor(line, i);
+            current = pixel == colour ? current + 1 : 0;
+            best = std::max(best, current);
+        }
+        return best;
+    };
+    const auto twoNextToEachOther = [&](bool rows) {
+        for (int line = 0; line + 1 < (rows ? image.height() : image.width()); ++line)
+            if (longest(rows, line) >= run && longest(rows, line + 1) >= run)
+                return true;
+        return false;
+    };
+    return twoNextToEachOther(true) && twoNextToEachOther(false);
+}
+
+// The focused control shows a frame two pixels wide that stands out 3:1, the
+// message box and the page list too; without the focus there is none.
+TEST_F(WindowLayoutTest, TheFocusedControlHasAPlainFrame)
+{
+    open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QColor colour = FocusFrameColour(window->palette());
+    EXPECT_GE(ContrastRatio(colour, window->palette().color(QPalette::Window)), 3.0);
+    for (const char* name : {"titleEdit", "messageEdit", "pageList", "linkTargetBox1", "previewButton",
+                             "linkStyleButton1", "timerSecondsEdit"}) {
+        SCOPED_TRACE(name);
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr);
+        const int run = std::min(control->width(), control->height()) / 2;
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(control->hasFocus());
+        // With what lies just around it, where the frame of a box that scrolls is drawn.
+        const QRect around(control->mapTo(window.get(), QPoint(-3, -3)), control->size() + QSize(6, 6));
+        EXPECT_TRUE(HasTwoPixelFrame(window->grab(around).toImage(), colour, run));
+        window->findChild<QWidget*>(QLatin1String(name) == QLatin1String("titleEdit") ? QStringLiteral("widthEdit") : QStringLiteral("titleEdit"))->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(HasTwoPixelFrame(window->grab(around).toImage(), colour, run));
+    }
 }
 
 TEST_F(WindowLayoutTest, InitialValuesAndRanges)
