@@ -42,9 +42,12 @@
 #include "app/help_controller.h"
 #include "app/make_action.h"
 #include "app/message_edit.h"
+#include "app/preview_controller.h"
+#include "app/publish_controller.h"
 #include "app/story_check_controller.h"
 #include "app/story_map_controller.h"
 #include "app/story_recovery.h"
+#include "app/twine_controller.h"
 #include "editor/file_browser_panel.h"
 
 namespace qor {
@@ -160,11 +163,14 @@ void MainWindow::buildMenus()
     QAction* openAction = documentController->openAction();
     QAction* saveAction = documentController->saveAction();
     QAction* saveAsAction = documentController->saveAsAction();
-    exportAction = MakeAction(this, "exportAction", QStringLiteral("HTML書き出し"));
+    publishController = new PublishController(*document_, *documentController, *seams_.interaction, seams_.opener,
+                                              [editor = pageEditor] { return editor->linkStyle(); },
+                                              seams_.settingsFile, this);
+    twineController = new TwineController(*document_, *documentController, *seams_.interaction, this);
+    QAction* exportAction = publishController->exportAction();
     exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
-    importTwineAction = MakeAction(this, "importTwineAction", tr("Twine から読み込み..."));
-    fileMenu->addAction(importTwineAction);
+    fileMenu->addAction(twineController->importTwineAction());
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
 
@@ -207,22 +213,21 @@ void MainWindow::buildMenus()
     connect(pageEditor, &PageEditor::pageChosen, storyMapController, &StoryMapController::setCurrentPage);
     connect(findController, &FindController::matchedPagesChanged, storyMapController,
             &StoryMapController::setMarkedPages);
-    previewFromPageAction = MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"));
+    previewController = new PreviewController(
+            *document_, *seams_.interaction, seams_.opener, PreviewFolders{seams_.programFolder, seams_.cacheFolder},
+            PreviewChoices{.currentPage = [editor = pageEditor] { return editor->currentPage(); },
+                           .linkStyle = [editor = pageEditor] { return editor->linkStyle(); },
+                           .keepLinkOrder = [publish = publishController] { return publish->keepsLinkOrder(); }},
+            this);
     QAction* storyCheckAction = storyCheckController->storyCheckAction();
     QAction* storyMapAction = storyMapController->storyMapAction();
     QAction* findReplaceAction = findController->findReplaceAction();
-    toolsMenu->addActions({storyCheckAction, previewFromPageAction, storyMapAction, findReplaceAction});
-    publishPlayerFileAction =
-            MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."));
-    publishZipAction = MakeAction(this, "publishZipAction", QStringLiteral("ZIPで書き出し..."));
-    previewPlayerFileAction =
-            MakeAction(this, "previewPlayerFileAction", tr("1ファイルのゲームをプレビュー"));
-    keepLinkOrderAction = MakeAction(this, "keepLinkOrderAction", tr("1ファイルのゲームでリンクを並べ替えない"));
-    keepLinkOrderAction->setCheckable(true);
+    toolsMenu->addActions(
+            {storyCheckAction, previewController->previewFromPageAction(), storyMapAction, findReplaceAction});
     toolsMenu->addSeparator();
-    toolsMenu->addActions({publishPlayerFileAction, publishZipAction, previewPlayerFileAction, keepLinkOrderAction});
-    exportTweeAction = MakeAction(this, "exportTweeAction", tr("Twee 3 として書き出し..."));
-    toolsMenu->addAction(exportTweeAction);
+    toolsMenu->addActions({publishController->publishPlayerFileAction(), publishController->publishZipAction(),
+                           previewController->previewPlayerFileAction(), publishController->keepLinkOrderAction()});
+    toolsMenu->addAction(twineController->exportTweeAction());
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
@@ -245,14 +250,12 @@ void MainWindow::buildNavigationActions()
 {
     // Keys no edit box uses: F5 for the preview button, Ctrl+PgUp/PgDown for
     // the neighbouring pages (the edit boxes take PgUp/PgDown alone).
-    previewAction = MakeAction(this, "previewAction", QStringLiteral("プレビュー"), QKeySequence(Qt::Key_F5));
     previousPageAction = MakeAction(this, "previousPageAction", QStringLiteral("前のページ"),
                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     nextPageAction = MakeAction(this, "nextPageAction", QStringLiteral("次のページ"),
                                 QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    addActions({previewAction, previousPageAction, nextPageAction});
+    addActions({previewController->previewAction(), previousPageAction, nextPageAction});
     previewButton->setToolTip(QStringLiteral("プレビュー (F5)"));
-    connect(previewAction, &QAction::triggered, this, &MainWindow::onPreview);
     connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
     connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
 }
@@ -405,20 +408,13 @@ void MainWindow::setFocusOrder()
 
 void MainWindow::connectHandlers()
 {
-    connect(exportAction, &QAction::triggered, this, &MainWindow::onExport);
     connect(exitAction, &QAction::triggered, this, &MainWindow::close);
     connect(clearPageAction, &QAction::triggered, this, &MainWindow::onClearPage);
     connect(insertPageAction, &QAction::triggered, this, &MainWindow::onInsertPage);
     connect(deletePageAction, &QAction::triggered, this, &MainWindow::onDeletePage);
     connect(copyPageAction, &QAction::triggered, this, &MainWindow::onCopyPage);
     connect(pastePageAction, &QAction::triggered, this, &MainWindow::onPastePage);
-    connect(previewFromPageAction, &QAction::triggered, this, &MainWindow::onPreviewFromPage);
-    connect(publishPlayerFileAction, &QAction::triggered, this, &MainWindow::onPublishPlayerFile);
-    connect(publishZipAction, &QAction::triggered, this, &MainWindow::onPublishZip);
-    connect(previewPlayerFileAction, &QAction::triggered, this, &MainWindow::onPreviewPlayerFile);
-    connect(importTwineAction, &QAction::triggered, this, &MainWindow::onImportTwine);
-    connect(exportTweeAction, &QAction::triggered, this, &MainWindow::onExportTwee);
-    connect(previewButton, &QPushButton::clicked, this, &MainWindow::onPreview);
+    connect(previewButton, &QPushButton::clicked, previewController->previewAction(), &QAction::trigger);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
 
     connect(pageEditor, &PageEditor::pageChosen, this, &MainWindow::enablePageCommands);
@@ -562,8 +558,6 @@ std::unique_ptr<QSettings> MainWindow::settings() const
 
 void MainWindow::restoreSettings()
 {
-    keepLinkOrderAction->setChecked(settings()->value(QStringLiteral("keepLinkOrder"), false).toBool());
-    connect(keepLinkOrderAction, &QAction::toggled, this, &MainWindow::onKeepLinkOrderToggled);
     const int style = settings()->value(QStringLiteral("linkStyle"), 0).toInt();
     if (style >= 0 && style <= static_cast<int>(LinkStyle::HorizontalBar))
         pageEditor->setLinkStyle(static_cast<LinkStyle>(style));

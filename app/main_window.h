@@ -17,8 +17,6 @@
 #include "editor/image_drop.h"
 #include "editor/story_document.h"
 #include "generate/game_pages.h"
-#include "generate/player_file.h"
-#include "generate/story_images.h"
 #include "story/story.h"
 
 class QAction;
@@ -36,10 +34,12 @@ class DocumentController;
 class DocumentOpener;
 class FindController;
 class HelpController;
+class PreviewController;
+class PublishController;
 class StoryCheckController;
 class StoryMapController;
+class TwineController;
 class FileBrowserPanel;
-enum class PublishFormat;
 class FileTypeRegistrar;
 class Interaction;
 class PageEditor;
@@ -86,14 +86,8 @@ public:
     // The page whose fields are shown.
     int currentPage() const;
     LinkStyle linkStyle() const;
-    // The Temp folder of the preview.
-    std::string previewFolder() const;
-    // The story file's folder, where the pages' images are found.
-    ImageSource storyImages() const;
 
 private slots:
-    // File menu
-    void onExport();
     // Edit menu: the page commands
     void onClearPage();
     void onInsertPage();
@@ -101,18 +95,8 @@ private slots:
     void onCopyPage();
     void onPastePage();
     // Tools menu
-    void onPreviewFromPage();
     void onHistory();
-    void onPublishPlayerFile();
-    void onPublishZip();
-    // The player file with links to pages without content marked, opened in the browser.
-    void onPreviewPlayerFile();
-    void onKeepLinkOrderToggled(bool keep);
-    // Twine (twine_commands.cpp)
-    void onImportTwine();
-    void onExportTwee();
     // Buttons
-    void onPreview();
     void onPanelToggle();
     void onLinkStyleChosen();
     // The document's changes
@@ -158,16 +142,8 @@ private:
     void installDropHandling();
 
     void showErrorBox(const std::string& message);
-    // Opens a written preview page; says so, naming the folder, when the desktop cannot.
-    void openPreviewPage(const std::string& folder, const std::string& page);
 
     void enablePageCommands();
-
-    // Publishing (publish_commands.cpp)
-    void publish(PublishFormat format);
-    // The window's link style and link order, for the players or the author's preview.
-    PlayerOptions playerOptions(bool forAuthor) const;
-    void openPublished(const std::string& path);
 
     // Edit menu: the standard edit actions of the focused edit box
     QWidget* editTarget() const;
@@ -198,13 +174,15 @@ private:
     StoryMapController* storyMapController = nullptr;
     StoryCheckController* storyCheckController = nullptr;
     HelpController* helpController = nullptr;
+    PreviewController* previewController = nullptr;
+    PublishController* publishController = nullptr;
+    TwineController* twineController = nullptr;
 
     // Menus and actions
     QMenu* fileMenu = nullptr;
     QMenu* editMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QAction* exportAction = nullptr;
     QAction* exitAction = nullptr;
     // The Edit menu's undo and redo of the story's history.
     QAction* undoAction = nullptr;
@@ -221,18 +199,10 @@ private:
     QAction* deletePageAction = nullptr;
     QAction* copyPageAction = nullptr;
     QAction* pastePageAction = nullptr;
-    QAction* previewFromPageAction = nullptr;
-    QAction* publishPlayerFileAction = nullptr;
-    QAction* publishZipAction = nullptr;
-    QAction* previewPlayerFileAction = nullptr;
-    QAction* keepLinkOrderAction = nullptr;  // checkable, remembered
-    QAction* importTwineAction = nullptr;
-    QAction* exportTweeAction = nullptr;
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
-    // Keys without a menu item: the preview button and the neighbouring pages.
-    QAction* previewAction = nullptr;
+    // Keys without a menu item: the neighbouring pages.
     QAction* previousPageAction = nullptr;
     QAction* nextPageAction = nullptr;
 };

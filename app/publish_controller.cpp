@@ -1,23 +1,23 @@
-// The Tools menu's publishing: the story as one player file, or as a ZIP for
-// web game hosts, with the link style chosen in the window.
-#include "app/main_window.h"
+#include "app/publish_controller.h"
 
-#include <filesystem>
+#include <exception>
+#include <utility>
 
-#include <QCoreApplication>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "app/document_controller.h"
 #include "app/interaction.h"
+#include "app/make_action.h"
+#include "app/preview_controller.h"
 #include "app/story_check_dialog.h"
 #include "editor/error_text.h"
+#include "editor/story_document.h"
 #include "encoding/sjis_text.h"
 #include "generate/html_export.h"
-#include "generate/preview.h"
 #include "publish/publish_game.h"
-#include "publish/svg_document.h"
 #include "shell/document_opener.h"
 #include "story/story_check.h"
 
@@ -28,17 +28,17 @@ namespace {
 QString SkippedImageReason(const SkippedImage& image)
 {
     if (image.linkInPagesFolder)
-        return QCoreApplication::translate("MainWindow", "書き出し先のフォルダの途中がシンボリックリンクです");
+        return PublishController::tr("書き出し先のフォルダの途中がシンボリックリンクです");
     switch (image.problem) {
     case ImageProblem::None:
-    case ImageProblem::Missing: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダにありません");
-    case ImageProblem::Outside: return QCoreApplication::translate("MainWindow", "ストーリーのフォルダの外を指しています");
-    case ImageProblem::NotAFile: return QCoreApplication::translate("MainWindow", "普通のファイルではありません");
+    case ImageProblem::Missing: return PublishController::tr("ストーリーのフォルダにありません");
+    case ImageProblem::Outside: return PublishController::tr("ストーリーのフォルダの外を指しています");
+    case ImageProblem::NotAFile: return PublishController::tr("普通のファイルではありません");
     case ImageProblem::NotAnImage:
-        return QCoreApplication::translate("MainWindow", "JPEG・GIF・PNG・WebP・SVG の画像ではありません");
-    case ImageProblem::TooLarge: return QCoreApplication::translate("MainWindow", "大きすぎます");
+        return PublishController::tr("JPEG・GIF・PNG・WebP・SVG の画像ではありません");
+    case ImageProblem::TooLarge: return PublishController::tr("大きすぎます");
     case ImageProblem::Unreadable:
-        return QCoreApplication::translate("MainWindow", "読めません (%1)").arg(QString::fromStdString(image.reason));
+        return PublishController::tr("読めません (%1)").arg(QString::fromStdString(image.reason));
     }
     return {};
 }
@@ -46,7 +46,7 @@ QString SkippedImageReason(const SkippedImage& image)
 // One line per image, saying why it was not copied.
 QString SkippedImagesText(const std::vector<SkippedImage>& images)
 {
-    QString text = QCoreApplication::translate("MainWindow", "コピーしなかった画像があります:");
+    QString text = PublishController::tr("コピーしなかった画像があります:");
     for (const SkippedImage& image : images)
         text += QStringLiteral("\n") + QString::fromStdString(image.name) + QStringLiteral(": ") + SkippedImageReason(image);
     return text;
@@ -54,9 +54,6 @@ QString SkippedImagesText(const std::vector<SkippedImage>& images)
 
 
 constexpr int ShownWarnings = 10;
-
-// The author's preview of the player file, beside the preview's pages.
-constexpr const char* PlayerPreviewFileName = "player-preview.html";
 
 // The story's folder and title, as the save dialog first offers them.
 QString PresetName(const std::string& storyFileName, const std::string& folder, const Story& story,
@@ -74,7 +71,7 @@ QString PresetName(const std::string& storyFileName, const std::string& folder, 
 QString CheckErrorsText(const std::vector<Finding>& findings)
 {
     const int errors = CountFindings(findings).errors;
-    QString text = MainWindow::tr("ストーリーの検査でエラーが %1 件見つかりました。このまま書き出すと、ゲームはそこで止まります。").arg(errors);
+    QString text = PublishController::tr("ストーリーの検査でエラーが %1 件見つかりました。このまま書き出すと、ゲームはそこで止まります。").arg(errors);
     int shown = 0;
     for (const Finding& finding : findings) {
         if (finding.severity != Severity::Error || shown == ShownWarnings)
@@ -83,7 +80,7 @@ QString CheckErrorsText(const std::vector<Finding>& findings)
         ++shown;
     }
     if (errors > shown)
-        text += QStringLiteral("\n・") + MainWindow::tr("ほか %1 件").arg(errors - shown);
+        text += QStringLiteral("\n・") + PublishController::tr("ほか %1 件").arg(errors - shown);
     return text;
 }
 
@@ -100,10 +97,10 @@ QString WarningText(const PlayerWarning& warning)
     case PlayerWarningType::ExternalImage:
         return QStringLiteral("%1: 画像 %2 はファイルの外のアドレスなので表示されません").arg(where, subject);
     case PlayerWarningType::OutsideImage:
-        return QCoreApplication::translate("MainWindow", "%1: 画像 %2 はストーリーのフォルダの外を指しているので埋め込みませんでした")
+        return PublishController::tr("%1: 画像 %2 はストーリーのフォルダの外を指しているので埋め込みませんでした")
                 .arg(where, subject);
     case PlayerWarningType::UnreadableImage:
-        return QCoreApplication::translate("MainWindow", "%1: 画像 %2 を読めなかったので埋め込めませんでした")
+        return PublishController::tr("%1: 画像 %2 を読めなかったので埋め込めませんでした")
                 .arg(where, subject);
     case PlayerWarningType::UndecodableText: {
         QString field = subject;
@@ -121,18 +118,47 @@ QString WarningText(const PlayerWarning& warning)
 
 } // namespace
 
-void MainWindow::publish(PublishFormat format)
+PublishController::PublishController(StoryDocument& document, DocumentController& documents, Interaction& interaction,
+                                     DocumentOpener* opener, std::function<LinkStyle()> linkStyle,
+                                     QString settingsFile, QObject* parent)
+    : QObject(parent),
+      document_(document),
+      documents_(documents),
+      interaction_(interaction),
+      opener_(opener),
+      linkStyle_(std::move(linkStyle)),
+      settingsFile_(std::move(settingsFile)),
+      publishPlayerFileAction_(
+              MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."))),
+      publishZipAction_(MakeAction(this, "publishZipAction", QStringLiteral("ZIPで書き出し..."))),
+      keepLinkOrderAction_(MakeAction(this, "keepLinkOrderAction", tr("1ファイルのゲームでリンクを並べ替えない"))),
+      exportAction_(MakeAction(this, "exportAction", QStringLiteral("HTML書き出し")))
 {
-    Interaction& interaction = *seams_.interaction;
-    const Story& story = document_->story();
-    const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
+    keepLinkOrderAction_->setCheckable(true);
+    keepLinkOrderAction_->setChecked(
+            ProgramSettings(settingsFile_)->value(QStringLiteral("keepLinkOrder"), false).toBool());
+    connect(keepLinkOrderAction_, &QAction::toggled, this, &PublishController::onKeepLinkOrderToggled);
+    connect(publishPlayerFileAction_, &QAction::triggered, this, [this] { publish(PublishFormat::PlayerFile); });
+    connect(publishZipAction_, &QAction::triggered, this, [this] { publish(PublishFormat::Zip); });
+    connect(exportAction_, &QAction::triggered, this, &PublishController::onExport);
+}
+
+bool PublishController::keepsLinkOrder() const
+{
+    return keepLinkOrderAction_->isChecked();
+}
+
+void PublishController::publish(PublishFormat format)
+{
+    const Story& story = document_.story();
+    const std::string storyFile = document_.hasFileName() ? document_.fileName() : std::string();
     const std::string storyFolder = StoryFolderOf(storyFile);
     const bool zip = format == PublishFormat::Zip;
     const std::optional<QString> chosen =
-            documentController->chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
-                           zip ? QStringLiteral("zip") : QStringLiteral("html"),
-                           PresetName(storyFile, storyFolder, story, format),
-                           zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
+            documents_.chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+                                      zip ? QStringLiteral("zip") : QStringLiteral("html"),
+                                      PresetName(storyFile, storyFolder, story, format),
+                                      zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
     if (!chosen)
         return;
     const std::string path = chosen->toStdString();
@@ -140,14 +166,15 @@ void MainWindow::publish(PublishFormat format)
     // Broken links make a game that stops: the author decides before anything is written.
     const std::vector<Finding> findings = CheckStory(story, storyFolder);
     if (CountFindings(findings).errors > 0
-        && interaction.AskChoice(tr("警告"), CheckErrorsText(findings), {tr("そのまま書き出す"), tr("キャンセル")}, 1) != 0)
+        && interaction_.AskChoice(tr("警告"), CheckErrorsText(findings), {tr("そのまま書き出す"), tr("キャンセル")}, 1) != 0)
         return;
 
+    const PlayerOptions options{.style = linkStyle_(), .keepLinkOrder = keepsLinkOrder(), .forAuthor = false};
     std::vector<PlayerWarning> warnings;
     try {
-        warnings = PublishGame(story, playerOptions(false), storyFile, path, format);
+        warnings = PublishGame(story, options, storyFile, path, format);
     } catch (const std::exception& error) {
-        interaction.ShowError(ErrorBoxText(
+        interaction_.ShowError(ErrorBoxText(
                 QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error)))));
         return;
     }
@@ -164,80 +191,44 @@ void MainWindow::publish(PublishFormat format)
     const QString openFolder = tr("フォルダを開く");
     const QString close = tr("閉じる");
     if (zip) {
-        if (interaction.AskChoice(QStringLiteral("QOR Maker"), text, {openFolder, close}, 0) == 0)
+        if (interaction_.AskChoice(QStringLiteral("QOR Maker"), text, {openFolder, close}, 0) == 0)
             openPublished(folder);
         return;
     }
-    switch (interaction.AskChoice(QStringLiteral("QOR Maker"), text, {tr("ブラウザで開く"), openFolder, close}, 0)) {
+    switch (interaction_.AskChoice(QStringLiteral("QOR Maker"), text, {tr("ブラウザで開く"), openFolder, close}, 0)) {
     case 0: openPublished(path); break;
     case 1: openPublished(folder); break;
     default: break;
     }
 }
 
-
-void MainWindow::openPublished(const std::string& path)
+void PublishController::openPublished(const std::string& path)
 {
-    seams_.opener->Open(path, [this, path](const std::string& reason) {
-        seams_.interaction->ShowMessage(
+    opener_->Open(path, [this, path](const std::string& reason) {
+        interaction_.ShowMessage(
                 tr("デスクトップで開けませんでした:\n%1\n%2").arg(QString::fromStdString(path), QString::fromStdString(reason)));
     });
 }
 
-
-PlayerOptions MainWindow::playerOptions(bool forAuthor) const
+void PublishController::onKeepLinkOrderToggled(bool keep)
 {
-    return PlayerOptions{.style = linkStyle(), .keepLinkOrder = keepLinkOrderAction->isChecked(), .forAuthor = forAuthor};
+    ProgramSettings(settingsFile_)->setValue(QStringLiteral("keepLinkOrder"), keep);
 }
 
-void MainWindow::onPreviewPlayerFile()
+void PublishController::onExport()
 {
-    const std::string storyFile = document_->hasFileName() ? document_->fileName() : std::string();
-    const std::string folder = previewFolder();
-    const std::string path = PathInFolder(folder, PlayerPreviewFileName);
-    try {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        const PlayerFile file = BuildPlayerFile(document_->story(), playerOptions(true),
-                                                PlayerImages{StoryFolderOf(storyFile), IsSvgDocument}, DecodeStoryText);
-        ConfinedFolder pages = OpenPagesFolder(folder, path);
-        pages.Replace(PlayerPreviewFileName, file.html);
-    } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
-        return;
-    }
-    openPreviewPage(folder, PlayerPreviewFileName);
-}
-
-void MainWindow::onKeepLinkOrderToggled(bool keep)
-{
-    settings()->setValue(QStringLiteral("keepLinkOrder"), keep);
-}
-
-void MainWindow::onPublishPlayerFile()
-{
-    publish(PublishFormat::PlayerFile);
-}
-
-void MainWindow::onPublishZip()
-{
-    publish(PublishFormat::Zip);
-}
-
-void MainWindow::onExport()
-{
-    const std::optional<QString> chosen = documentController->chooseSaveFile(QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"),
-                                                         QStringLiteral("index"), tr("HTML書き出し"));
+    const std::optional<QString> chosen = documents_.chooseSaveFile(
+            QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"), tr("HTML書き出し"));
     if (!chosen)
         return;
     try {
-        const std::string storyPath = document_->hasFileName() ? document_->fileName() : std::string();
+        const std::string storyPath = document_.hasFileName() ? document_.fileName() : std::string();
         const std::vector<SkippedImage> skipped =
-                ExportStory(document_->story(), linkStyle(), storyPath, chosen->toStdString(), storyImages());
+                ExportStory(document_.story(), linkStyle_(), storyPath, chosen->toStdString(), StoryImages(document_));
         if (!skipped.empty())
-            seams_.interaction->ShowMessage(SkippedImagesText(skipped));
+            interaction_.ShowMessage(SkippedImagesText(skipped));
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        documents_.showErrorBox(ErrorText(error));
     }
 }
 

@@ -1,13 +1,13 @@
-// Twine both ways from the window: a Twee 3 or Twine 2 HTML file opened as a
-// new story that was never saved, and the story written as Twee 3.
-#include "app/main_window.h"
+#include "app/twine_controller.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
 #include "app/document_controller.h"
 #include "app/file_names.h"
 #include "app/interaction.h"
+#include "app/make_action.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -27,7 +27,7 @@ QString WarningsText(const QString& heading, const std::vector<std::string>& war
     for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
         text += QStringLiteral("\n・") + QString::fromStdString(warnings[i]);
     if (warnings.size() > ShownWarnings)
-        text += QStringLiteral("\n・") + MainWindow::tr("ほか %1 件").arg(warnings.size() - ShownWarnings);
+        text += QStringLiteral("\n・") + TwineController::tr("ほか %1 件").arg(warnings.size() - ShownWarnings);
     return text;
 }
 
@@ -45,11 +45,24 @@ QString TweePreset(const StoryDocument& document)
 
 } // namespace
 
-void MainWindow::onImportTwine()
+TwineController::TwineController(StoryDocument& document, DocumentController& documents, Interaction& interaction,
+                                 QObject* parent)
+    : QObject(parent),
+      document_(document),
+      documents_(documents),
+      interaction_(interaction),
+      importTwineAction_(MakeAction(this, "importTwineAction", tr("Twine から読み込み..."))),
+      exportTweeAction_(MakeAction(this, "exportTweeAction", tr("Twee 3 として書き出し...")))
 {
-    if (!documentController->mayDiscard(false))
+    connect(importTwineAction_, &QAction::triggered, this, &TwineController::onImportTwine);
+    connect(exportTweeAction_, &QAction::triggered, this, &TwineController::onExportTwee);
+}
+
+void TwineController::onImportTwine()
+{
+    if (!documents_.mayDiscard(false))
         return;
-    const std::optional<QString> chosen = seams_.interaction->GetOpenFileName(
+    const std::optional<QString> chosen = interaction_.GetOpenFileName(
             tr("Twine のストーリー (Twee 3, Twine 2 HTML)|*.twee *.tw *.html *.htm"), QString());
     if (!chosen)
         return;
@@ -60,7 +73,7 @@ void MainWindow::onImportTwine()
         for (const std::string& name : result.storyNames)
             buttons << QString::fromStdString(name);
         buttons << tr("キャンセル");
-        const int picked = seams_.interaction->AskChoice(
+        const int picked = interaction_.AskChoice(
                 QStringLiteral("QOR Maker"), tr("%1 には複数のストーリーがあります。読み込むストーリーを選んでください。").arg(*chosen),
                 buttons, 0);
         if (picked < 0 || picked >= static_cast<int>(result.storyNames.size()))
@@ -68,31 +81,31 @@ void MainWindow::onImportTwine()
         result = twine::ImportTwineFile(path, result.storyNames[static_cast<std::size_t>(picked)]);
     }
     if (!result.ok()) {
-        seams_.interaction->ShowMessage(tr("Twine のストーリーを読み込めませんでした。") + QLatin1Char('\n')
-                                        + QString::fromStdString(result.error));
+        interaction_.ShowMessage(tr("Twine のストーリーを読み込めませんでした。") + QLatin1Char('\n')
+                                 + QString::fromStdString(result.error));
         return;
     }
     // A changed story without a file name: its first save asks for one,
     // offering the title, and undo goes back to the empty story.
-    document_->reset();
-    documentController->takeOverRecovery();
-    document_->replaceStory(*result.story, tr("Twine から読み込み"));
+    document_.reset();
+    documents_.takeOverRecovery();
+    document_.replaceStory(*result.story, tr("Twine から読み込み"));
     if (!result.warnings.empty())
-        seams_.interaction->ShowMessage(WarningsText(tr("読み込みました。次の点を確かめてください:"), result.warnings));
+        interaction_.ShowMessage(WarningsText(tr("読み込みました。次の点を確かめてください:"), result.warnings));
 }
 
-void MainWindow::onExportTwee()
+void TwineController::onExportTwee()
 {
-    const std::optional<QString> chosen = documentController->chooseSaveFile(QStringLiteral("Twee 3(*.twee)|*.twee"), QStringLiteral("twee"),
-                                                         TweePreset(*document_), tr("Twee 3 として書き出し"));
+    const std::optional<QString> chosen = documents_.chooseSaveFile(
+            QStringLiteral("Twee 3(*.twee)|*.twee"), QStringLiteral("twee"), TweePreset(document_), tr("Twee 3 として書き出し"));
     if (!chosen)
         return;
     try {
-        const std::vector<std::string> warnings = twine::WriteTweeFile(FileNameBytes(*chosen), document_->story());
+        const std::vector<std::string> warnings = twine::WriteTweeFile(FileNameBytes(*chosen), document_.story());
         if (!warnings.empty())
-            seams_.interaction->ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
+            interaction_.ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        documents_.showErrorBox(ErrorText(error));
     }
 }
 
