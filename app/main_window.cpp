@@ -577,6 +577,9 @@ void MainWindow::restoreWindowPlace()
     const QByteArray geometry = stored->value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    // The map's dock: open or closed, its side or its floating place.
+    restoreState(stored->value(QStringLiteral("window/docks")).toByteArray());
+    storyMapController->keepOnScreen();
     panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
                              MinimumPanelWidth, MaximumPanelWidth);
     // The stored size already holds the panel.
@@ -588,6 +591,7 @@ void MainWindow::storeWindowPlace()
 {
     const std::unique_ptr<QSettings> stored = settings();
     stored->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    stored->setValue(QStringLiteral("window/docks"), saveState());
     stored->setValue(QStringLiteral("window/panelShown"), !panelFrame->isHidden());
     stored->setValue(QStringLiteral("window/panelWidth"), panelWidth_);
 }
