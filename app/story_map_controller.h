@@ -32,7 +32,7 @@ public:
 
     // The map's smallest width, and the width it opens with beside the editor.
     static constexpr int MinimumMapWidth = 320;
-    static constexpr int OpeningMapWidth = 440;
+    static constexpr int OpeningMapWidth = 560;
 
 public slots:
     // The page shown in the editor, framed on the map.

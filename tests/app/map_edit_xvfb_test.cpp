@@ -158,7 +158,9 @@ TEST(MapEditUnderXvfb, ScreenshotOfALinkBeingMadeOnTheMap)
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return map->isVisible() && !map->pageBox(6).isNull(); }, 5000));
     WaitUntil([] { return false; }, 500);
-    map->View->ensureVisible(map->pageBox(7).united(map->pageBox(6)));
+    // Close enough to read the boxes.
+    map->View->zoomBy(1.5);
+    map->View->centerOn(map->pageBox(7).united(map->pageBox(6)).center());
     const auto onScreen = [map](const QPointF& scene) {
         return map->View->viewport()->mapToGlobal(map->View->mapFromScene(scene));
     };
