@@ -577,9 +577,9 @@ void MainWindow::restoreWindowPlace()
     const QByteArray geometry = stored->value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    // The map's dock: open or closed, its side or its floating place.
+    // The map's dock: open or closed, its side or its floating place (Qt
+    // brings a floating one left off this screen back inside it).
     restoreState(stored->value(QStringLiteral("window/docks")).toByteArray());
-    storyMapController->keepOnScreen();
     panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
                              MinimumPanelWidth, MaximumPanelWidth);
     // The stored size already holds the panel.

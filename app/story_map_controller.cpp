@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -37,10 +36,13 @@ StoryMapController::StoryMapController(StoryDocument& document, Interaction& int
     dock_->setObjectName(QStringLiteral("storyMapDock"));
     dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                        QDockWidget::DockWidgetFloatable);
+    // Beside the editor only: the window makes room for it in width.
+    dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     window->addDockWidget(Qt::RightDockWidgetArea, dock_);
     dock_->hide();
-    // The item is the dock's own toggle, kept in step, so that the window
-    // knows its width before the dock takes its share of it.
+    // A checkable item of its own, kept in step with the dock (its close
+    // button too), so that the window's width is taken before the dock
+    // claims its share of it.
     storyMapAction_ = MakeAction(this, "storyMapAction", tr("ストーリーマップ"), QKeySequence(Qt::Key_F8));
     storyMapAction_->setCheckable(true);
     connect(storyMapAction_, &QAction::triggered, this, &StoryMapController::onMapToggled);
@@ -155,24 +157,6 @@ void StoryMapController::giveBackMapRoom()
     window_->layout()->invalidate();
     window_->layout()->activate();
     window_->resize(std::max(window_->minimumSizeHint().width(), window_->width() - room), window_->height());
-}
-
-void StoryMapController::keepOnScreen()
-{
-    if (!dock_->isFloating())
-        return;
-    const QScreen* screen = QGuiApplication::screenAt(dock_->geometry().center());
-    if (!screen)
-        screen = window_->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect place = dock_->geometry();
-    place.setSize(place.size().boundedTo(area.size()));
-    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
-    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
-    if (place != dock_->geometry())
-        dock_->setGeometry(place);
 }
 
 // A refused edit changes nothing and says why.

@@ -27,8 +27,6 @@ public:
 
     // Checkable: checked while the dock is open.
     QAction* storyMapAction() const { return storyMapAction_; }
-    // A floating map restored from another screen moves inside this one's available area.
-    void keepOnScreen();
 
     // The map's smallest width, and the width it opens with beside the editor.
     static constexpr int MinimumMapWidth = 320;

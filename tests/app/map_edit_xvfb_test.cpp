@@ -43,15 +43,32 @@ QStringList MoveTo(const QPoint& p)
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
 
+// The real pointer pressed at `from`, moved in a few steps and let go at `to` (screen).
+void Drag(const QPoint& from, const QPoint& to)
+{
+    QStringList script = MoveTo(from);
+    script << "sleep" << "0.2" << "mousedown" << "1" << "sleep" << "0.2";
+    for (int step = 1; step <= 4; ++step)
+        script << MoveTo(from + (to - from) * step / 5) << "sleep" << "0.05";
+    script << MoveTo(to) << "sleep" << "0.2" << "mouseup" << "1";
+    Xdotool(script);
+}
+
+// The test's own home, so no settings of the user's are read or written.
+void UseHome(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+}
+
 TEST(MapEditUnderXvfb, aRealDragMakesALinkThatIsSavedAndTheKeyboardDeletesAnArrow)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a real X display (tests/xvfb/run_in_xvfb.sh)";
 
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    UseHome(home);
     Story story;
     story.pages[0].message = "start";
     story.pages[0].links[0] = {"go", 2};
@@ -80,16 +97,7 @@ TEST(MapEditUnderXvfb, aRealDragMakesALinkThatIsSavedAndTheKeyboardDeletesAnArro
     };
 
     // Page 2's box onto page 3's, with the real pointer.
-    auto drag = [&] {
-        const QPoint from = onScreen(map->pageBox(2).center());
-        const QPoint to = onScreen(map->pageBox(3).center());
-        QStringList script = MoveTo(from);
-        script << "sleep" << "0.2" << "mousedown" << "1" << "sleep" << "0.2";
-        for (int step = 1; step <= 4; ++step)
-            script << MoveTo(from + (to - from) * step / 5) << "sleep" << "0.05";
-        script << MoveTo(to) << "sleep" << "0.2" << "mouseup" << "1";
-        Xdotool(script);
-    };
+    auto drag = [&] { Drag(onScreen(map->pageBox(2).center()), onScreen(map->pageBox(3).center())); };
     drag();
     ASSERT_TRUE(WaitUntil([&] { return map->linkTextEditor() != nullptr; }, 5000))
             << "the link's text is asked for in place";
@@ -142,8 +150,7 @@ TEST(MapEditUnderXvfb, ScreenshotOfALinkBeingMadeOnTheMap)
         GTEST_SKIP() << "needs a real X display (tests/xvfb/run_in_xvfb.sh)";
 
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    UseHome(home);
     ScriptedInteraction interaction;
     RecordingOpener opener;
     FakeRegistrar registrar;
@@ -166,14 +173,7 @@ TEST(MapEditUnderXvfb, ScreenshotOfALinkBeingMadeOnTheMap)
     };
 
     // Page 7's box onto page 6's, with the real pointer.
-    const QPoint from = onScreen(map->pageBox(7).center());
-    const QPoint to = onScreen(map->pageBox(6).center());
-    QStringList script = MoveTo(from);
-    script << "sleep" << "0.2" << "mousedown" << "1" << "sleep" << "0.2";
-    for (int step = 1; step <= 4; ++step)
-        script << MoveTo(from + (to - from) * step / 5) << "sleep" << "0.05";
-    script << MoveTo(to) << "sleep" << "0.2" << "mouseup" << "1";
-    Xdotool(script);
+    Drag(onScreen(map->pageBox(7).center()), onScreen(map->pageBox(6).center()));
     ASSERT_TRUE(WaitUntil([&] { return map->linkTextEditor() != nullptr; }, 5000));
     map->linkTextEditor()->setText(QStringLiteral("二階へ急ぐ"));
     map->linkTextEditor()->setCursorPosition(5);

@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPushButton>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -308,12 +309,21 @@ TEST_F(StoryMapCommandTest, TheDocksPlaceComesBackAfterARestart)
         std::function<void(QDockWidget*)> leave;
         bool open;
         Qt::DockWidgetArea area;
+        bool floating = false;
     };
     const Case cases[] = {
         {"closed", [](QDockWidget* d) { d->close(); }, false, Qt::RightDockWidgetArea},
         {"open on the right", [](QDockWidget* d) { d->show(); }, true, Qt::RightDockWidgetArea},
         {"open on the left", [this](QDockWidget* d) { window->addDockWidget(Qt::LeftDockWidgetArea, d); d->show(); },
          true, Qt::LeftDockWidgetArea},
+        // Left on a larger screen: it comes back inside this one.
+        {"floating off the screen",
+         [](QDockWidget* d) {
+             d->setFloating(true);
+             d->setGeometry(5000, 4000, 500, 400);
+             d->show();
+         },
+         true, Qt::LeftDockWidgetArea, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +335,11 @@ TEST_F(StoryMapCommandTest, TheDocksPlaceComesBackAfterARestart)
         EXPECT_EQ(dock()->isVisible(), c.open);
         EXPECT_EQ(action("storyMapAction")->isChecked(), c.open);
         EXPECT_EQ(window->dockWidgetArea(dock()), c.area);
+        EXPECT_EQ(dock()->isFloating(), c.floating);
+        if (c.floating) {
+            EXPECT_TRUE(dock()->screen()->availableGeometry().contains(dock()->geometry()))
+                    << dock()->x() << "," << dock()->y();
+        }
         if (c.open) {
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 const auto* shown = window->findChild<StoryMapWindow*>();
