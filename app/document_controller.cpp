@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -127,6 +128,8 @@ void DocumentController::start(bool finishWhenShown)
 void DocumentController::finishStart()
 {
     startPending_ = false;
+    if (!startStory_.isEmpty())
+        recentFiles_->add(std::exchange(startStory_, QString()));
     registerFileType();
     if (document_.hasFileName())
         takeOverRecovery();
@@ -223,7 +226,12 @@ bool DocumentController::loadStory(const QString& name)
     // file never leaves a mix of two stories behind.
     if (!document_.load(FileNameBytes(name)))
         return false;
-    recentFiles_->add(name);
+    // At a start that finishes once the window shows, the list is written
+    // then: writing settings waits for the disk, which the window need not.
+    if (startPending_)
+        startStory_ = name;
+    else
+        recentFiles_->add(name);
     takeOverRecovery();
     return true;
 }

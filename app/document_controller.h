@@ -95,6 +95,7 @@ private:
     RecentFiles* recentFiles_;
     // Until finishStart has run, the recovery copy's offer waits for it.
     bool startPending_ = false;
+    QString startStory_;  // the command-line story, put on the recent list when the start finishes
     QString lastOpenName_;
     QDateTime lastSave_;  // the story file's last save (its time when opened)
     QDateTime lastCopy_;  // the last recovery copy written of the changes

@@ -17,6 +17,7 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QValidator>
@@ -24,6 +25,7 @@
 #include "app/frame_layout.h"
 #include "app/message_box_layout.h"
 #include "app/message_edit.h"
+#include "app/named_combo_accessible.h"
 #include "app/page_targets.h"
 #include "app/number_stepper.h"
 #include "editor/story_document.h"
@@ -149,6 +151,7 @@ QFont LayoutFont(int pixelSize, bool bold)
 PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     setObjectName(QStringLiteral("pageEditor"));
+    InstallNamedComboAccessible();
     buildFields();
     setFocusProxy(pageList);  // the window starts with the page list focused
     auto* targets = new PageTargetLists(document_, this);
@@ -326,6 +329,53 @@ void PageEditor::buildFields()
     buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(0);
     middle->addLayout(buttonRow);
+    nameFields();
+}
+
+void PageEditor::nameFields()
+{
+    // Each field says what it is to a screen reader, its heading is tied to
+    // it, and Alt with the heading's key focuses it. The key is not marked in
+    // the heading ("タイトル(I)" would not fit the size row), so the field's
+    // tip tells it.
+    struct Field {
+        QWidget* field;
+        const char* heading;  // object name of its heading, or nullptr
+        QString name;
+        Qt::Key key;  // with Alt; 0 for none
+    };
+    const Field fields[] = {
+            {titleEdit, "titleLabel", tr("タイトル"), Qt::Key_I},
+            {widthEdit, "widthLabel", tr("ウインドウの横"), Qt::Key_W},
+            {heightEdit, "heightLabel", tr("ウインドウの縦"), Qt::Key_V},
+            {pageList, "pagesLabel", tr("ページ一覧"), Qt::Key_P},
+            {messageEdit, "messageLabel", tr("メッセージ"), Qt::Key_M},
+            {linkStyleGroup, nullptr, tr("リンクの並べ方"), Qt::Key(0)},
+            {timerSecondsEdit, "timerLabel", tr("タイマーの秒数"), Qt::Key_R},
+            {timerTargetBox, nullptr, tr("タイマーの行き先"), Qt::Key(0)},
+    };
+    for (const Field& f : fields) {
+        f.field->setAccessibleName(f.name);
+        if (f.heading)
+            findChild<QLabel*>(QLatin1String(f.heading))->setBuddy(f.field);
+        if (f.key != 0)
+            focusWithKey(f.field, f.key, f.name);
+    }
+    for (int k = 0; k < LinkCount; ++k) {
+        const auto slot = static_cast<std::size_t>(k);
+        linkTextEdits[slot]->setAccessibleName(tr("リンク%1の文字").arg(k + 1));
+        linkTargetBoxes[slot]->setAccessibleName(tr("リンク%1の行き先").arg(k + 1));
+    }
+    findChild<QLabel*>(QStringLiteral("linksLabel"))->setBuddy(linkTextEdits[0]);
+    focusWithKey(linkTextEdits[0], Qt::Key_L, linkTextEdits[0]->accessibleName());
+}
+
+void PageEditor::focusWithKey(QWidget* field, Qt::Key key, const QString& name)
+{
+    const QKeySequence keys(Qt::ALT | key);
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, field, [field] { field->setFocus(Qt::ShortcutFocusReason); });
+    field->setToolTip(QStringLiteral("%1 (%2)").arg(name, keys.toString(QKeySequence::NativeText)));
 }
 
 void PageEditor::setButtons(QWidget* left, QWidget* right)
@@ -368,12 +418,11 @@ void PageEditor::connectDocument()
 
 void PageEditor::setFocusOrder(QWidget* afterTimer, const QList<QWidget*>& tail)
 {
-    // The layout's tab order; the spinners take no focus.
-    QList<QWidget*> order = {pageList,           messageEdit,        linkTextEdits[0], linkTargetBoxes[0],
-                             linkTextEdits[1],   linkTargetBoxes[1], linkTextEdits[2], linkTargetBoxes[2],
-                             linkTextEdits[3],   linkTargetBoxes[3], linkTextEdits[4], linkTargetBoxes[4],
-                             timerSecondsEdit,   timerTargetBox,     afterTimer,       titleEdit,
-                             widthEdit,          heightEdit,         linkStyleButtons[0]};
+    // The layout's tab order, top to bottom and left to right; the spinners take no focus.
+    QList<QWidget*> order = {titleEdit, widthEdit, heightEdit, pageList, messageEdit, linkStyleButtons[0]};
+    for (int k = 0; k < LinkCount; ++k)
+        order << linkTextEdits[static_cast<std::size_t>(k)] << linkTargetBoxes[static_cast<std::size_t>(k)];
+    order << timerSecondsEdit << timerTargetBox << afterTimer;
     order += tail;
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {

@@ -68,6 +68,9 @@ signals:
 
 private:
     void buildFields();
+    void nameFields();
+    // Alt+key focuses the field; its tip names it with the key.
+    void focusWithKey(QWidget* field, Qt::Key key, const QString& name);
     void connectFields();
     void connectDocument();
 

@@ -117,7 +117,7 @@ def main(argv):
             subprocess.run([qor, "convert", big_json, big], check=True)
             copy = os.path.join(work, "copy.qor")
             durable_copy = lambda: timed(["sh", "-c", 'cp "$1" "$2" && sync "$2"', "sh", big, copy])
-            for row, target, bar in ((3, "out.qor", 2.0), (4, "out.json", 4.0)):
+            for row, target, bar in ((3, "out.qor", 2.0), (4, "out.json", 2.0)):
                 if row not in wanted:
                     continue
                 out_file = os.path.join(work, target)

@@ -484,14 +484,31 @@ void AppendTextField(std::string& out, int depth, std::string_view key, std::str
     out += "\",\n";
 }
 
-std::string_view TextOf(const std::string& text, std::string& /*scratch*/)
+// The same, converted and escaped in one pass where the text is exact
+// Shift_JIS without controls but the short-escaped ones (nearly every text);
+// a quoted field of a story file is read with its quotes doubled.
+void AppendTextField(std::string& out, int depth, std::string_view key, std::string_view bytes, bool doubledQuotes)
 {
-    return text;
+    const std::size_t start = out.size();
+    AppendKey(out, depth, key);
+    out += '"';
+    if (AppendSjisAsJsonTextExact(bytes, doubledQuotes, out)) {
+        out += "\",\n";
+        return;
+    }
+    out.resize(start);
+    std::string scratch;
+    AppendTextField(out, depth, key, doubledQuotes ? RawField{bytes, true}.TextView(scratch) : bytes);
 }
 
-std::string_view TextOf(const RawField& field, std::string& scratch)
+void AppendTextField(std::string& out, int depth, std::string_view key, const std::string& text)
 {
-    return field.TextView(scratch);
+    AppendTextField(out, depth, key, std::string_view(text), false);
+}
+
+void AppendTextField(std::string& out, int depth, std::string_view key, const RawField& field)
+{
+    AppendTextField(out, depth, key, field.bytes, field.quoted);
 }
 
 // The JSON of a Story or of a story file's fields. With a sink, what is
@@ -499,9 +516,8 @@ std::string_view TextOf(const RawField& field, std::string& scratch)
 template <class AnyStory>
 void AppendStoryJson(const AnyStory& story, std::string& out, const ByteSink* sink)
 {
-    std::string scratch;
     out += "{\n";
-    AppendTextField(out, 1, "title", TextOf(story.title, scratch));
+    AppendTextField(out, 1, "title", story.title);
     AppendNumberField(out, 1, "width", story.width, false);
     AppendNumberField(out, 1, "height", story.height, false);
     AppendKey(out, 1, "pages");
@@ -510,13 +526,13 @@ void AppendStoryJson(const AnyStory& story, std::string& out, const ByteSink* si
         const auto& page = story.pages[static_cast<std::size_t>(p)];
         out += "    {\n";
         AppendNumberField(out, 3, "page", p + 1, false);
-        AppendTextField(out, 3, "message", TextOf(page.message, scratch));
+        AppendTextField(out, 3, "message", page.message);
         AppendKey(out, 3, "links");
         out += "[\n";
         for (int k = 0; k < LinkCount; ++k) {
             const auto& link = page.links[static_cast<std::size_t>(k)];
             out += "        {\n";
-            AppendTextField(out, 5, "text", TextOf(link.text, scratch));
+            AppendTextField(out, 5, "text", link.text);
             AppendNumberField(out, 5, "target", link.target, true);
             out += k + 1 < LinkCount ? "        },\n" : "        }\n";
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -244,24 +245,40 @@ std::string DecodeSjisToUtf8(std::string_view bytes, LoneLeadByte loneLead, bool
     return utf8;
 }
 
-bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
+namespace {
+
+// Eight bytes of ASCII that stand for themselves and need no escape in JSON:
+// none is above 0x7E, below 0x20 (the swapped controls 1A and 1C among them),
+// a quote or a backslash.
+bool IsPlainJsonAscii(std::uint64_t bytes)
 {
-    if (IsAscii(sjis)) {
-        utf8.append(sjis);
-        return true;
-    }
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const auto anyBelow = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x; };
+    const std::uint64_t quotes = bytes ^ (ones * '"');
+    const std::uint64_t backslashes = bytes ^ (ones * '\\');
+    const std::uint64_t dels = bytes ^ (ones * 0x7F);
+    return ((bytes | anyBelow(bytes, 0x20) | anyBelow(quotes, 1) | anyBelow(backslashes, 1) | anyBelow(dels, 1))
+            & (ones * 0x80))
+           == 0;
+}
+
+// The UTF-8 of the exact characters of `sjis` written at `out` (room for
+// three bytes a byte, and one more); the end of what was written, or nullptr
+// at the first byte that is not exact. For JSON, a quote, a backslash and
+// the controls with a short escape are written escaped, and with
+// doubledQuotes a quote and the byte after it stand for one quote; any
+// other control fails.
+template <bool Json>
+char* WriteExactUtf8(std::string_view sjis, bool doubledQuotes, char* out)
+{
     const ExactUtf8& table = ExactUtf8Table();
-    const std::size_t start = utf8.size();
-    // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS.
-    utf8.resize(start + sjis.size() * 3);
-    char* out = utf8.data() + start;
     const auto* in = reinterpret_cast<const unsigned char*>(sjis.data());
     const auto* end = in + sjis.size();
     while (in < end) {
         // Runs of plain ASCII (tags, English) eight bytes at a time.
         if (*in < 0x80 && table.asciiKept) {
             std::uint64_t eight = 0;
-            while (end - in >= 8 && (std::memcpy(&eight, in, 8), IsKeptAscii(eight))) {
+            while (end - in >= 8 && (std::memcpy(&eight, in, 8), Json ? IsPlainJsonAscii(eight) : IsKeptAscii(eight))) {
                 std::memcpy(out, in, 8);
                 in += 8;
                 out += 8;
@@ -269,10 +286,31 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
             if (in == end)
                 break;
         }
+        if constexpr (Json) {
+            const unsigned char c = *in;
+            if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) {
+                if (c == 0x7F || table.single[c] != (1u << 24 | c))
+                    return nullptr;
+                static constexpr std::array<char, 0x20> shortEscapes = [] {
+                    std::array<char, 0x20> letters{};
+                    letters['\b'] = 'b', letters['\t'] = 't', letters['\n'] = 'n', letters['\f'] = 'f',
+                    letters['\r'] = 'r';
+                    return letters;
+                }();
+                const char letter = c == '"' || c == '\\' ? static_cast<char>(c) : shortEscapes[c];
+                if (letter == 0)
+                    return nullptr;
+                out[0] = '\\';
+                out[1] = letter;
+                out += 2;
+                in += c == '"' && doubledQuotes && end - in > 1 ? 2 : 1;
+                continue;
+            }
+        }
         std::uint32_t packed = 0;
         if (IsSjisLeadByte(*in)) {
             if (in + 1 == end)
-                break;
+                return nullptr;
             if (in[1] >= 0x40 && in[1] <= 0xFC)
                 packed = table.pairs[LeadIndex(in[0])][in[1] - 0x40];
             in += 2;
@@ -280,24 +318,46 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
             packed = table.single[*in];
             in += 1;
         }
-        if (packed == 0) {
-            in = nullptr;
-            break;
-        }
-        const std::size_t length = packed >> 24;
-        out[0] = static_cast<char>(packed & 0xFF);
-        if (length > 1)
+        if (packed == 0)
+            return nullptr;
+        // Four bytes at once: the character's and its length, which the next one overwrites.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &packed, 4);
+        } else {
+            out[0] = static_cast<char>(packed & 0xFF);
             out[1] = static_cast<char>(packed >> 8 & 0xFF);
-        if (length > 2)
             out[2] = static_cast<char>(packed >> 16 & 0xFF);
-        out += length;
+        }
+        out += packed >> 24;
     }
-    if (in != end) {
-        utf8.resize(start);
-        return false;
+    return out;
+}
+
+template <bool Json>
+bool AppendExactUtf8(std::string_view sjis, bool doubledQuotes, std::string& utf8)
+{
+    const std::size_t start = utf8.size();
+    // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS, two for an escaped byte.
+    utf8.resize(start + sjis.size() * 3 + 1);
+    char* const end = WriteExactUtf8<Json>(sjis, doubledQuotes, utf8.data() + start);
+    utf8.resize(end ? static_cast<std::size_t>(end - utf8.data()) : start);
+    return end != nullptr;
+}
+
+} // namespace
+
+bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8)
+{
+    if (IsAscii(sjis)) {
+        utf8.append(sjis);
+        return true;
     }
-    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
-    return true;
+    return AppendExactUtf8<false>(sjis, false, utf8);
+}
+
+bool AppendSjisAsJsonTextExact(std::string_view sjis, bool doubledQuotes, std::string& out)
+{
+    return AppendExactUtf8<true>(sjis, doubledQuotes, out);
 }
 
 std::string EncodeSjisFromUtf16(std::u16string_view text)

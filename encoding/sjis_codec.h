@@ -48,6 +48,12 @@ std::string DecodeSjisToUtf8(std::string_view bytes, LoneLeadByte loneLead, bool
 // FA 5C).
 bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8);
 
+// The same for the inside of a JSON string: a quote, a backslash and the
+// controls with a short escape (\b \t \n \f \r) are escaped; any other
+// control fails too. With doubledQuotes the bytes are a quoted field of a
+// story file: a quote and the byte after it stand for one quote.
+bool AppendSjisAsJsonTextExact(std::string_view sjis, bool doubledQuotes, std::string& out);
+
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 // An unpaired surrogate is such a character, except a high surrogate ending a
 // text whose other characters all have a form, which is dropped (the

@@ -42,6 +42,7 @@ char savePathForSignal[4096];
 volatile std::sig_atomic_t saveFolderForSignal = AT_FDCWD;
 volatile std::sig_atomic_t savePathSet = 0;
 struct sigaction previousActions[std::size(StopSignals)];
+volatile std::sig_atomic_t handlerInstalled[std::size(StopSignals)] = {};
 std::mutex signalGuardMutex;
 
 extern "C" void RemoveSaveFileAndStop(int signal)
@@ -50,8 +51,10 @@ extern "C" void RemoveSaveFileAndStop(int signal)
         ::unlinkat(saveFolderForSignal, savePathForSignal, 0);
     // Hand the signal on to what was there before (usually: end the process).
     for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-        if (StopSignals[i] == signal)
+        if (StopSignals[i] == signal) {
             ::sigaction(signal, &previousActions[i], nullptr);
+            handlerInstalled[i] = 0;
+        }
     }
     ::raise(signal);
 }
@@ -130,19 +133,25 @@ bool ModeAllowsWriting(const struct stat& st)
 Guard::Guard() : lock_(signalGuardMutex)
 {
     // The handler stays once installed (it hands a signal on to what was there
-    // before when no new file is noted), so a series of files costs a look
-    // at the current handlers, not their exchange, for each file.
+    // before when no new file is noted), so a series of files costs nothing
+    // here after the first. Nothing else in the program sets these handlers.
     for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        if (handlerInstalled[i])
+            continue;
         struct sigaction current{};
         ::sigaction(StopSignals[i], nullptr, &current);
-        if (current.sa_handler == SIG_IGN || current.sa_handler == RemoveSaveFileAndStop)
+        if (current.sa_handler == RemoveSaveFileAndStop) {
+            handlerInstalled[i] = 1;
+            continue;
+        }
+        if (current.sa_handler == SIG_IGN)
             continue;  // ignored: the process goes on after the signal, nothing to clean
         previousActions[i] = current;
         struct sigaction ours{};
         ours.sa_handler = RemoveSaveFileAndStop;
         ours.sa_flags = SA_RESTART;
         sigemptyset(&ours.sa_mask);
-        ::sigaction(StopSignals[i], &ours, nullptr);
+        handlerInstalled[i] = ::sigaction(StopSignals[i], &ours, nullptr) == 0 ? 1 : 0;
     }
 }
 

@@ -15,6 +15,7 @@ packages=(
   fonts-ipafont
   xvfb xauth xdotool x11-utils libxcb1-dev
   openbox  # a window manager for the real-window tests that maximise the window
+  dbus at-spi2-core python3-pyatspi python3-gi  # the window as a screen reader sees it (AT-SPI)
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin
   chromium nodejs
   dpkg-dev lintian appstream help2man librsvg2-bin man-db bash-completion

@@ -34,6 +34,7 @@ protected:
     FakeRegistrar registrar;
     std::unique_ptr<MainWindow> window;
     QString recoveryFolder;  // empty: the window keeps no recovery copies
+    bool finishStartWhenShown = false;  // as the program starts: part of the start waits for the window
 
 
     void open(const QStringList& arguments = {})
@@ -47,6 +48,7 @@ protected:
         seams.arguments = arguments;
         seams.recoveryFolder = recoveryFolder;
         seams.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        seams.finishStartWhenShown = finishStartWhenShown;
         window = std::make_unique<MainWindow>(seams);
     }
 

@@ -1,8 +1,10 @@
 // The window as it opens: places, focus order, menus, the panel toggle, the
 // standard edit actions and the spinners.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,20 +155,57 @@ TEST_F(WindowLayoutTest, InitialValuesAndRanges)
 TEST_F(WindowLayoutTest, TabOrderFollowsTheLayout)
 {
     open();
-    const QStringList order = {"pageList", "messageEdit",     "linkTextEdit1", "linkTargetBox1", "linkTextEdit2", "linkTargetBox2",
-                               "linkTextEdit3",    "linkTargetBox3", "linkTextEdit4", "linkTargetBox4", "linkTextEdit5", "linkTargetBox5",
-                               "timerSecondsEdit",    "timerTargetBox", "previewButton",  "titleEdit",     "widthEdit", "heightEdit",
-                               "linkStyleButton1",      "panelToggle"};
+    const QStringList order = {"titleEdit",      "widthEdit",      "heightEdit",       "pageList",
+                               "messageEdit",    "linkStyleButton1", "linkTextEdit1",  "linkTargetBox1",
+                               "linkTextEdit2",  "linkTargetBox2", "linkTextEdit3",    "linkTargetBox3",
+                               "linkTextEdit4",  "linkTargetBox4", "linkTextEdit5",    "linkTargetBox5",
+                               "timerSecondsEdit", "timerTargetBox", "previewButton",  "panelToggle"};
     QStringList seen;
-    QWidget* widget = pageList();
+    QWidget* widget = titleEdit();
     do {
         if (order.contains(widget->objectName()))
             seen.append(widget->objectName());
         widget = widget->nextInFocusChain();
-    } while (widget != pageList());
+    } while (widget != titleEdit());
     EXPECT_EQ(seen, order);
     for (NumberStepper* spinner : {timerSecondsSpinner(), widthSpinner(), heightSpinner()})
         EXPECT_EQ(spinner->focusPolicy(), Qt::NoFocus);
+}
+
+// Each field says what it is, and Alt with its heading's key focuses it.
+TEST_F(WindowLayoutTest, FieldsAreNamedAndTheirHeadingsKeysFocusThem)
+{
+    open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    struct Field {
+        const char* name;
+        const char* accessibleName;
+        Qt::Key key;  // with Alt; 0: none of its own
+    };
+    const Field fields[] = {
+        {"titleEdit", "タイトル", Qt::Key_I},           {"widthEdit", "ウインドウの横", Qt::Key_W},
+        {"heightEdit", "ウインドウの縦", Qt::Key_V},      {"pageList", "ページ一覧", Qt::Key_P},
+        {"messageEdit", "メッセージ", Qt::Key_M},        {"linkStyleGroup", "リンクの並べ方", Qt::Key(0)},
+        {"linkTextEdit1", "リンク1の文字", Qt::Key_L},    {"linkTargetBox1", "リンク1の行き先", Qt::Key(0)},
+        {"linkTextEdit5", "リンク5の文字", Qt::Key(0)},   {"linkTargetBox5", "リンク5の行き先", Qt::Key(0)},
+        {"timerSecondsEdit", "タイマーの秒数", Qt::Key_R}, {"timerTargetBox", "タイマーの行き先", Qt::Key(0)},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        auto* widget = window->findChild<QWidget*>(QLatin1String(field.name));
+        ASSERT_NE(widget, nullptr);
+        // As a screen reader gets it: a drop-down too, whose entry is its value.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(field.accessibleName));
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            EXPECT_EQ(accessible->text(QAccessible::Value), box->currentText());
+        if (field.key == 0)
+            continue;
+        QTest::keyClick(window.get(), field.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), widget);
+    }
 }
 
 TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)

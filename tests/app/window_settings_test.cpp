@@ -126,6 +126,19 @@ TEST_F(WindowSettingsTest, RecentFilesKeepTheLastEightNewestFirstAndGreyMissingO
     EXPECT_EQ(recentItems().first(), entry(1, 7));
 }
 
+// The story named at the program's start goes on the list once the window
+// shows: writing the settings waits for the disk, the window does not.
+TEST_F(WindowSettingsTest, TheStartStoryIsListedOnceTheWindowShows)
+{
+    const std::string story = writeStory(QStringLiteral("start.qor"), Story{});
+    finishStartWhenShown = true;
+    open({QString::fromStdString(story)});
+    EXPECT_FALSE(QSettings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat).contains("recentFiles"));
+    showWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recentItems().isEmpty(); }));
+    EXPECT_EQ(recentItems(), QStringList({QStringLiteral("&1 %1/start.qor").arg(dir.path())}));
+}
+
 TEST_F(WindowSettingsTest, SaveAsPutsTheNewFileFirst)
 {
     open();

@@ -89,6 +89,40 @@ TEST(StoryJson, QuotesBackslashesAndControlsAreEscapedWhereverTheyStand)
         EXPECT_EQ(doc["pages"][p]["message"].get<std::string>(), texts[p]) << p;
 }
 
+// Japanese beside quotes, backslashes and controls, and bytes that are no
+// exact text next to them: the JSON from a story file's fields (quotes still
+// doubled there) is the JSON of the story, and it gives back the file's bytes.
+TEST(StoryJson, JapaneseBesideEscapesGivesTheSameJsonFromTheFileAndBack)
+{
+    const std::vector<std::string> texts = {
+        "\x83\x5C\"\x95\x5C\"",          // quotes after a trail byte 0x5C
+        "\"\x82\xA0\"\"\x82\xA0\\",        // quote pairs and a backslash beside kana
+        "\x82\xA0\t\x82\xA0\x08\x0C",      // short escapes
+        "\x82\xA0\x01\x82\xA0",            // a control without a short escape
+        "\xB1\x1A\xB2\x1C\xB3",            // half-width kana and the swapped controls
+        "\x82\xA0\x7F",                   // DEL
+        "\x82\"\x82\xA0",                 // a lead byte before a quote
+        "\xED\x40\"\x82\xA0",             // a duplicate code: kept as bytes
+        "\x82\xA0 <IMG SRC=\"\x89\xE6\x91\x9C.jpg\"> x",
+    };
+    Story story;
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+        story.pages[p].message = texts[p];
+        story.pages[p].links[0].text = texts[texts.size() - 1 - p];
+    }
+    const std::string file = WriteStory(story);
+    const StoryFieldsResult fields = ReadStoryFields(file);
+    ASSERT_TRUE(fields.ok());
+    std::string fromFields;
+    WriteStoryJson(*fields.story, [&](std::string_view piece) { fromFields += piece; });
+    const std::string json = StoryToJson(story);
+    EXPECT_EQ(fromFields, json);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json).dump(2) + "\n", json);
+    const StoryJsonResult back = StoryFromJson(json);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(WriteStory(*back.story), file);
+}
+
 TEST(StoryJson, DemoStoryRoundTripsToTheSameBytes)
 {
     const std::string path = std::string(QOR_SOURCE_DIR) + "/examples/demo/demo.qor";

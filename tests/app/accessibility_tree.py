@@ -1,0 +1,132 @@
+"""Starts the window and checks, over AT-SPI, each control's name and the Tab order.
+
+Run by accessibility_tree_test.sh inside its own D-Bus session and X server.
+usage: accessibility_tree.py QOR_MAKER STORY
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+# Named controls of the main window, as Tab visits them from the title.
+TAB_ORDER = [
+    "タイトル", "ウインドウの横", "ウインドウの縦", "ページ一覧", "メッセージ", "縦",
+    "リンク1の文字", "リンク1の行き先", "リンク2の文字", "リンク2の行き先", "リンク3の文字", "リンク3の行き先",
+    "リンク4の文字", "リンク4の行き先", "リンク5の文字", "リンク5の行き先",
+    "タイマーの秒数", "タイマーの行き先", "プレビュー",
+]
+
+
+def wait_for(what, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = what()
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "QOR Maker":
+            return app
+    return None
+
+
+def descendants(accessible):
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def has(accessible, state):
+    return accessible.getState().contains(state)
+
+
+class FocusEvents:
+    """The names of the controls that gain the focus, in order, as AT-SPI reports them."""
+
+    def __init__(self):
+        self.names = []
+        pyatspi.Registry.registerEventListener(self._heard, "object:state-changed:focused")
+
+    def _heard(self, event):
+        if event.detail1 != 1 or event.source is None:
+            return
+        source = event.source
+        # A row of the page list gains the focus for its list.
+        if source.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL):
+            source = source.parent
+        if not self.names or self.names[-1] != source.name:
+            self.names.append(source.name)
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.time() + seconds
+        while time.time() < end:
+            while context.iteration(False):
+                pass
+            time.sleep(0.01)
+
+
+def main(program, story):
+    window = subprocess.Popen([program, story], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    failures = []
+    try:
+        app = wait_for(application)
+        if app is None:
+            print("FAIL: the window never appeared on the accessibility bus")
+            return 1
+        frame = wait_for(lambda: next((c for c in descendants(app) if c.getRole() == pyatspi.ROLE_FRAME
+                                       and c.name.startswith("QOR Maker")), None))
+        if frame is None:
+            print("FAIL: no main window frame")
+            return 1
+
+        # Every control that takes the focus and is on screen has a name.
+        controls = [c for c in descendants(frame)
+                    if has(c, pyatspi.STATE_FOCUSABLE) and has(c, pyatspi.STATE_SHOWING)
+                    and c.getRole() not in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)]
+        for control in controls:
+            if not control.name:
+                failures.append("a %s without a name" % control.getRoleName())
+        names = {c.name for c in controls}
+        for name in TAB_ORDER:
+            if name not in names:
+                failures.append("no control named %r" % name)
+
+        # Tab from the title (Alt+I) visits the controls in the layout's order
+        # and comes back round without stopping in the hidden file panel.
+        window_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^QOR Maker - "],
+                                                    capture_output=True, text=True).stdout.split())
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], check=False)
+        events = FocusEvents()
+        subprocess.run(["xdotool", "key", "alt+i"], check=True)
+        events.pump(1.0)
+        for _ in range(len(TAB_ORDER) + 2):
+            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            events.pump(0.3)
+        seen = events.names
+        start = seen.index("タイトル") if "タイトル" in seen else 0
+        walked = [name for name in seen[start:] if name in TAB_ORDER or name.startswith("ファイルパネル")]
+        if walked[:len(TAB_ORDER)] != TAB_ORDER:
+            failures.append("Tab visits %s" % walked)
+    finally:
+        window.terminate()
+        window.wait(timeout=10)
+
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print("ok: %d named controls, Tab order as laid out" % len(controls))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
