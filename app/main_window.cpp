@@ -571,6 +571,9 @@ void MainWindow::restoreWindowPlace()
     const QByteArray geometry = stored->value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    // The map's dock: open or closed, its side or its floating place (Qt
+    // brings a floating one left off this screen back inside it).
+    restoreState(stored->value(QStringLiteral("window/docks")).toByteArray());
     panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
                              MinimumPanelWidth, MaximumPanelWidth);
     // The stored size already holds the panel.
@@ -582,6 +585,7 @@ void MainWindow::storeWindowPlace()
 {
     const std::unique_ptr<QSettings> stored = settings();
     stored->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    stored->setValue(QStringLiteral("window/docks"), saveState());
     stored->setValue(QStringLiteral("window/panelShown"), !panelFrame->isHidden());
     stored->setValue(QStringLiteral("window/panelWidth"), panelWidth_);
 }

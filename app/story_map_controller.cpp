@@ -1,9 +1,16 @@
 #include "app/story_map_controller.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include <QAction>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
 
 #include "app/document_controller.h"
 #include "app/interaction.h"
@@ -18,15 +25,41 @@
 namespace qor {
 
 StoryMapController::StoryMapController(StoryDocument& document, Interaction& interaction,
-                                       DocumentController& documents, QWidget* window)
+                                       DocumentController& documents, QMainWindow* window)
     : QObject(window),
       document_(document),
       interaction_(interaction),
       documents_(documents),
       window_(window),
-      storyMapAction_(MakeAction(this, "storyMapAction", tr("ストーリーマップ"), QKeySequence(Qt::Key_F8)))
+      dock_(new QDockWidget(tr("ストーリーマップ"), window))
 {
-    connect(storyMapAction_, &QAction::triggered, this, &StoryMapController::onStoryMap);
+    dock_->setObjectName(QStringLiteral("storyMapDock"));
+    dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                       QDockWidget::DockWidgetFloatable);
+    // Beside the editor only: the window makes room for it in width.
+    dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    window->addDockWidget(Qt::RightDockWidgetArea, dock_);
+    dock_->hide();
+    // A checkable item of its own, kept in step with the dock (its close
+    // button too), so that the window's width is taken before the dock
+    // claims its share of it.
+    storyMapAction_ = MakeAction(this, "storyMapAction", tr("ストーリーマップ"), QKeySequence(Qt::Key_F8));
+    storyMapAction_->setCheckable(true);
+    connect(storyMapAction_, &QAction::triggered, this, &StoryMapController::onMapToggled);
+    connect(dock_->toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
+        storyMapAction_->setChecked(shown);
+        if (!shown)
+            giveBackMapRoom();
+    });
+    // A dock restored open is filled once the window is on screen, so the
+    // start never waits for the layout.
+    connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && !map_)
+            QTimer::singleShot(0, this, [this] {
+                if (dock_->isVisible())
+                    buildMap();
+            });
+    });
 }
 
 void StoryMapController::setCurrentPage(int pageIndex)
@@ -43,30 +76,87 @@ void StoryMapController::setMarkedPages(const QList<int>& pageNumbers)
         map_->View->setMarkedPages(pageNumbers);
 }
 
-void StoryMapController::onStoryMap()
+void StoryMapController::buildMap()
 {
-    if (!map_) {
-        map_ = new StoryMapWindow(
-                [this] { return document_.story(); },
-                // The map shows no images, so the check need not look for their files.
-                [](const Story& story) {
-                    return CheckStory(story, std::string(),
-                                      [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
-                },
-                window_);
-        connect(map_, &StoryMapWindow::pageChosen, this, &StoryMapController::pageChosen);
-        connect(&document_, &StoryDocument::contentChanged, map_, &StoryMapWindow::ScheduleRefresh);
-        connectMapEdits();
-        map_->View->setCurrentPage(currentPage_ + 1);
-        map_->View->setMarkedPages(markedPages_);
+    if (map_)
+        return;
+    map_ = new StoryMapWindow(
+            [this] { return document_.story(); },
+            // The map shows no images, so the check need not look for their files.
+            [](const Story& story) {
+                return CheckStory(story, std::string(),
+                                  [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
+            },
+            dock_);
+    map_->setMinimumWidth(MinimumMapWidth);
+    connect(map_, &StoryMapWindow::pageChosen, this, &StoryMapController::pageChosen);
+    connect(map_, &StoryMapWindow::closeRequested, dock_, &QDockWidget::close);
+    connect(&document_, &StoryDocument::contentChanged, map_, &StoryMapWindow::ScheduleRefresh);
+    connectMapEdits();
+    map_->View->setCurrentPage(currentPage_ + 1);
+    map_->View->setMarkedPages(markedPages_);
+    // Drawn when the dock shows it.
+    dock_->setWidget(map_);
+}
+
+void StoryMapController::onMapToggled(bool shown)
+{
+    if (!shown) {
+        dock_->close();
+        return;
     }
-    // A hidden window draws when shown; a shown one is redrawn at once.
-    const bool wasVisible = map_->isVisible();
-    map_->show();
-    if (wasVisible)
-        map_->Refresh();
-    map_->raise();
-    map_->activateWindow();
+    const int editorWidth = window_->width();
+    buildMap();
+    dock_->show();
+    makeRoomForMap(editorWidth);
+    if (dock_->isFloating()) {
+        dock_->raise();
+        dock_->activateWindow();
+    }
+    map_->View->setFocus();
+}
+
+namespace {
+
+bool IsFramed(const QWidget* window)
+{
+    return window->isVisible() && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+} // namespace
+
+void StoryMapController::makeRoomForMap(int editorWidth)
+{
+    if (!IsFramed(window_) || dock_->isFloating())
+        return;
+    const QScreen* screen = window_->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window_->frameGeometry();
+    const int frameWidth = outer.width() - window_->width();
+    const int separator = window_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window_);
+    const int width = std::min(editorWidth + OpeningMapWidth + separator, area.width() - frameWidth);
+    if (width > window_->width())
+        window_->resize(width, window_->height());
+    // Grown past the screen's right edge, the window moves left.
+    const int overflow = outer.left() + width + frameWidth - (area.right() + 1);
+    if (overflow > 0)
+        window_->move(std::max(area.left(), outer.left() - overflow), outer.top());
+    window_->resizeDocks({dock_}, {OpeningMapWidth}, Qt::Horizontal);
+}
+
+void StoryMapController::giveBackMapRoom()
+{
+    if (!IsFramed(window_) || dock_->isFloating())
+        return;
+    const int separator = window_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window_);
+    const int room = dock_->width() + separator;
+    // The window's smallest size drops by the map's before the window may
+    // shrink; the dock has just hidden, and the layout is not told yet.
+    window_->layout()->invalidate();
+    window_->layout()->activate();
+    window_->resize(std::max(window_->minimumSizeHint().width(), window_->width() - room), window_->height());
 }
 
 // A refused edit changes nothing and says why.

@@ -1,12 +1,14 @@
 #pragma once
-// The Tools menu's story map: one non-modal map window for the whole run,
-// redrawn a moment after each edit; a clicked page is shown in the editor,
-// and each edit made on the map is one named step of the story's history.
+// The Tools menu's story map: a dock beside the editor (F8 shows or hides
+// it), built the first time it is shown and redrawn a moment after each edit;
+// a clicked page is shown in the editor, and each edit made on the map is one
+// named step of the story's history.
 #include <QList>
 #include <QObject>
 
 class QAction;
-class QWidget;
+class QDockWidget;
+class QMainWindow;
 
 namespace qor {
 
@@ -18,12 +20,17 @@ class StoryMapWindow;
 class StoryMapController : public QObject {
     Q_OBJECT
 public:
-    // The map window is a window of its own that belongs to `window`; its save
-    // dialog is the documents' one.
+    // The map is a dock on the right of `window`, hidden until asked for; its
+    // save dialog is the documents' one.
     StoryMapController(StoryDocument& document, Interaction& interaction, DocumentController& documents,
-                       QWidget* window);
+                       QMainWindow* window);
 
+    // Checkable: checked while the dock is open.
     QAction* storyMapAction() const { return storyMapAction_; }
+
+    // The map's smallest width, and the width it opens with beside the editor.
+    static constexpr int MinimumMapWidth = 320;
+    static constexpr int OpeningMapWidth = 560;
 
 public slots:
     // The page shown in the editor, framed on the map.
@@ -37,13 +44,20 @@ signals:
     void deletePageRequested(int pageIndex);
 
 private:
-    void onStoryMap();
+    // Makes the map the first time it is wanted; the dock is empty until then.
+    void buildMap();
+    void onMapToggled(bool shown);
+    // A framed window `editorWidth` wide grows by the docked map (inside the
+    // available screen) when it opens, and gives the room back when it closes.
+    void makeRoomForMap(int editorWidth);
+    void giveBackMapRoom();
     void connectMapEdits();
 
     StoryDocument& document_;
     Interaction& interaction_;
     DocumentController& documents_;
-    QWidget* window_;
+    QMainWindow* window_;
+    QDockWidget* dock_;
     StoryMapWindow* map_ = nullptr;
     QAction* storyMapAction_;
     int currentPage_ = 0;

@@ -98,13 +98,22 @@ key "$main" F7
 check=$(wait_window "^ストーリーの検査$")
 timeout 5 xdotool windowmove "$check" 700 0
 shoot "$check" story-check
-key "$main" F8
-map=$(wait_window "^ストーリーマップ$")
-timeout 5 xdotool windowmove "$map" 700 0
-timeout 5 xdotool windowsize "$map" 900 540
-sleep 1
-shoot "$map" story-map
 stop_window
+
+# The map opens as a dock beside the editor; the window grows to hold it.
+start_window "$faulty"
+key "$main" F8
+sleep 1
+shoot "$main" story-map
+stop_window
+
+# A link being made on the map: the real-window map test drags from one
+# page's box onto another and leaves its text being typed.
+rm -f "$build/screenshots/map-editing.png"
+QT_QPA_PLATFORM=xcb "$build/tests/app/app_map_xvfb_test" \
+  --gtest_filter=MapEditUnderXvfb.ScreenshotOfALinkBeingMadeOnTheMap >>"$work/window.log" 2>&1
+/usr/bin/convert "$build/screenshots/map-editing.png" +dither -colors 128 "PNG8:$images/map-editing.png"
+echo "$images/map-editing.png: $(stat -c %s "$images/map-editing.png") bytes"
 
 # The player file of qor publish on a phone, at its first page (playwright-core
 # from tests/browser, installed by scripts/install-deps.sh).

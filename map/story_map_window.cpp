@@ -526,11 +526,11 @@ void StoryMapView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 StoryMapWindow::StoryMapWindow(StorySource story, StoryChecker check, QWidget* parent)
-    : QWidget(parent, Qt::Window), story_(std::move(story)), check_(std::move(check))
+    : QWidget(parent), story_(std::move(story)), check_(std::move(check))
 {
     setObjectName(QStringLiteral("StoryMapWindow"));
     setWindowTitle(tr("ストーリーマップ"));
-    resize(900, 700);
+    resize(900, 700);  // shown on its own; a dock gives it its own size
 
     Scene = new QGraphicsScene(this);
     InstallMapAccessibility();
@@ -647,9 +647,9 @@ void StoryMapWindow::onLinkDropped(int from, int to, QPoint at)
 
 void StoryMapWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Escape closes the map, as it closes the program's other tool windows.
+    // Escape puts the map away, as it closes the program's other tool windows.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        emit closeRequested();
         return;
     }
     QWidget::keyPressEvent(event);

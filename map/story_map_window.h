@@ -1,5 +1,5 @@
 #pragma once
-// The story map window: the laid-out map in a view that zooms (Ctrl+wheel,
+// The story map: the laid-out map in a view that zooms (Ctrl+wheel,
 // + and -, Ctrl+0 fits) and pans (drag on empty space), and a second way to
 // edit the story's links. A click on a page's box asks to show that page. A
 // drag from a page's box onto another asks for a link between them (its text
@@ -164,6 +164,8 @@ signals:
     void deletePageRequested(int pageIndex);
     // "画像として保存..." was chosen.
     void saveImageRequested();
+    // Escape: the map's owner puts it away.
+    void closeRequested();
 
 public:
     QGraphicsScene* Scene = nullptr;

@@ -1,14 +1,17 @@
-// The Tools menu's story map on the real window: one reused non-modal
-// window, a click on a page's box shows that page, and edits redraw the map
-// only after the author stops typing.
+// The Tools menu's story map on the real window: a dock beside the editor
+// that F8 shows and hides and a restart brings back, a click on a page's box
+// shows that page, and edits redraw the map only after the author stops typing.
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsItem>
 #include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPushButton>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -35,10 +38,13 @@ protected:
         story.pages[1].message = "two";
         story.pages[1].links[0] = {"back", 1};
         open({QString::fromStdString(writeStory(QStringLiteral("story.qor"), story))});
+        window->show();
         action("storyMapAction")->trigger();
         map = window->findChild<StoryMapWindow*>();
         ASSERT_NE(map, nullptr);
     }
+
+    QDockWidget* dock() const { return window->findChild<QDockWidget*>(QStringLiteral("storyMapDock")); }
 
     QStringList nodeIds() const
     {
@@ -262,21 +268,85 @@ TEST_F(StoryMapCommandTest, TheKeyboardWalksPagesAndArrows)
     QTest::keyClick(map->View, Qt::Key_Return);
     EXPECT_EQ(window->currentPage(), below - 1);
 
-    // Escape closes the map window.
+    // Escape puts the map's dock away.
     QTest::keyClick(map->View, Qt::Key_Escape);
-    EXPECT_FALSE(map->isVisible());
+    EXPECT_FALSE(dock()->isVisible());
+    EXPECT_FALSE(action("storyMapAction")->isChecked());
 }
 
-TEST_F(StoryMapCommandTest, OpensOneNonModalWindowWithThePagesOfTheStory)
+TEST_F(StoryMapCommandTest, F8ShowsAndHidesTheMapDockBesideTheEditor)
 {
-    EXPECT_TRUE(map->isVisible());
-    EXPECT_FALSE(map->isModal());
-    EXPECT_EQ(map->windowTitle(), QStringLiteral("ストーリーマップ"));
+    ASSERT_NE(dock(), nullptr);
+    EXPECT_TRUE(dock()->isVisible());
+    EXPECT_EQ(window->dockWidgetArea(dock()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(dock()->windowTitle(), QStringLiteral("ストーリーマップ"));
+    EXPECT_EQ(dock()->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                                          QDockWidget::DockWidgetFloatable);
+    EXPECT_EQ(action("storyMapAction")->text(), QStringLiteral("ストーリーマップ"));
     EXPECT_EQ(nodeIds(), (QStringList{"p01", "p02", "p12"}));
     EXPECT_EQ(map->shownMap().edges.size(), 3u);
 
-    action("storyMapAction")->trigger();
+    // The key, as the author presses it in the page fields; the item's check follows the dock.
+    for (const bool shown : {false, true, false}) {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(messageEdit(), Qt::Key_F8);
+        EXPECT_EQ(dock()->isVisible(), shown);
+        EXPECT_EQ(action("storyMapAction")->isChecked(), shown);
+    }
+    dock()->show();  // the dock's own title bar button the other way round
+    EXPECT_TRUE(action("storyMapAction")->isChecked());
+    dock()->close();
+    EXPECT_FALSE(action("storyMapAction")->isChecked());
     EXPECT_EQ(window->findChildren<StoryMapWindow*>().size(), 1);
+}
+
+// Open or closed, and on which side, as the author left it; a map open at the
+// last exit is laid out only once the window is on screen.
+TEST_F(StoryMapCommandTest, TheDocksPlaceComesBackAfterARestart)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QDockWidget*)> leave;
+        bool open;
+        Qt::DockWidgetArea area;
+        bool floating = false;
+    };
+    const Case cases[] = {
+        {"closed", [](QDockWidget* d) { d->close(); }, false, Qt::RightDockWidgetArea},
+        {"open on the right", [](QDockWidget* d) { d->show(); }, true, Qt::RightDockWidgetArea},
+        {"open on the left", [this](QDockWidget* d) { window->addDockWidget(Qt::LeftDockWidgetArea, d); d->show(); },
+         true, Qt::LeftDockWidgetArea},
+        // Left on a larger screen: it comes back inside this one.
+        {"floating off the screen",
+         [](QDockWidget* d) {
+             d->setFloating(true);
+             d->setGeometry(5000, 4000, 500, 400);
+             d->show();
+         },
+         true, Qt::LeftDockWidgetArea, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave(dock());
+        ASSERT_TRUE(window->close());
+        open();
+        EXPECT_EQ(window->findChild<StoryMapWindow*>(), nullptr) << "nothing is laid out before the window shows";
+        window->show();
+        EXPECT_EQ(dock()->isVisible(), c.open);
+        EXPECT_EQ(action("storyMapAction")->isChecked(), c.open);
+        EXPECT_EQ(window->dockWidgetArea(dock()), c.area);
+        EXPECT_EQ(dock()->isFloating(), c.floating);
+        if (c.floating) {
+            EXPECT_TRUE(dock()->screen()->availableGeometry().contains(dock()->geometry()))
+                    << dock()->x() << "," << dock()->y();
+        }
+        if (c.open) {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                const auto* shown = window->findChild<StoryMapWindow*>();
+                return shown && shown->isVisible();
+            }));
+        }
+    }
 }
 
 TEST_F(StoryMapCommandTest, ClickOnAPageBoxShowsThatPageInTheEditor)

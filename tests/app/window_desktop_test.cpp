@@ -231,6 +231,8 @@ TEST_F(WindowDesktopTest, KeysRunTheirCommandsWithoutTakingTheEditBoxesKeys)
     QTest::keyClick(messageEdit(), Qt::Key_F8);
     ASSERT_NE(window->findChild<StoryMapWindow*>(), nullptr);
     EXPECT_TRUE(window->findChild<StoryMapWindow*>()->isVisible());
+    QTest::keyClick(messageEdit(), Qt::Key_F8);  // the map's focus would take the keys below
+    EXPECT_FALSE(window->findChild<StoryMapWindow*>()->isVisible());
 
     // Plain PgDown stays the message box's own key.
     window->showPage(0);

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +127,49 @@ TEST_F(GrowingWindow, PanelToggleTellsTheTruthAfterEveryResize)
         }
     }
     saveScreen("window-panel-open.png");
+}
+
+// The map opens beside the editor: the window grows inside the screen and
+// the page fields keep their default sizes; closed, it gives the room back.
+TEST_F(GrowingWindow, TheMapDockOpensBesideTheEditorInsideTheScreen)
+{
+    QAction* storyMap = window->findChild<QAction*>(QStringLiteral("storyMapAction"));
+    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("storyMapDock"));
+    ASSERT_NE(storyMap, nullptr);
+    ASSERT_NE(dock, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize messageSize = messageEdit()->size();
+    const QSize listSize = window->findChild<QWidget*>(QStringLiteral("pageList"))->size();
+    ASSERT_EQ(messageSize, QSize(313, 212));
+    const auto expectRoomForBoth = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(dock->isVisible());
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "window " << window->frameGeometry().x() << ","
+                                                               << window->frameGeometry().width();
+        EXPECT_GE(dock->width(), 320);
+        EXPECT_GE(messageEdit()->width(), messageSize.width());
+        EXPECT_GE(messageEdit()->height(), messageSize.height());
+        EXPECT_GE(window->findChild<QWidget*>(QStringLiteral("pageList"))->width(), listSize.width());
+        EXPECT_TRUE(window->rect().contains(QRect(dock->mapTo(window.get(), QPoint(0, 0)), dock->size())));
+    };
+
+    storyMap->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return window->width() > 684 + 300; })) << "width " << window->width();
+    QTest::qWait(300);
+    expectRoomForBoth("opening the map");
+    saveScreen("window-map-open.png");
+
+    storyMap->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return window->width() == 684; })) << "width " << window->width();
+
+    // With the file panel open the window meets the screen's edge.
+    panelToggle()->click();
+    QTest::qWait(300);
+    storyMap->trigger();
+    QTest::qWait(600);
+    expectToggleTellsTheTruth("opening the map beside the panel");
+    expectRoomForBoth("opening the map beside the panel");
+    saveScreen("window-map-and-panel-open.png");
 }
 
 TEST_F(GrowingWindow, RestartRestoresSizeAndMaximisedState)
