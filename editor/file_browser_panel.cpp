@@ -1,6 +1,9 @@
 #include "editor/file_browser_panel.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -9,11 +12,16 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include "editor/file_list_view.h"
+#include "editor/image_drop.h"
+#include "encoding/sjis_text.h"
 
 namespace qor {
 
@@ -111,7 +119,7 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
     folderBox->setMaxVisibleItems(8);
     connect(folderBox, &QComboBox::activated, this, &FileBrowserPanel::onEntryPicked);
 
-    fileList = new QListView(parent);
+    fileList = new FileListView(parent);
     fileList->setObjectName(QStringLiteral("fileList"));
     fileList->setViewMode(QListView::ListMode);
     fileList->setFlow(QListView::TopToBottom);
@@ -125,6 +133,17 @@ FileBrowserPanel::FileBrowserPanel(QWidget* parent, FileOpener opener, FolderCho
     fileList->setDefaultDropAction(Qt::CopyAction);
     connect(fileList, &QListView::activated, this, &FileBrowserPanel::onItemActivated);
     fileList->installEventFilter(this);
+
+    insertImageAction = new QAction(tr("画像を挿入"), fileList);
+    insertImageAction->setObjectName(QStringLiteral("insertImageAction"));
+    insertImageAction->setEnabled(false);
+    connect(insertImageAction, &QAction::triggered, this, [this] {
+        const QString image = currentImage();
+        if (!image.isEmpty())
+            emit imageChosen(image);
+    });
+    fileList->addAction(insertImageAction);
+    fileList->setContextMenuPolicy(Qt::ActionsContextMenu);
     parent->installEventFilter(this);
 
     // The icon theme is read once the window shows (see eventFilter).
@@ -248,6 +267,9 @@ void FileBrowserPanel::createListing()
         }
     });
     fileList->setModel(filtered_);
+    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FileBrowserPanel::updateInsertImageAction);
+    connect(filtered_, &QAbstractItemModel::modelReset, this, &FileBrowserPanel::updateInsertImageAction);
 }
 
 bool FileBrowserPanel::ShowFolder(const QString& folder)
@@ -282,8 +304,43 @@ void FileBrowserPanel::onItemActivated(const QModelIndex& index)
         opener_(path);
 }
 
+QString FileBrowserPanel::currentImage() const
+{
+    if (!files_)
+        return {};
+    const QModelIndex item = filtered_->mapToSource(fileList->currentIndex());
+    if (!item.isValid() || files_->isDir(item))
+        return {};
+    // The same test a drop makes, on the bytes the story would hold.
+    const QString path = files_->filePath(item);
+    return IsImageName(BareFileName(EncodeSjis(path))) ? path : QString();
+}
+
+void FileBrowserPanel::updateInsertImageAction()
+{
+    insertImageAction->setEnabled(!currentImage().isEmpty());
+}
+
 bool FileBrowserPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == fileList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter puts an image into the page; a double click still opens it in
+        // the desktop's program, and Enter on a folder still opens the folder.
+        // (While a name is edited, Enter goes to the name's edit box, not here.)
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !currentImage().isEmpty()) {
+            insertImageAction->trigger();
+            return true;
+        }
+        // Shift+F10 opens the context menu as the Menu key does.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            const QRect item = fileList->visualRect(fileList->currentIndex());
+            const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, fileList->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(fileList, &menu);
+            return true;
+        }
+    }
     // The drop-down's icons follow right after the window first shows.
     if (folderIcon_.isNull() && watched == fileList->parentWidget() && event->type() == QEvent::Show)
         QTimer::singleShot(0, this, &FileBrowserPanel::showFolderIcons);

@@ -1,7 +1,8 @@
 #pragma once
 // The file-browser panel beside the editor: a folder drop-down and a list of
 // the chosen folder's folders and ".JPG"/".GIF" files, from which images are
-// dragged onto the message or a link text box.
+// dragged onto the message or a link text box, or put there from the keyboard
+// (Enter on an image, or the list's context menu item "画像を挿入").
 #include <functional>
 
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QFileSystemModel;
 class QFileSystemWatcher;
@@ -34,6 +36,8 @@ public:
 
     QComboBox* folderBox = nullptr;
     QListView* fileList = nullptr;
+    // The file list's context menu item; enabled while the current item is an image.
+    QAction* insertImageAction = nullptr;
 
     // Folders always; other items when the extension of their path, a..z in
     // capitals, is ".JPG" or ".GIF". The extension starts at the last full
@@ -61,6 +65,10 @@ public:
     // The label of the drop-down's entry that opens the folder dialog.
     static QString OtherFolderLabel();
 
+signals:
+    // The author chose the image file `path` to go into the page (Enter or the context menu).
+    void imageChosen(const QString& path);
+
 private:
     // The folder model, its filter and the watch of the shown folder: made
     // when a folder is first listed, so a window that keeps the panel out of
@@ -72,6 +80,9 @@ private:
     void showFolderIcons();
     void onEntryPicked(int index);
     void onItemActivated(const QModelIndex& index);
+    // The current item's path when it is an image file that a drop would take; empty otherwise.
+    QString currentImage() const;
+    void updateInsertImageAction();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     FileOpener opener_;

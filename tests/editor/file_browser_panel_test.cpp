@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -87,6 +93,16 @@ protected:
             names << model->index(row, 0, root).data().toString();
         names.sort();
         return names;
+    }
+
+    QModelIndex ItemNamed(const QString& name) const
+    {
+        const QAbstractItemModel* model = panel->fileList->model();
+        const QModelIndex root = panel->fileList->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (model->index(row, 0, root).data().toString() == name)
+                return model->index(row, 0, root);
+        return QModelIndex();
     }
 
     bool WaitForListing(const QStringList& expected)
@@ -171,21 +187,87 @@ TEST_F(FileBrowserPanelTest, activatingAFolderListsItAndAFileOpensIt)
     panel->ChooseFolder(folder.path());
     ASSERT_TRUE(WaitUntil([&] { return Listed().contains("old.png"); }));
     QListView* list = panel->fileList;
-    auto itemNamed = [list](const QString& name) {
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < list->model()->rowCount(root); ++row)
-            if (list->model()->index(row, 0, root).data().toString() == name)
-                return list->model()->index(row, 0, root);
-        return QModelIndex();
-    };
 
-    emit list->activated(itemNamed("a.jpg"));
+    emit list->activated(ItemNamed("a.jpg"));
     EXPECT_EQ(opened, QStringList{QDir(folder.path()).absoluteFilePath("a.jpg")});
 
-    emit list->activated(itemNamed("old.png"));
+    emit list->activated(ItemNamed("old.png"));
     EXPECT_EQ(panel->ShownFolder(), QDir(folder.filePath("old.png")).absolutePath());
     EXPECT_TRUE(WaitForListing({"inside.gif"}));
     EXPECT_EQ(panel->SelectedFolder(), QDir(folder.path()).absolutePath()) << "the drop-down does not follow";
+}
+
+struct KeyCase {
+    const char* item;
+    bool chosen;      // Enter puts the item into the page
+    bool opensFolder;
+};
+
+TEST_F(FileBrowserPanelTest, enterChoosesAnImageThatADropTakesAndStillOpensAFolder)
+{
+    panel->ShowFolder(folder.path());
+    ASSERT_TRUE(WaitUntil([&] { return Listed().contains("old.png"); }));
+    QStringList chosenImages;
+    QObject::connect(panel, &FileBrowserPanel::imageChosen, [&](const QString& path) { chosenImages << path; });
+    window.show();
+    // A drop takes lower-case ".jpg" and ".gif" only: "b.JPG" is listed but no image to put in.
+    const KeyCase cases[] = {{"a.jpg", true, false}, {"d.gif", true, false}, {"b.JPG", false, false},
+                             {"old.png", false, true}};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        chosenImages.clear();
+        panel->fileList->setCurrentIndex(ItemNamed(c.item));
+        EXPECT_EQ(panel->insertImageAction->isEnabled(), c.chosen);
+        QTest::keyClick(panel->fileList, Qt::Key_Return);
+        EXPECT_EQ(chosenImages, c.chosen ? QStringList{QDir(folder.path()).absoluteFilePath(c.item)} : QStringList{});
+        EXPECT_EQ(panel->ShownFolder() != QDir(folder.path()).absolutePath(), c.opensFolder);
+    }
+    EXPECT_EQ(opened, QStringList{QDir(folder.path()).absoluteFilePath("b.JPG")}) << "other files open as before";
+}
+
+TEST_F(FileBrowserPanelTest, contextMenuFromTheKeyboardOffersInsertImage)
+{
+    panel->ShowFolder(folder.path());
+    ASSERT_TRUE(WaitUntil([&] { return Listed().contains("a.jpg"); }));
+    window.show();
+    panel->fileList->setCurrentIndex(ItemNamed("a.jpg"));
+    QStringList chosenImages;
+    QObject::connect(panel, &FileBrowserPanel::imageChosen, [&](const QString& path) { chosenImages << path; });
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::SHIFT | Qt::Key_F10)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* item : menu->actions())
+                    offered << item->text();
+                menu->close();
+            }
+        });
+        // The Menu key reaches a widget as a context-menu event from its window.
+        if (key.key() == Qt::Key_Menu) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), panel->fileList->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(panel->fileList, &menu);
+        } else {
+            QTest::keyClick(panel->fileList, key.key(), key.keyboardModifiers());
+        }
+        EXPECT_EQ(offered, QStringList{"画像を挿入"});
+    }
+    panel->insertImageAction->trigger();
+    EXPECT_EQ(chosenImages, QStringList{QDir(folder.path()).absoluteFilePath("a.jpg")});
+}
+
+TEST_F(FileBrowserPanelTest, eachItemIsNamedByItsFile)
+{
+    panel->ShowFolder(folder.path());
+    ASSERT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "old.png"}));
+    window.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel->fileList);
+    ASSERT_NE(list, nullptr);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    names.sort();
+    EXPECT_EQ(names, Listed());
 }
 
 TEST_F(FileBrowserPanelTest, itemsAreRenamedInPlaceAndDraggedAsFileUrls)
