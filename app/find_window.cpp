@@ -16,6 +16,7 @@
 
 #include "app/find_results_model.h"
 #include "app/interaction.h"
+#include "app/status_label.h"
 #include "search/story_replace.h"
 
 namespace qor {
@@ -53,7 +54,8 @@ FindWindow::FindWindow(FindHost host, QWidget* parent)
     replaceButton_ = Named(new QPushButton(QStringLiteral("置換"), this), "replaceButton");
     replaceAllButton_ = Named(new QPushButton(QStringLiteral("すべて置換"), this), "replaceAllButton");
     searchButton_->setDefault(true);
-    statusLabel_ = Named(new QLabel(this), "statusLabel");
+    // The count is a status a screen reader announces when it changes.
+    statusLabel_ = Named(new StatusLabel(this), "statusLabel");
 
     results_ = new FindResultsModel(this);
     resultList_ = Named(new QTreeView(this), "resultList");
@@ -66,11 +68,18 @@ FindWindow::FindWindow(FindHost host, QWidget* parent)
     resultList_->setColumnWidth(FindResultsModel::PageColumn, 50);
     resultList_->setColumnWidth(FindResultsModel::FieldColumn, 80);
 
+    // Alt+S and Alt+W reach the fields; a screen reader names them without the colon.
+    patternEdit_->setAccessibleName(tr("検索する文字列"));
+    replacementEdit_->setAccessibleName(tr("置換後の文字列"));
+    auto* patternLabel = Named(new QLabel(tr("検索する文字列(&S):"), this), "patternLabel");
+    auto* replacementLabel = Named(new QLabel(tr("置換後の文字列(&W):"), this), "replacementLabel");
+    patternLabel->setBuddy(patternEdit_);
+    replacementLabel->setBuddy(replacementEdit_);
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("検索する文字列:"), this), 0, 0);
+    fields->addWidget(patternLabel, 0, 0);
     fields->addWidget(patternEdit_, 0, 1);
     fields->addWidget(searchButton_, 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("置換後の文字列:"), this), 1, 0);
+    fields->addWidget(replacementLabel, 1, 0);
     fields->addWidget(replacementEdit_, 1, 1);
     fields->addWidget(replaceButton_, 1, 2);
     fields->addWidget(replaceAllButton_, 2, 2);
@@ -160,7 +169,7 @@ void FindWindow::search()
             selectRow(static_cast<int>(same - matches.begin()));
     }
     const QString problem = !gaveUp.isEmpty() ? gaveUp : problemText(search);
-    statusLabel_->setText(!problem.isEmpty() ? problem
+    statusLabel_->setStatus(!problem.isEmpty() ? problem
                           : search.isValid() ? QStringLiteral("%1 件").arg(count)
                                              : QString());
     replaceButton_->setEnabled(count > 0);
@@ -268,7 +277,7 @@ void FindWindow::replaceAll()
         return;
     host_.applyStory(result.story, QStringLiteral("すべて置換"));
     this->search();
-    statusLabel_->setText(QStringLiteral("%1 件を置換しました").arg(result.count()));
+    statusLabel_->setStatus(QStringLiteral("%1 件を置換しました").arg(result.count()));
 }
 
 } // namespace qor

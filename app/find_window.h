@@ -20,6 +20,7 @@ class QTreeView;
 namespace qor {
 
 class FindResultsModel;
+class StatusLabel;
 class Interaction;
 
 // What the find window needs from the editor.
@@ -76,7 +77,7 @@ private:
     QPushButton* replaceButton_ = nullptr;
     QPushButton* replaceAllButton_ = nullptr;
     QTreeView* resultList_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
+    StatusLabel* statusLabel_ = nullptr;
     FindResultsModel* results_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     bool selectingByProgram_ = false;

@@ -3,6 +3,8 @@
 // window's drop handler; only text drags stay with the edit boxes.
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -10,6 +12,7 @@
 #include <QMimeData>
 
 #include "app/message_edit.h"
+#include "editor/field_binding.h"
 #include "editor/image_drop.h"
 #include "encoding/sjis_text.h"
 
@@ -80,18 +83,38 @@ void MainWindow::dropEvent(QDropEvent* event)
     const std::optional<QString> path = FirstDroppedFile(event->mimeData());
     if (!event->isAccepted() || !path)
         return;
-    const DropTarget kind = dropTargets_.of(dropTargets_.widgetAt(this, event->position().toPoint()));
-    if (kind.kind == DropTarget::None)
+    placeImage(dropTargets_.of(dropTargets_.widgetAt(this, event->position().toPoint())), *path, std::nullopt);
+}
+
+void MainWindow::placeImage(DropTarget target, const QString& path, std::optional<std::size_t> messageByte)
+{
+    if (target.kind == DropTarget::None || currentPage() < 0)
         return;
     // The name is cut and tested on the bytes the story holds.
-    const std::string bareName = BareFileName(EncodeSjis(*path));
+    const std::string bareName = BareFileName(EncodeSjis(path));
     if (!IsImageName(bareName))
         return;
     // One step of the history each; the fields follow the document.
-    if (kind.kind == DropTarget::LinkText)
-        document_->insertImageLink(currentPage(), kind.slot - 1, bareName);
+    if (target.kind == DropTarget::LinkText)
+        document_->insertImageLink(currentPage(), target.slot - 1, bareName);
     else
-        document_->insertImageIntoMessage(currentPage(), bareName);
+        document_->insertImageIntoMessage(currentPage(), bareName, messageByte);
+}
+
+void MainWindow::insertChosenImage(const QString& path)
+{
+    MessageEdit* messageEdit = pageEditor->messageBox();
+    const DropTarget target = lastTextBox_ ? dropTargets_.of(lastTextBox_) : DropTarget{DropTarget::Message, 0};
+    if (target.kind != DropTarget::Message) {
+        placeImage(target, path, std::nullopt);
+        return;
+    }
+    // The cursor's place in the stored message; at its end when the text
+    // before the cursor has no exact bytes of its own.
+    FieldBinding message = FieldBinding::Message();
+    message.textFor(document_->story().pages[static_cast<std::size_t>(std::max(currentPage(), 0))].message);
+    const qsizetype cursor = messageEdit->messageOffset(messageEdit->textCursor().position());
+    placeImage(target, path, message.byteOffsetOf(cursor));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -90,6 +90,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     buildHelpMenu();
     buildNavigationActions();
     createFileBrowserPanel();
+    showPanelState(false);
     setFocusOrder();
     connectHandlers();
     connectDocument();
@@ -184,11 +185,12 @@ void MainWindow::buildMenus()
     cutAction = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
     copyAction = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
     pasteAction = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    clearPageAction = MakeAction(this, "clearPageAction", QStringLiteral("ページ消去"));
-    insertPageAction = MakeAction(this, "insertPageAction", QStringLiteral("ページ挿入"));
-    deletePageAction = MakeAction(this, "deletePageAction", QStringLiteral("ページ削除"));
-    copyPageAction = MakeAction(this, "copyPageAction", QStringLiteral("ページコピー"));
-    pastePageAction = MakeAction(this, "pastePageAction", QStringLiteral("ページ貼り付け"));
+    // Access keys unique within the menu (T, C and P are the box's edit commands).
+    clearPageAction = MakeAction(this, "clearPageAction", tr("ページ消去(&L)"));
+    insertPageAction = MakeAction(this, "insertPageAction", tr("ページ挿入(&I)"));
+    deletePageAction = MakeAction(this, "deletePageAction", tr("ページ削除(&D)"));
+    copyPageAction = MakeAction(this, "copyPageAction", tr("ページコピー(&Y)"));
+    pastePageAction = MakeAction(this, "pastePageAction", tr("ページ貼り付け(&A)"));
     editMenu->addActions({undoAction, redoAction});
     editMenu->addSeparator();
     editMenu->addActions({cutAction, copyAction, pasteAction});
@@ -228,10 +230,16 @@ void MainWindow::buildMenus()
     toolsMenu->addActions({publishController->publishPlayerFileAction(), publishController->publishZipAction(),
                            previewController->previewPlayerFileAction(), publishController->keepLinkOrderAction()});
     toolsMenu->addAction(twineController->exportTweeAction());
+    toolsMenu->addSeparator();
+    // F9 is the usual key for a side pane and free in this window.
+    filePanelAction = MakeAction(this, "filePanelAction", tr("ファイルパネル(&P)"), QKeySequence(Qt::Key_F9));
+    filePanelAction->setCheckable(true);
+    toolsMenu->addAction(filePanelAction);
 
     // Menu shortcuts work while the menu bar is closed.
     addActions({newAction, openAction, saveAction, saveAsAction, exportAction, exitAction, undoAction, redoAction,
-                cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction});
+                cutAction, copyAction, pasteAction, findReplaceAction, storyCheckAction, storyMapAction,
+                filePanelAction});
 }
 
 void MainWindow::buildHelpMenu()
@@ -305,8 +313,14 @@ void MainWindow::onHistory()
         historyView->setObjectName(QStringLiteral("historyView"));
         historyView->setWindowFlag(Qt::Window);
         historyView->setWindowTitle(QStringLiteral("操作の履歴"));
+        historyView->setAccessibleName(historyView->windowTitle());
         historyView->setEmptyLabel(QStringLiteral("<読み込んだ時点>"));
         historyView->resize(320, 360);
+        // Closes on Escape like the other tool windows.
+        auto* close = new QAction(historyView);
+        close->setShortcut(QKeySequence::Cancel);
+        connect(close, &QAction::triggered, historyView, &QWidget::close);
+        historyView->addAction(close);
     }
     historyView->show();
     historyView->raise();
@@ -416,6 +430,12 @@ void MainWindow::connectHandlers()
     connect(pastePageAction, &QAction::triggered, this, &MainWindow::onPastePage);
     connect(previewButton, &QPushButton::clicked, previewController->previewAction(), &QAction::trigger);
     connect(panelToggle, &QPushButton::clicked, this, &MainWindow::onPanelToggle);
+    connect(filePanelAction, &QAction::triggered, this, [this](bool shown) { setPanelShown(shown, true); });
+    connect(fileBrowserPanel, &FileBrowserPanel::imageChosen, this, &MainWindow::insertChosenImage);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && dropTargets_.of(now).kind != DropTarget::None)
+            lastTextBox_ = now;
+    });
 
     connect(pageEditor, &PageEditor::pageChosen, this, &MainWindow::enablePageCommands);
     connect(pageEditor, &PageEditor::linkStyleChosen, this, &MainWindow::onLinkStyleChosen);
@@ -458,14 +478,24 @@ void MainWindow::onPanelToggle()
     setPanelShown(panelFrame->isHidden(), true);
 }
 
+void MainWindow::showPanelState(bool shown)
+{
+    panelToggle->setText(shown ? QStringLiteral("<<") : QStringLiteral(">>"));
+    // The arrows say nothing to a screen reader: the name says what a press does.
+    panelToggle->setAccessibleName(shown ? tr("ファイルパネルを閉じる") : tr("ファイルパネルを開く"));
+    filePanelAction->setChecked(shown);
+}
+
 void MainWindow::setPanelShown(bool shown, bool resizeWindow)
 {
-    if (shown == !panelFrame->isHidden())
+    if (shown == !panelFrame->isHidden()) {
+        showPanelState(shown);
         return;
+    }
     // A framed window grows or shrinks by the panel; a maximised one gives
     // the panel's room to the editor and takes it back.
     const bool framed = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    panelToggle->setText(shown ? QStringLiteral("<<") : QStringLiteral(">>"));
+    showPanelState(shown);
     if (shown) {
         panelFrame->show();
         if (framed && resizeWindow)

@@ -7,9 +7,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -132,6 +134,8 @@ private:
     // Brings the file panel into view or out of it; a framed window grows or
     // shrinks by the panel's width when resizeWindow is set.
     void setPanelShown(bool shown, bool resizeWindow);
+    // The toggle's arrows and name and the menu item's check follow the panel.
+    void showPanelState(bool shown);
     // Gives the panel its width, the editor the rest of the splitter.
     void placePanel();
     void setFocusOrder();
@@ -142,6 +146,13 @@ private:
     void installDropHandling();
 
     void showErrorBox(const std::string& message);
+
+    // The panel's chosen image goes where the author last typed: the message
+    // at its cursor or a link text, as a drop there does.
+    void insertChosenImage(const QString& path);
+    // Puts the image file into the target field of the shown page as one step
+    // of the history; into the message at byte `messageByte`, else at its end.
+    void placeImage(DropTarget target, const QString& path, std::optional<std::size_t> messageByte);
 
     void enablePageCommands();
 
@@ -157,6 +168,8 @@ private:
     int panelWidth_ = 329;  // the file panel's width as the author left it
 
     DropTargets dropTargets_;
+    // The message box or the link text box that last had the focus.
+    QPointer<QWidget> lastTextBox_;
 
     // Controls
     PageEditor* pageEditor = nullptr;
@@ -202,6 +215,8 @@ private:
     QAction* undoStepAction = nullptr;
     QAction* redoStepAction = nullptr;
     QAction* historyAction = nullptr;
+    // The Tools menu's item that shows or hides the file panel, as the toggle does.
+    QAction* filePanelAction = nullptr;
     // Keys without a menu item: the neighbouring pages.
     QAction* previousPageAction = nullptr;
     QAction* nextPageAction = nullptr;

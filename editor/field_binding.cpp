@@ -146,6 +146,17 @@ bool FieldBinding::fits(const TextChange& change) const
            shown_.size() - change.removed + change.inserted.size() == change.length;
 }
 
+std::optional<std::size_t> FieldBinding::byteOffsetOf(qsizetype textOffset) const
+{
+    if (textOffset < 0 || textOffset > shown_.size())
+        return std::nullopt;
+    const QString before = shown_.left(textOffset);
+    const std::size_t offset = toBytes_(before).size();
+    if (offset > bytes_.size() || toText_(std::string_view(bytes_).substr(0, offset)) != before)
+        return std::nullopt;
+    return offset;
+}
+
 std::optional<FieldBinding::Patch> FieldBinding::patchFor(const QString& text)
 {
     const qsizetype prefix = CommonPrefix(shown_, text);

@@ -61,6 +61,11 @@ public:
     // The same for an edit known by its place (see fits()).
     std::optional<Patch> patchFor(TextChange change);
 
+    // Where text offset `textOffset` falls in the remembered bytes: n when
+    // bytes [0, n) are exactly the bytes of the text before it; none when the
+    // text there has no such place (a character that does not round-trip).
+    std::optional<std::size_t> byteOffsetOf(qsizetype textOffset) const;
+
     // Texts of at least this many bytes are held as segments.
     static constexpr std::size_t SegmentedSize = 64 * 1024;
 

@@ -1,5 +1,7 @@
 #include "editor/story_document.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -455,10 +457,12 @@ void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& 
              {false, StoryField::LinkText, slot});
 }
 
-void StoryDocument::insertImageIntoMessage(int pageIndex, const std::string& bareName)
+void StoryDocument::insertImageIntoMessage(int pageIndex, const std::string& bareName,
+                                           std::optional<std::size_t> at)
 {
     Story after = story_;
-    after.pages[static_cast<std::size_t>(pageIndex)].message += ImageTag(bareName);
+    std::string& message = after.pages[static_cast<std::size_t>(pageIndex)].message;
+    message.insert(std::min(at.value_or(message.size()), message.size()), ImageTag(bareName));
     pushStep(after, PageStepName(pageIndex, "ページへの画像の挿入"), pageIndex,
              {false, StoryField::Message, 0});
 }

@@ -78,7 +78,9 @@ public:
     // A dropped image: the link text becomes the file's bare name, or the
     // message gets an image tag at its end.
     void insertImageLink(int pageIndex, int slot, const std::string& bareName);
-    void insertImageIntoMessage(int pageIndex, const std::string& bareName);
+    // The tag goes at byte `at` of the stored message, at its end without one.
+    void insertImageIntoMessage(int pageIndex, const std::string& bareName,
+                                std::optional<std::size_t> at = std::nullopt);
     // The whole story becomes `replacement` in one step named `stepName`
     // (for example a replace-all); nothing happens when they are equal.
     void replaceStory(const Story& replacement, const QString& stepName, int pageToShow = 0);

@@ -1,4 +1,6 @@
-"""Starts the window and checks, over AT-SPI, each control's name and the Tab order.
+"""Starts the window and checks, over AT-SPI, each control's name and the Tab order,
+the file panel toggle's name, the tool windows found by name that close on
+Escape, and the find window's count heard as it changes.
 
 Run by accessibility_tree_test.sh inside its own D-Bus session and X server.
 usage: accessibility_tree.py QOR_MAKER STORY
@@ -59,7 +61,12 @@ class FocusEvents:
     def _heard(self, event):
         if event.detail1 != 1 or event.source is None:
             return
-        source = event.source
+        try:
+            self._note(event.source)
+        except GLib.Error:
+            pass  # an item gone before its event was read
+
+    def _note(self, source):
         # A row of the page list gains the focus for its list.
         if source.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL):
             source = source.parent
@@ -73,6 +80,78 @@ class FocusEvents:
             while context.iteration(False):
                 pass
             time.sleep(0.01)
+
+
+class NameEvents:
+    """The names that objects of one role take, as AT-SPI reports the changes."""
+
+    def __init__(self, role):
+        self.role = role
+        self.names = []
+        pyatspi.Registry.registerEventListener(self._heard, "object:property-change:accessible-name")
+
+    def _heard(self, event):
+        try:
+            if event.source is not None and event.source.getRole() == self.role:
+                self.names.append(event.source.name)
+        except GLib.Error:
+            pass
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+
+def top_window(app, name):
+    """The application's showing window of that name, or None."""
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == name and has(child, pyatspi.STATE_SHOWING):
+            return child
+    return None
+
+
+def check_panel_toggle(frame, events, failures):
+    """F9 opens and closes the file panel; the toggle's name says what a press does."""
+    def toggle_named(name):
+        return next((c for c in descendants(frame) if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == name),
+                    None)
+    for expected in ("ファイルパネルを閉じる", "ファイルパネルを開く"):
+        key("F9")
+        if not wait_for(lambda: events.pump(0.1) or toggle_named(expected), timeout=5):
+            failures.append("after F9 no button named %r" % expected)
+
+
+def check_tool_windows(app, frame, events, failures):
+    """The history, check and find windows are found by name and close on Escape."""
+    history_item = next((c for c in descendants(frame) if c.getRole() == pyatspi.ROLE_MENU_ITEM
+                         and c.name == "操作の履歴"), None)
+    openers = [
+        ("ストーリーの検査", lambda: key("F7")),
+        ("操作の履歴", lambda: history_item.queryAction().doAction(0)),
+        ("検索と置換", lambda: key("ctrl+f")),
+    ]
+    for title, open_it in openers:
+        if title == "操作の履歴" and history_item is None:
+            failures.append("no menu item 操作の履歴")
+            continue
+        open_it()
+        shown = wait_for(lambda: events.pump(0.1) or top_window(app, title), timeout=10)
+        if shown is None:
+            failures.append("no window named %r" % title)
+            continue
+        if title == "検索と置換":
+            counts = NameEvents(pyatspi.ROLE_STATUS_BAR)
+            key("a")
+            wait_for(lambda: events.pump(0.1) or counts.names, timeout=5)
+            if not any(name.endswith("件") for name in counts.names):
+                failures.append("the find count was not heard: %s" % counts.names)
+        key("Escape")
+        if not wait_for(lambda: events.pump(0.1) or top_window(app, title) is None, timeout=10):
+            failures.append("%r stays open after Escape" % title)
+        # Back to the main window for the next key (there is no window manager to do it).
+        subprocess.run(["xdotool", "search", "--name", "^QOR Maker - ", "windowfocus", "--sync"], check=False)
+        events.pump(0.5)
 
 
 def main(program, story):
@@ -117,6 +196,9 @@ def main(program, story):
         walked = [name for name in seen[start:] if name in TAB_ORDER or name.startswith("ファイルパネル")]
         if walked[:len(TAB_ORDER)] != TAB_ORDER:
             failures.append("Tab visits %s" % walked)
+
+        check_panel_toggle(frame, events, failures)
+        check_tool_windows(app, frame, events, failures)
     finally:
         window.terminate()
         window.wait(timeout=10)
@@ -124,7 +206,7 @@ def main(program, story):
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
-        print("ok: %d named controls, Tab order as laid out" % len(controls))
+        print("ok: %d named controls, Tab order as laid out, panel toggle and tool windows named" % len(controls))
     return 1 if failures else 0
 
 

@@ -309,11 +309,12 @@ TEST_F(WindowLayoutTest, MenusCarryCaptionsShortcutsAndStartStates)
         {"cutAction", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), false},
         {"copyAction", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), false},
         {"pasteAction", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), false},
-        {"clearPageAction", "ページ消去", {}, false},
-        {"insertPageAction", "ページ挿入", {}, false},
-        {"deletePageAction", "ページ削除", {}, false},
-        {"copyPageAction", "ページコピー", {}, false},
-        {"pastePageAction", "ページ貼り付け", {}, false},
+        {"clearPageAction", "ページ消去(&L)", {}, false},
+        {"insertPageAction", "ページ挿入(&I)", {}, false},
+        {"deletePageAction", "ページ削除(&D)", {}, false},
+        {"copyPageAction", "ページコピー(&Y)", {}, false},
+        {"pastePageAction", "ページ貼り付け(&A)", {}, false},
+        {"filePanelAction", "ファイルパネル(&P)", QKeySequence(Qt::Key_F9), true},
         {"storyCheckAction", "ストーリーの検査", QKeySequence(Qt::Key_F7), true},
         {"previewFromPageAction", "このページからプレビュー", {}, true},
         {"storyMapAction", "ストーリーマップ", QKeySequence(Qt::Key_F8), true},
@@ -344,26 +345,43 @@ TEST_F(WindowLayoutTest, PanelToggleShowsAndHidesThePanelAndSaysWhichItDoes)
     open();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QWidget* panel = child(QStringLiteral("panelFrame"));
+    QAction* menuItem = action("filePanelAction");
+    EXPECT_EQ(panelToggle()->accessibleName(), "ファイルパネルを開く");
+    EXPECT_FALSE(menuItem->isChecked());
+    enum By { Toggle, MenuItem, Key };
     struct Case {
         int widthBefore;
+        By by;
         bool shownAfter;
         int widthAfter;
     };
+    // The toggle, the Tools menu's item and its key F9 each do the same.
     const Case cases[] = {
-        {684, true, 1020},   // the panel's 329 pixels and the splitter's 7 more
-        {1020, false, 684},
-        {900, true, 1236},   // widened by hand: the editor keeps its width
-        {1236, false, 900},
+        {684, Toggle, true, 1020},   // the panel's 329 pixels and the splitter's 7 more
+        {1020, Toggle, false, 684},
+        {900, MenuItem, true, 1236},   // widened by hand: the editor keeps its width
+        {1236, Key, false, 900},
+        {684, Key, true, 1020},
+        {1020, MenuItem, false, 684},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.widthBefore);
+        SCOPED_TRACE(::testing::Message() << c.widthBefore << " by " << c.by);
         window->resize(c.widthBefore, 590);
         QApplication::processEvents();
-        panelToggle()->click();
+        if (c.by == Toggle)
+            panelToggle()->click();
+        else if (c.by == MenuItem)
+            menuItem->trigger();
+        else
+            QTest::keyClick(window.get(), Qt::Key_F9);
         QApplication::processEvents();
         EXPECT_EQ(panel->isVisible(), c.shownAfter);
         EXPECT_EQ(panelToggle()->text(), c.shownAfter ? "<<" : ">>");
+        EXPECT_EQ(panelToggle()->accessibleName(), c.shownAfter ? "ファイルパネルを閉じる" : "ファイルパネルを開く");
+        EXPECT_EQ(menuItem->isChecked(), c.shownAfter);
         EXPECT_EQ(window->width(), c.widthAfter);
         EXPECT_EQ(window->height(), 590);
         if (c.shownAfter) {
