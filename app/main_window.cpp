@@ -498,8 +498,17 @@ void MainWindow::setPanelShown(bool shown, bool resizeWindow)
     showPanelState(shown);
     if (shown) {
         panelFrame->show();
-        if (framed && resizeWindow)
-            resize(width() + panelWidth_ + panelSplitter->handleWidth(), height());
+        if (framed && resizeWindow) {
+            // Grows by the panel as far as the screen has room (a scaled or
+            // small screen); the panel gives up width first, then the window
+            // moves in from the right edge.
+            int grow = panelWidth_ + panelSplitter->handleWidth();
+            if (const QScreen* shownOn = screen(); shownOn && isVisible())
+                grow = std::min(grow, shownOn->availableGeometry().width() - frameGeometry().width());
+            resize(width() + std::max(grow, 0), height());
+            if (isVisible())
+                keepOnScreen();
+        }
         placePanel();
         return;
     }

@@ -67,6 +67,17 @@ TEST_F(RealWindow, PlacementKeepsTheWholeWindowOnTheScreen)
     auto* preview = window->findChild<QWidget*>(QStringLiteral("previewButton"));
     const QRect button(preview->mapToGlobal(QPoint(0, 0)), preview->size());
     EXPECT_TRUE(area.contains(button)) << "the preview button is off the screen";
+
+    // Opening the file panel grows the window only as far as the screen has room.
+    window->findChild<QPushButton*>(QStringLiteral("panelToggle"))->click();
+    QTest::qWait(300);
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "with the panel: window " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    auto* panel = window->findChild<QWidget*>(QStringLiteral("panelFrame"));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(area.contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()))) << "the panel is off the screen";
+    EXPECT_GE(panel->width(), 160);
 }
 
 TEST_F(RealWindow, ScreenshotOfAnOpenDropDown)
