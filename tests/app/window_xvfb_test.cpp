@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,41 @@ TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
     EXPECT_EQ(acceptText, "開く");
+}
+
+// The window as it is drawn on a dark high-contrast desktop with a large
+// font, for a person to look at.
+TEST_F(RealWindow, ScreenshotWithAHighContrastPaletteAndALargeFont)
+{
+    window.reset();
+    const QPalette plainPalette = QApplication::palette();
+    const QFont plainFont = QApplication::font();
+    QPalette dark;
+    for (const auto& [role, colour] : {std::pair(QPalette::Window, Qt::black), std::pair(QPalette::WindowText, Qt::white),
+                                       std::pair(QPalette::Base, Qt::black), std::pair(QPalette::Text, Qt::white),
+                                       std::pair(QPalette::Button, Qt::black), std::pair(QPalette::ButtonText, Qt::white),
+                                       std::pair(QPalette::Highlight, Qt::yellow),
+                                       std::pair(QPalette::HighlightedText, Qt::black)})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    QFont large = plainFont;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+
+    window = std::make_unique<MainWindow>(SeamsIn(home, interaction, opener, registrar));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("messageEdit"))->setPlainText(QStringLiteral("扉の前に立っている。"));
+    // The focused title shows its frame.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->findChild<QWidget*>(QStringLiteral("titleEdit"))->setFocus();
+    QTest::qWait(300);
+    saveScreen("window-high-contrast.png");
+
+    window.reset();
+    QApplication::setPalette(plainPalette);
+    QApplication::setFont(plainFont);
 }
 
 } // namespace
