@@ -105,6 +105,36 @@ TEST_F(GrowingWindow, MaximisedTheMessageBoxGetsTheRoom)
     saveScreen("window-maximised-panel-open.png");
 }
 
+TEST_F(GrowingWindow, OpeningThePanelWidensTheWindowByThePanelAndClosingNarrowsIt)
+{
+    struct Case {
+        int widthBefore;
+        bool shownAfter;
+        int widthAfter;
+    };
+    const Case cases[] = {
+        {684, true, 1020},   // the panel's 329 pixels and the splitter's 7 more
+        {900, true, 1236},   // widened by hand: the editor keeps its width
+        {1236, false, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widthBefore);
+        if (panel()->isVisible() == c.shownAfter) {
+            panelToggle()->click();
+            QTest::qWait(300);
+        }
+        window->resize(c.widthBefore, 590);
+        QTest::qWait(300);
+        panelToggle()->click();
+        QTest::qWait(300);
+        EXPECT_EQ(panel()->isVisible(), c.shownAfter);
+        EXPECT_EQ(window->width(), c.widthAfter);
+        if (c.shownAfter) {
+            EXPECT_EQ(panel()->width(), 329);
+        }
+    }
+}
+
 TEST_F(GrowingWindow, PanelToggleTellsTheTruthAfterEveryResize)
 {
     const std::pair<const char*, std::function<void()>> steps[] = {
