@@ -155,7 +155,7 @@ QString FileBrowserPanel::DesktopFolder()
 
 QString FileBrowserPanel::OtherFolderLabel()
 {
-    return QStringLiteral("その他のフォルダ...");
+    return tr("その他のフォルダ...");
 }
 
 QIcon FileBrowserPanel::folderIcon()

@@ -22,7 +22,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
-#include "app/qt_translations.h"
+#include "app/window_language.h"
 #include "scripted_interaction.h"
 #include "test_seams.h"
 
@@ -82,8 +82,8 @@ TEST_F(RealWindow, ScreenshotOfAnOpenDropDown)
 
 TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
 {
-    QTranslator* japanese = InstallQtJapanese();
-    ASSERT_NE(japanese, nullptr);
+    const WindowTranslation japanese(Language::Japanese);
+    ASSERT_TRUE(japanese.qtLoaded());
     QtInteraction real(window.get());
     QString acceptText;
     QTimer::singleShot(0, [&] {
@@ -99,8 +99,6 @@ TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
         dialog->reject();
     });
     EXPECT_EQ(real.GetOpenFileName(QStringLiteral("データファイル|*.qor"), QString()), std::nullopt);
-    QCoreApplication::removeTranslator(japanese);
-    delete japanese;
     EXPECT_EQ(acceptText, "開く");
 }
 
