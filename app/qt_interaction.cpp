@@ -17,7 +17,10 @@ namespace qor {
 namespace {
 
 const QString AppTitle = QStringLiteral("QOR Maker");
-const QString WarningCaption = QCoreApplication::translate("qor::QtInteraction", "警告");
+QString WarningCaption()
+{
+    return QCoreApplication::translate("qor::QtInteraction", "警告");
+}
 
 } // namespace
 
@@ -72,7 +75,7 @@ void QtInteraction::ShowMessage(const QString& text)
 
 bool QtInteraction::AskOkCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QCoreApplication::translate("qor::QtInteraction", "キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -83,7 +86,7 @@ bool QtInteraction::AskOkCancel(const QString& text)
 
 Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
     QPushButton* yes = box.addButton(QCoreApplication::translate("qor::QtInteraction", "はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QCoreApplication::translate("qor::QtInteraction", "いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QCoreApplication::translate("qor::QtInteraction", "キャンセル"), QMessageBox::RejectRole);

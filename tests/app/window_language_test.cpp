@@ -1,10 +1,15 @@
 // The window's language: chosen in the Help menu, remembered in the settings,
 // taken at the next start; English texts come from the built-in translation.
+#include <QAbstractButton>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 
+#include "app/qt_interaction.h"
 #include "app/window_language.h"
 #include "window_fixture.h"
 
@@ -120,6 +125,29 @@ TEST_F(WindowLanguageTest, EnglishCountsTakeTheirPluralForm)
     for (const auto& item : cases)
         EXPECT_EQ(QCoreApplication::translate(item.context, item.source, nullptr, item.count), item.english)
                 << item.source << " " << item.count;
+}
+
+TEST_F(WindowLanguageTest, EnglishWarningBoxHasEnglishCaptionAndButtons)
+{
+    const WindowTranslation english(Language::English);
+    QtInteraction real;
+    QString caption;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box open";
+            return;
+        }
+        caption = box->windowTitle();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        box->reject();
+    });
+    real.AskYesNoCancel(QStringLiteral("?"));
+    EXPECT_EQ(caption, "Warning");
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"&No", "&Yes", "Cancel"}));
 }
 
 TEST(WindowLanguage, SystemChoiceFollowsTheLocale)
