@@ -461,11 +461,11 @@ Libraries used:
     </message>
     <message>
         <source>横</source>
-        <translation>Width</translation>
+        <translation>W</translation>
     </message>
     <message>
         <source>縦</source>
-        <translation>Height</translation>
+        <translation>H</translation>
     </message>
     <message>
         <source>ページ</source>
@@ -522,17 +522,17 @@ Libraries used:
     <message>
         <source>縦</source>
         <comment>link layout</comment>
-        <translation>Vertical</translation>
+        <translation>Stack</translation>
     </message>
     <message>
         <source>横</source>
         <comment>link layout</comment>
-        <translation>Horizontal</translation>
+        <translation>Row</translation>
     </message>
     <message>
         <source>横( | )</source>
         <comment>link layout</comment>
-        <translation>Horizontal ( | )</translation>
+        <translation>Row |</translation>
     </message>
 </context>
 <context>
