@@ -42,6 +42,18 @@ constexpr double ZoomStep = 1.2;
 constexpr double MinScale = 0.1;
 constexpr double MaxScale = 4.0;
 
+// The map is built in the window's source language; its own words are
+// replaced here, before the layout measures them.
+void TranslateLabels(StoryMap& map)
+{
+    for (MapNode& node : map.nodes)
+        if (node.kind == MapNodeKind::End)
+            node.label = StoryMapWindow::tr("閉じる").toStdString();
+    for (MapEdge& edge : map.edges)
+        if (edge.kind == MapEdgeKind::Timer)
+            edge.label = StoryMapWindow::tr("%1秒").arg(edge.seconds).toStdString();
+}
+
 QString LegendText()
 {
     using namespace map_style;
@@ -742,6 +754,7 @@ void StoryMapWindow::Refresh()
     stale_ = false;
     const Story story = story_();
     map_ = BuildStoryMap(story, check_(story));
+    TranslateLabels(map_);
     QRectF start;
     try {
         geometry_ = LayOutStoryMap(map_);

@@ -1039,6 +1039,14 @@ Note:</translation>
         <source>%1 ページから %2 ページへのリンクの文字</source>
         <translation>Text of the link from page %1 to page %2</translation>
     </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
 </context>
 <context>
     <name>qor::StoryRecovery</name>

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/qt_interaction.h"
+#include "app/story_check_dialog.h"
 #include "app/window_language.h"
 #include "window_fixture.h"
 
@@ -148,6 +149,18 @@ TEST_F(WindowLanguageTest, EnglishWarningBoxHasEnglishCaptionAndButtons)
     EXPECT_EQ(caption, "Warning");
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"&No", "&Yes", "Cancel"}));
+}
+
+TEST_F(WindowLanguageTest, CheckFindingsShowTheTextOfTheWindowsLanguage)
+{
+    Finding finding;
+    finding.page = 3;
+    finding.severity = Severity::Error;
+    finding.text = "リンク1の行き先のページに中身がありません";
+    finding.english = "link 1 leads to a page without content";
+    EXPECT_EQ(StoryCheckDialog::FindingLine(finding), "3 ページ  エラー  リンク1の行き先のページに中身がありません");
+    const WindowTranslation english(Language::English);
+    EXPECT_EQ(StoryCheckDialog::FindingLine(finding), "Page 3  Error  link 1 leads to a page without content");
 }
 
 TEST(WindowLanguage, SystemChoiceFollowsTheLocale)
