@@ -163,6 +163,40 @@ TEST_F(WindowLanguageTest, CheckFindingsShowTheTextOfTheWindowsLanguage)
     EXPECT_EQ(StoryCheckDialog::FindingLine(finding), "Page 3  Error  link 1 leads to a page without content");
 }
 
+TEST_F(WindowLanguageTest, HelpOpensTheManualOfTheWindowsLanguage)
+{
+    writeBytes(QStringLiteral("help.html"), "ja");
+    writeBytes(QStringLiteral("help.en.html"), "en");
+    for (const Language language : {Language::Japanese, Language::English}) {
+        const WindowTranslation translation(language);
+        open();
+        window->findChild<QAction*>(QStringLiteral("helpAction"))->trigger();
+        window.reset();
+    }
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(opener.opened[0]).endsWith(QStringLiteral("/help.html")));
+    EXPECT_TRUE(QString::fromStdString(opener.opened[1]).endsWith(QStringLiteral("/help.en.html")));
+}
+
+TEST_F(WindowLanguageTest, PublishedGameSpeaksTheWindowsLanguageWhateverTheStorysText)
+{
+    Story story;
+    story.title = "\x83\x65\x83\x58\x83\x67";  // テスト: a Japanese story
+    story.pages[0].message = "start";
+    const QString file = QString::fromStdString(writeStory(QStringLiteral("story.qor"), story));
+    for (const Language language : {Language::English, Language::Japanese}) {
+        const WindowTranslation translation(language);
+        open({file});
+        const std::string out = path(language == Language::English ? QStringLiteral("en.html") : QStringLiteral("ja.html"));
+        interaction.fileAnswers.push_back(QString::fromStdString(out));
+        interaction.choiceAnswers.push_back(-1);
+        window->findChild<QAction*>(QStringLiteral("publishPlayerFileAction"))->trigger();
+        window.reset();
+        EXPECT_NE(readBytes(out).find(language == Language::English ? "<html lang=\"en\">" : "<html lang=\"ja\">"),
+                  std::string::npos);
+    }
+}
+
 TEST(WindowLanguage, SystemChoiceFollowsTheLocale)
 {
     const QByteArray saved = qgetenv("LC_ALL");
