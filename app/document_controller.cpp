@@ -39,7 +39,9 @@ QString ReadFailureText(const QString& fileName, const StoryReadError& error)
         where = error.field > 0 ? DocumentController::tr("%1 行目 %2 番目の項目").arg(error.line).arg(error.field)
                                 : DocumentController::tr("%1 行目").arg(error.line);
         if (error.line <= StoryFileLineCount)
-            where += QStringLiteral(" (") + QString::fromStdString(FieldPlaceJapanese(error.line, error.field))
+            where += QStringLiteral(" (") + QString::fromStdString(WindowLanguage() == Language::English
+                                                                             ? FieldPlace(error.line, error.field)
+                                                                             : FieldPlaceJapanese(error.line, error.field))
                      + QLatin1Char(')');
         where += QStringLiteral(": ");
     }

@@ -37,7 +37,8 @@ QString ReferencesText(const std::vector<PageReference>& references)
 void MainWindow::onClearPage()
 {
     const int s = pageEditor->selectedPage();
-    if (s < 0 || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページのデータを消去します")))
+    if (s < 0
+        || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページのデータを消去します")))
         return;
     document_->clearPage(s);
 }
@@ -49,7 +50,8 @@ void MainWindow::onInsertPage()
         seams_.interaction->ShowMessage(tr("最終ページにデータがあるのでページ挿入できません"));
         return;
     }
-    if (s < 0 || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページに空ページを挿入します")))
+    if (s < 0
+        || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページに空ページを挿入します")))
         return;
     document_->insertPage(s);
 }

@@ -415,7 +415,8 @@ void StoryDocument::clearPage(int pageIndex)
     Story after = story_;
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
     // The cleared page's entry stays selected.
-    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの消去")), pageIndex, {true, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの消去")), pageIndex,
+             {true, std::nullopt, 0});
 }
 
 void StoryDocument::insertPage(int pageIndex)
@@ -424,7 +425,8 @@ void StoryDocument::insertPage(int pageIndex)
     RenumberForInsert(after, pageIndex + 1);
     MoveRowsForInsert(after, pageIndex);
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
-    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの挿入")), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの挿入")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::deletePage(int pageIndex)
@@ -432,7 +434,8 @@ void StoryDocument::deletePage(int pageIndex)
     Story after = story_;
     RenumberForDelete(after, pageIndex + 1);
     MoveRowsForDelete(after, pageIndex);
-    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの削除")), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの削除")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::copyPage(int pageIndex)
@@ -444,7 +447,8 @@ void StoryDocument::pastePage(int pageIndex)
 {
     Story after = story_;
     PasteRow(after, pageIndex, copiedPage_);
-    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの貼り付け")), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの貼り付け")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& bareName)
