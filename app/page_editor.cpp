@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,8 +20,10 @@
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QValidator>
+#include <QtMath>
 
 #include "app/frame_layout.h"
 #include "app/message_box_layout.h"
@@ -67,15 +70,44 @@ NumberStepper* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int posit
 }
 
 
-QComboBox* MakeList(QWidget* parent, const char* name)
+// A page target drop-down that costs little until it opens: its size comes
+// from its font, as a box sized for two characters, not from measuring its
+// 99 entries, and its list (a view with scroll bars, which Qt makes as soon as
+// a size policy is set) is made when it first opens, as wide as `popupWidth`.
+class TargetBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void setPopupWidth(int width) { popupWidth_ = width; }
+
+    QSize sizeHint() const override
+    {
+        // As Qt sizes a box that shows at least two characters and room for an icon.
+        const QFontMetrics metrics = fontMetrics();
+        const QSize contents(2 * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4,
+                             std::max(qCeil(QFontMetricsF(font()).height()), 14) + 2);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void showPopup() override
+    {
+        view()->setMinimumWidth(popupWidth_);
+        QComboBox::showPopup();
+    }
+
+private:
+    int popupWidth_ = 0;
+};
+
+TargetBox* MakeList(QWidget* parent, const char* name)
 {
-    auto* list = new QComboBox(parent);
+    auto* list = new TargetBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setFixedHeight(20);
     list->setMaxVisibleItems(8);
-    // Sized by the layout: measuring the 99 entries for a size hint would slow the start.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(2);
     return list;
 }
 
@@ -152,8 +184,8 @@ PageEditor::PageEditor(StoryDocument& document, QWidget* parent) : QWidget(paren
     const int entryWidth =
             fontMetrics().horizontalAdvance(widestEntry) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 30;
     for (QComboBox* box : linkTargetBoxes)
-        box->view()->setMinimumWidth(entryWidth);
-    timerTargetBox->view()->setMinimumWidth(entryWidth);
+        static_cast<TargetBox*>(box)->setPopupWidth(entryWidth);
+    static_cast<TargetBox*>(timerTargetBox)->setPopupWidth(entryWidth);
     connectFields();
     connectDocument();
 }

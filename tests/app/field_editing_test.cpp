@@ -161,8 +161,10 @@ TEST_F(FieldEditingTest, TargetListsFollowTheMessagesAndStoreTheNumberOnly)
     // An opened list shows a whole entry, however narrow the closed box.
     window->showPage(6);
     messageEdit()->insertPlainText(QString::fromUtf8("川を渡りきり、宝箱を見つけた"));
+    linkTargetBox(0)->showPopup();
     QAbstractItemView* list = linkTargetBox(0)->view();
-    EXPECT_GE(list->minimumWidth(), list->fontMetrics().horizontalAdvance(linkTargetBox(0)->itemText(6)));
+    EXPECT_GE(list->width(), list->fontMetrics().horizontalAdvance(linkTargetBox(0)->itemText(6)));
+    linkTargetBox(0)->hidePopup();
 
     // Typing a number finds its page, as it did when the lists held numbers alone.
     window->showPage(0);
