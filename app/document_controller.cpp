@@ -16,6 +16,7 @@
 #include "app/recent_files.h"
 #include "app/save_state.h"
 #include "app/story_recovery.h"
+#include "app/window_language.h"
 #include "editor/autosaver.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
@@ -35,14 +36,16 @@ QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 {
     QString where;
     if (error.line > 0) {
-        where = error.field > 0 ? QStringLiteral("%1 行目 %2 番目の項目").arg(error.line).arg(error.field)
-                                : QStringLiteral("%1 行目").arg(error.line);
+        where = error.field > 0 ? DocumentController::tr("%1 行目 %2 番目の項目").arg(error.line).arg(error.field)
+                                : DocumentController::tr("%1 行目").arg(error.line);
         if (error.line <= StoryFileLineCount)
-            where += QStringLiteral(" (") + QString::fromStdString(FieldPlaceJapanese(error.line, error.field))
+            where += QStringLiteral(" (") + QString::fromStdString(WindowLanguage() == Language::English
+                                                                             ? FieldPlace(error.line, error.field)
+                                                                             : FieldPlaceJapanese(error.line, error.field))
                      + QLatin1Char(')');
         where += QStringLiteral(": ");
     }
-    return QStringLiteral("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
+    return DocumentController::tr("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
            + QString::fromStdString(error.reason);
 }
 
@@ -53,14 +56,14 @@ QString SaveDialogPreset(const StoryDocument& document)
     const QString title = DecodeSjis(document.story().title);
     if (document.hasFileName())
         return FileNameText(document.fileName());
-    QString name = title.trimmed().isEmpty() ? QStringLiteral("無題") : title.trimmed();
+    QString name = title.trimmed().isEmpty() ? DocumentController::tr("無題") : title.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));  // a title is no path
     return name + QLatin1String(StoryExtension);
 }
 
 QString CloseQuestionText()
 {
-    return QStringLiteral("ファイルが保存されていません\n保存しますか？");
+    return DocumentController::tr("ファイルが保存されていません\n保存しますか？");
 }
 
 // Save as onto the story's own file replaces nothing the author did not mean to.
@@ -214,9 +217,11 @@ void DocumentController::openRepaired(const QString& name)
     QString text = tr("%1 を修復して開きました。元のファイルは変わりません。\n修復した項目:").arg(name);
     constexpr std::size_t Shown = 20;
     for (std::size_t i = 0; i < repaired.repairs.size() && i < Shown; ++i)
-        text += QStringLiteral("\n・") + QString::fromStdString(repaired.repairs[i].DescribeInJapanese());
+        text += QStringLiteral("\n・") + QString::fromStdString(WindowLanguage() == Language::English
+                                                                ? repaired.repairs[i].Describe()
+                                                                : repaired.repairs[i].DescribeInJapanese());
     if (repaired.repairs.size() > Shown)
-        text += QStringLiteral("\n・") + tr("ほか %1 件").arg(repaired.repairs.size() - Shown);
+        text += QStringLiteral("\n・") + tr("ほか %n 件", nullptr, static_cast<int>(repaired.repairs.size() - Shown));
     seams_.interaction->ShowMessage(text);
 }
 
@@ -261,7 +266,7 @@ bool DocumentController::saveAs()
 {
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
-            chooseSaveFile(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
+            chooseSaveFile(tr("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
                            SaveDialogPreset(document_), tr("名前を付けて保存"));
     if (!chosen)
         return false;
@@ -318,7 +323,7 @@ void DocumentController::onOpen()
     if (!mayDiscard(false))
         return;
     const std::optional<QString> chosen =
-            seams_.interaction->GetOpenFileName(QStringLiteral("データファイル|*.qor"), lastOpenName_);
+            seams_.interaction->GetOpenFileName(tr("データファイル|*.qor"), lastOpenName_);
     if (!chosen)
         return;
     lastOpenName_ = *chosen;
@@ -378,7 +383,7 @@ void DocumentController::offerEveryRecoveryCopy()
     // writes the file, undoing gives back what the file holds.
     if (recovered->storyPath.isEmpty() || !document_.load(QFile::encodeName(recovered->storyPath).toStdString()))
         document_.reset();
-    document_.replaceStory(recovered->story, QStringLiteral("復元"));
+    document_.replaceStory(recovered->story, tr("復元"));
 }
 
 void DocumentController::takeOverRecovery()
@@ -389,7 +394,7 @@ void DocumentController::takeOverRecovery()
     const QString path = document_.hasFileName() ? QString::fromStdString(document_.fileName()) : QString();
     // The file stays as it is until the author saves; undoing the step gives back the file's story.
     if (const std::optional<Story> recovered = recovery_->takeOver(path))
-        document_.replaceStory(*recovered, QStringLiteral("復元"));
+        document_.replaceStory(*recovered, tr("復元"));
 }
 
 } // namespace qor

@@ -44,13 +44,13 @@ QString FindResultsModel::FieldName(const FieldId& field)
 {
     switch (field.kind) {
     case FieldKind::Title:
-        return QStringLiteral("タイトル");
+        return tr("タイトル");
     case FieldKind::Message:
-        return QStringLiteral("メッセージ");
+        return tr("メッセージ");
     case FieldKind::LinkText:
         break;
     }
-    return QStringLiteral("リンク%1").arg(field.link);
+    return tr("リンク%1").arg(field.link);
 }
 
 QVariant FindResultsModel::data(const QModelIndex& index, int role) const
@@ -83,11 +83,11 @@ QVariant FindResultsModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     switch (section) {
     case PageColumn:
-        return QStringLiteral("ページ");
+        return tr("ページ");
     case FieldColumn:
-        return QStringLiteral("場所");
+        return tr("場所");
     case ContextColumn:
-        return QStringLiteral("内容");
+        return tr("内容");
     default:
         return {};
     }

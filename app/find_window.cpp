@@ -40,19 +40,19 @@ FindWindow::FindWindow(FindHost host, QWidget* parent)
     , host_(std::move(host))
 {
     setObjectName(QStringLiteral("FindWindow"));
-    setWindowTitle(QStringLiteral("検索と置換"));
+    setWindowTitle(tr("検索と置換"));
     setModal(false);
 
     patternEdit_ = Named(new QLineEdit(this), "patternEdit");
     replacementEdit_ = Named(new QLineEdit(this), "replacementEdit");
-    caseBox_ = Named(new QCheckBox(QStringLiteral("大文字と小文字を区別する"), this), "caseBox");
-    widthBox_ = Named(new QCheckBox(QStringLiteral("全角と半角を区別する"), this), "widthBox");
-    regexBox_ = Named(new QCheckBox(QStringLiteral("正規表現"), this), "regexBox");
+    caseBox_ = Named(new QCheckBox(tr("大文字と小文字を区別する"), this), "caseBox");
+    widthBox_ = Named(new QCheckBox(tr("全角と半角を区別する"), this), "widthBox");
+    regexBox_ = Named(new QCheckBox(tr("正規表現"), this), "regexBox");
     caseBox_->setChecked(true);
     widthBox_->setChecked(true);
-    searchButton_ = Named(new QPushButton(QStringLiteral("検索"), this), "searchButton");
-    replaceButton_ = Named(new QPushButton(QStringLiteral("置換"), this), "replaceButton");
-    replaceAllButton_ = Named(new QPushButton(QStringLiteral("すべて置換"), this), "replaceAllButton");
+    searchButton_ = Named(new QPushButton(tr("検索"), this), "searchButton");
+    replaceButton_ = Named(new QPushButton(tr("置換"), this), "replaceButton");
+    replaceAllButton_ = Named(new QPushButton(tr("すべて置換"), this), "replaceAllButton");
     searchButton_->setDefault(true);
     // The count is a status a screen reader announces when it changes.
     statusLabel_ = Named(new StatusLabel(this), "statusLabel");
@@ -140,7 +140,7 @@ QString FindWindow::problemText(const TextSearch& search) const
     case TextSearch::Problem::EmptyPattern:
         break;
     case TextSearch::Problem::BadRegex:
-        return QStringLiteral("正規表現が正しくありません: %1").arg(QString::fromStdString(search.errorText()));
+        return tr("正規表現が正しくありません: %1").arg(QString::fromStdString(search.errorText()));
     }
     return {};
 }
@@ -170,7 +170,7 @@ void FindWindow::search()
     }
     const QString problem = !gaveUp.isEmpty() ? gaveUp : problemText(search);
     statusLabel_->setStatus(!problem.isEmpty() ? problem
-                          : search.isValid() ? QStringLiteral("%1 件").arg(count)
+                          : search.isValid() ? tr("%n 件", nullptr, count)
                                              : QString());
     replaceButton_->setEnabled(count > 0);
     replaceAllButton_->setEnabled(count > 0);
@@ -205,11 +205,11 @@ void FindWindow::showChosenMatch()
 
 void FindWindow::refuse(const FieldId& field)
 {
-    const QString where = field.kind == FieldKind::Title ? QStringLiteral("タイトル")
-                                                         : QStringLiteral("%1 ページのリンク%2")
+    const QString where = field.kind == FieldKind::Title ? tr("タイトル")
+                                                         : tr("%1 ページのリンク%2")
                                                                    .arg(QString::fromStdString(PageLabel(field.page)))
                                                                    .arg(field.link);
-    host_.interaction->ShowError(QStringLiteral("%1に改行は入れられません。置換しませんでした。").arg(where));
+    host_.interaction->ShowError(tr("%1に改行は入れられません。置換しませんでした。").arg(where));
 }
 
 QString FindWindow::limitText(const SearchLimitError& error) const
@@ -243,7 +243,7 @@ void FindWindow::replaceSelected()
         return;
     }
     if (result.count() > 0)
-        host_.applyStory(result.story, QStringLiteral("置換"));
+        host_.applyStory(result.story, tr("置換"));
     // On to the match that now takes the replaced one's row.
     resultList_->setCurrentIndex({});
     this->search();
@@ -273,11 +273,11 @@ void FindWindow::replaceAll()
         return;
     }
     if (!host_.applyCanBeUndone
-        && !host_.interaction->AskOkCancel(QStringLiteral("%1 件を置換します。よろしいですか?").arg(result.count())))
+        && !host_.interaction->AskOkCancel(tr("%n 件を置換します。よろしいですか?", nullptr, result.count())))
         return;
-    host_.applyStory(result.story, QStringLiteral("すべて置換"));
+    host_.applyStory(result.story, tr("すべて置換"));
     this->search();
-    statusLabel_->setStatus(QStringLiteral("%1 件を置換しました").arg(result.count()));
+    statusLabel_->setStatus(tr("%n 件を置換しました", nullptr, result.count()));
 }
 
 } // namespace qor

@@ -10,6 +10,7 @@
 
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_language.h"
 #include "version.h"
 #include "shell/document_opener.h"
 
@@ -18,11 +19,11 @@ namespace qor {
 namespace {
 
 // Beside the built program, or in the installed data folder next to its bin/.
-QString FindHelpPage(const QString& programFolder)
+QString FindHelpPage(const QString& programFolder, const QString& name)
 {
     const QString candidates[] = {
-            programFolder + QStringLiteral("/help.html"),
-            programFolder + QStringLiteral("/../share/qor-maker/help.html"),
+            programFolder + QLatin1Char('/') + name,
+            programFolder + QStringLiteral("/../share/qor-maker/") + name,
     };
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isFile())
@@ -34,7 +35,7 @@ QString FindHelpPage(const QString& programFolder)
 
 QString AboutText()
 {
-    return QStringLiteral("QOR Maker バージョン %1\n\n"
+    return HelpController::tr("QOR Maker バージョン %1\n\n"
                           "ブラウザで遊ぶ分岐型ゲームブックを作るためのエディタです。\n\n"
                           "QOR Maker: © 2026 QOR Maker developers. All rights reserved.\n"
                           "使用しているライブラリ:\n"
@@ -66,9 +67,11 @@ void HelpController::onAbout()
 void HelpController::onHelp()
 {
     const QString folder = QString::fromStdString(programFolder_);
-    const QString page = FindHelpPage(folder);
+    const QString name = WindowLanguage() == Language::English ? QStringLiteral("help.en.html")
+                                                                 : QStringLiteral("help.html");
+    const QString page = FindHelpPage(folder, name);
     if (page.isEmpty()) {
-        interaction_.ShowMessage(QStringLiteral("ヘルプのページ help.html が見つかりません:\n") + folder);
+        interaction_.ShowMessage(tr("ヘルプのページ %1 が見つかりません:\n").arg(name) + folder);
         return;
     }
     opener_->Open(page.toStdString(), [this, page](const std::string& reason) {

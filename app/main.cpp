@@ -9,9 +9,9 @@
 #include "app/app_icon.h"
 #include "app/file_names.h"
 #include "app/main_window.h"
+#include "app/window_language.h"
 #include "app/qt_interaction.h"
 #include "editor/recovery_copy.h"
-#include "app/qt_translations.h"
 #include "app/window_style.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     // time and memory, and the Japanese texts come from IPAPGothic either way.
     QApplication::setFont(qor::LayoutFont(12));
     qor::UseWindowStyle();
-    qor::InstallQtJapanese();
+    const qor::WindowTranslation translation(qor::ChosenLanguage(qor::SavedLanguageChoice(QString())));
 
     qor::QtInteraction interaction(nullptr, qor::FileDialogs::Desktop);
     qor::DesktopOpener opener;

@@ -39,6 +39,7 @@
 #include "app/document_controller.h"
 #include "app/find_controller.h"
 #include "app/frame_layout.h"
+#include "app/language_menu.h"
 #include "app/help_controller.h"
 #include "app/make_action.h"
 #include "app/message_edit.h"
@@ -155,7 +156,7 @@ void MainWindow::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu = bar->addMenu(tr("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
     // Ctrl+Q with the other standard keys of the document commands.
     documentController = new DocumentController(*document_, seams_, this);
@@ -169,22 +170,22 @@ void MainWindow::buildMenus()
                                               seams_.settingsFile, this);
     twineController = new TwineController(*document_, *documentController, *seams_.interaction, this);
     QAction* exportAction = publishController->exportAction();
-    exitAction = MakeAction(this, "exitAction", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    exitAction = MakeAction(this, "exitAction", tr("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     fileMenu->addActions({newAction, openAction, saveAction, saveAsAction, exportAction});
     fileMenu->addAction(twineController->importTwineAction());
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
 
-    editMenu = bar->addMenu(QStringLiteral("編集(&E)"));
+    editMenu = bar->addMenu(tr("編集(&E)"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
     // The story's one history, wherever the focus is; Alt+BkSp is the second undo key.
     undoAction = MakeAction(this, "undoAction", tr("元に戻す(&U)"));
     undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     redoAction = MakeAction(this, "redoAction", tr("やり直し(&R)"));
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    cutAction = MakeAction(this, "cutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    copyAction = MakeAction(this, "copyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    pasteAction = MakeAction(this, "pasteAction", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    cutAction = MakeAction(this, "cutAction", tr("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction = MakeAction(this, "copyAction", tr("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction = MakeAction(this, "pasteAction", tr("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
     // Access keys unique within the menu (T, C and P are the box's edit commands).
     clearPageAction = MakeAction(this, "clearPageAction", tr("ページ消去(&L)"));
     insertPageAction = MakeAction(this, "insertPageAction", tr("ページ挿入(&I)"));
@@ -201,7 +202,7 @@ void MainWindow::buildMenus()
     for (QAction* command : {clearPageAction, insertPageAction, deletePageAction, copyPageAction, pastePageAction})
         command->setEnabled(false);  // until the first page choice
 
-    toolsMenu = bar->addMenu(QStringLiteral("ツール(&T)"));
+    toolsMenu = bar->addMenu(tr("ツール(&T)"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
     storyCheckController = new StoryCheckController(*document_, this);
     storyMapController = new StoryMapController(*document_, *seams_.interaction, *documentController, this);
@@ -245,12 +246,14 @@ void MainWindow::buildMenus()
 void MainWindow::buildHelpMenu()
 {
     // Added after the tools menu is complete, so that it stays the last menu.
-    helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    helpMenu = menuBar()->addMenu(tr("ヘルプ(&H)"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     toolsMenu->addSeparator();
     toolsMenu->addMenu(documentController->recentFilesMenu());
     helpController = new HelpController(*seams_.interaction, seams_.opener, seams_.programFolder, this);
     helpMenu->addActions({helpController->helpAction(), helpController->aboutAction()});
+    helpMenu->addSeparator();
+    helpMenu->addMenu(MakeLanguageMenu(this, *seams_.interaction, seams_.settingsFile));
     addAction(helpController->helpAction());
 }
 
@@ -258,12 +261,12 @@ void MainWindow::buildNavigationActions()
 {
     // Keys no edit box uses: F5 for the preview button, Ctrl+PgUp/PgDown for
     // the neighbouring pages (the edit boxes take PgUp/PgDown alone).
-    previousPageAction = MakeAction(this, "previousPageAction", QStringLiteral("前のページ"),
+    previousPageAction = MakeAction(this, "previousPageAction", tr("前のページ"),
                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    nextPageAction = MakeAction(this, "nextPageAction", QStringLiteral("次のページ"),
+    nextPageAction = MakeAction(this, "nextPageAction", tr("次のページ"),
                                 QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     addActions({previewController->previewAction(), previousPageAction, nextPageAction});
-    previewButton->setToolTip(QStringLiteral("プレビュー (F5)"));
+    previewButton->setToolTip(tr("プレビュー (F5)"));
     connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
     connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
 }
@@ -312,9 +315,9 @@ void MainWindow::onHistory()
         historyView = new QUndoView(document_->undoStack(), this);
         historyView->setObjectName(QStringLiteral("historyView"));
         historyView->setWindowFlag(Qt::Window);
-        historyView->setWindowTitle(QStringLiteral("操作の履歴"));
+        historyView->setWindowTitle(tr("操作の履歴"));
         historyView->setAccessibleName(historyView->windowTitle());
-        historyView->setEmptyLabel(QStringLiteral("<読み込んだ時点>"));
+        historyView->setEmptyLabel(tr("<読み込んだ時点>"));
         historyView->resize(320, 360);
         // Closes on Escape like the other tool windows.
         auto* close = new QAction(historyView);
@@ -331,13 +334,13 @@ void MainWindow::buildEditActions()
 {
     // The standard edit actions of category "編集"; Ctrl+X/C/V belong to the
     // menu items, which show them, so no key is claimed twice.
-    boxCutAction = MakeAction(this, "boxCutAction", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    boxCopyAction = MakeAction(this, "boxCopyAction", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    boxPasteAction = MakeAction(this, "boxPasteAction", QStringLiteral("貼り付け(&P)"),
+    boxCutAction = MakeAction(this, "boxCutAction", tr("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    boxCopyAction = MakeAction(this, "boxCopyAction", tr("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    boxPasteAction = MakeAction(this, "boxPasteAction", tr("貼り付け(&P)"),
                             QKeySequence(Qt::CTRL | Qt::Key_V));
-    boxCutAction->setToolTip(QStringLiteral("切り取り"));
-    boxCopyAction->setToolTip(QStringLiteral("コピー"));
-    boxPasteAction->setToolTip(QStringLiteral("貼り付け"));
+    boxCutAction->setToolTip(tr("切り取り"));
+    boxCopyAction->setToolTip(tr("コピー"));
+    boxPasteAction->setToolTip(tr("貼り付け"));
     const std::pair<QAction*, QAction*> bound[] = {
             {cutAction, boxCutAction}, {copyAction, boxCopyAction}, {pasteAction, boxPasteAction}};
     for (const auto& [item, action] : bound) {

@@ -14,7 +14,7 @@ namespace {
 
 bool Confirmed(Interaction& interaction, int pageIndex, const char* what, const QString& more = {})
 {
-    const QString text = QString::number(pageIndex + 1) + QString::fromUtf8(what) + more;
+    const QString text = MainWindow::tr(what).arg(pageIndex + 1) + more;
     return interaction.AskYesNoCancel(text) == Interaction::Answer::Yes;
 }
 
@@ -37,7 +37,8 @@ QString ReferencesText(const std::vector<PageReference>& references)
 void MainWindow::onClearPage()
 {
     const int s = pageEditor->selectedPage();
-    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページのデータを消去します"))
+    if (s < 0
+        || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページのデータを消去します")))
         return;
     document_->clearPage(s);
 }
@@ -46,10 +47,11 @@ void MainWindow::onInsertPage()
 {
     const int s = pageEditor->selectedPage();
     if (InsertRefused(document_->story(), s)) {
-        seams_.interaction->ShowMessage(QStringLiteral("最終ページにデータがあるのでページ挿入できません"));
+        seams_.interaction->ShowMessage(tr("最終ページにデータがあるのでページ挿入できません"));
         return;
     }
-    if (s < 0 || !Confirmed(*seams_.interaction, s, "ページに空ページを挿入します"))
+    if (s < 0
+        || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページに空ページを挿入します")))
         return;
     document_->insertPage(s);
 }
@@ -58,7 +60,7 @@ void MainWindow::onDeletePage()
 {
     const int s = pageEditor->selectedPage();
     if (s < 0
-        || !Confirmed(*seams_.interaction, s, "ページのデータを削除します",
+        || !Confirmed(*seams_.interaction, s, QT_TRANSLATE_NOOP("qor::MainWindow", "%1ページのデータを削除します"),
                       ReferencesText(ReferencesTo(document_->story(), s + 1))))
         return;
     document_->deletePage(s);

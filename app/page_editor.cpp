@@ -287,7 +287,7 @@ void PageEditor::buildFields()
     linkStyleGroup->setFixedSize(182, 33);
     auto* styleRow = new QHBoxLayout(linkStyleGroup);
     SetMarginsFromEdges(styleRow, linkStyleGroup, {4, 8, 4, 7});
-    const QString styles[3] = {tr("縦"), tr("横"), tr("横( | )")};
+    const QString styles[3] = {tr("縦", "link layout"), tr("横", "link layout"), tr("横( | )", "link layout")};
     for (int i = 0; i < 3; ++i) {
         auto* item = new QRadioButton(styles[i], linkStyleGroup);
         item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));

@@ -49,7 +49,7 @@ PageTargetLists::PageTargetLists(const StoryDocument& document, QObject* parent)
       timerTargets_(new QStandardItemModel(PageCount + 1, 1, this))
 {
     timerTargets_->setData(timerTargets_->index(PageCount, 0),
-                           QStringLiteral("%1 %2").arg(PageCount + 1).arg(QCoreApplication::translate("MainWindow", "閉じる")));
+                           QStringLiteral("%1 %2").arg(PageCount + 1).arg(QCoreApplication::translate("qor::MainWindow", "閉じる")));
     showEveryPage();
     connect(&document, &StoryDocument::fieldChanged, this, [this](int pageIndex, StoryField field, int) {
         if (field == StoryField::Message && pageIndex >= 0)

@@ -8,6 +8,7 @@
 
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_language.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -46,8 +47,8 @@ PreviewController::PreviewController(StoryDocument& document, Interaction& inter
       folders_(std::move(folders)),
       choices_(std::move(choices)),
       // F5: a key no edit box uses.
-      previewAction_(MakeAction(this, "previewAction", QStringLiteral("プレビュー"), QKeySequence(Qt::Key_F5))),
-      previewFromPageAction_(MakeAction(this, "previewFromPageAction", QStringLiteral("このページからプレビュー"))),
+      previewAction_(MakeAction(this, "previewAction", tr("プレビュー"), QKeySequence(Qt::Key_F5))),
+      previewFromPageAction_(MakeAction(this, "previewFromPageAction", tr("このページからプレビュー"))),
       previewPlayerFileAction_(MakeAction(this, "previewPlayerFileAction", tr("1ファイルのゲームをプレビュー")))
 {
     connect(previewAction_, &QAction::triggered, this, &PreviewController::onPreview);
@@ -67,7 +68,7 @@ void PreviewController::onPreviewFromPage()
 {
     const int pageNumber = choices_.currentPage() + 1;
     if (!PageHasContent(document_.story(), pageNumber)) {
-        interaction_.ShowMessage(QStringLiteral("このページには内容がないのでプレビューできません"));
+        interaction_.ShowMessage(tr("このページには内容がないのでプレビューできません"));
         return;
     }
     const std::string folder = PreviewFolder(folders_.programFolder, folders_.cacheFolder);
@@ -80,7 +81,8 @@ void PreviewController::onPreviewPlayerFile()
     const std::string folder = PreviewFolder(folders_.programFolder, folders_.cacheFolder);
     const std::string path = PathInFolder(folder, PlayerPreviewFileName);
     const PlayerOptions options{
-            .style = choices_.linkStyle(), .keepLinkOrder = choices_.keepLinkOrder(), .forAuthor = true};
+            .style = choices_.linkStyle(), .keepLinkOrder = choices_.keepLinkOrder(), .forAuthor = true,
+            .language = WindowLanguage()};
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);

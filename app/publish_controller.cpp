@@ -13,6 +13,7 @@
 #include "app/make_action.h"
 #include "app/preview_controller.h"
 #include "app/story_check_dialog.h"
+#include "app/window_language.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -71,7 +72,7 @@ QString PresetName(const std::string& storyFileName, const std::string& folder, 
 QString CheckErrorsText(const std::vector<Finding>& findings)
 {
     const int errors = CountFindings(findings).errors;
-    QString text = PublishController::tr("ストーリーの検査でエラーが %1 件見つかりました。このまま書き出すと、ゲームはそこで止まります。").arg(errors);
+    QString text = PublishController::tr("ストーリーの検査でエラーが %n 件見つかりました。このまま書き出すと、ゲームはそこで止まります。", nullptr, static_cast<int>(errors));
     int shown = 0;
     for (const Finding& finding : findings) {
         if (finding.severity != Severity::Error || shown == ShownWarnings)
@@ -80,22 +81,22 @@ QString CheckErrorsText(const std::vector<Finding>& findings)
         ++shown;
     }
     if (errors > shown)
-        text += QStringLiteral("\n・") + PublishController::tr("ほか %1 件").arg(errors - shown);
+        text += QStringLiteral("\n・") + PublishController::tr("ほか %n 件", nullptr, static_cast<int>(errors - shown));
     return text;
 }
 
 QString WarningText(const PlayerWarning& warning)
 {
-    const QString where = warning.page == 0 ? QStringLiteral("タイトル") : QStringLiteral("%1 ページ").arg(warning.page);
+    const QString where = warning.page == 0 ? PublishController::tr("タイトル") : PublishController::tr("%1 ページ").arg(warning.page);
     const QString subject = QString::fromStdString(warning.subject);
     switch (warning.type) {
     case PlayerWarningType::MissingImage:
-        return QStringLiteral("%1: 画像 %2 がストーリーのフォルダにないので埋め込めませんでした").arg(where, subject);
+        return PublishController::tr("%1: 画像 %2 がストーリーのフォルダにないので埋め込めませんでした").arg(where, subject);
     case PlayerWarningType::NotAnImage:
-        return QStringLiteral("%1: %2 は JPEG・GIF・PNG・WebP・SVG の画像でないか大きすぎるので埋め込めませんでした")
+        return PublishController::tr("%1: %2 は JPEG・GIF・PNG・WebP・SVG の画像でないか大きすぎるので埋め込めませんでした")
                 .arg(where, subject);
     case PlayerWarningType::ExternalImage:
-        return QStringLiteral("%1: 画像 %2 はファイルの外のアドレスなので表示されません").arg(where, subject);
+        return PublishController::tr("%1: 画像 %2 はファイルの外のアドレスなので表示されません").arg(where, subject);
     case PlayerWarningType::OutsideImage:
         return PublishController::tr("%1: 画像 %2 はストーリーのフォルダの外を指しているので埋め込みませんでした")
                 .arg(where, subject);
@@ -105,12 +106,12 @@ QString WarningText(const PlayerWarning& warning)
     case PlayerWarningType::UndecodableText: {
         QString field = subject;
         if (subject == QLatin1String("title"))
-            field = QStringLiteral("タイトル");
+            field = PublishController::tr("タイトル");
         else if (subject == QLatin1String("message"))
-            field = QStringLiteral("メッセージ");
+            field = PublishController::tr("メッセージ");
         else if (subject.startsWith(QLatin1String("link ")))
-            field = QStringLiteral("リンク") + subject.mid(5);
-        return QStringLiteral("%1: %2に文字として読めないバイトがあり、\uFFFD と表示されます").arg(where, field);
+            field = PublishController::tr("リンク") + subject.mid(5);
+        return PublishController::tr("%1: %2に文字として読めないバイトがあり、\uFFFD と表示されます").arg(where, field);
     }
     }
     return where;
@@ -129,10 +130,10 @@ PublishController::PublishController(StoryDocument& document, DocumentController
       linkStyle_(std::move(linkStyle)),
       settingsFile_(std::move(settingsFile)),
       publishPlayerFileAction_(
-              MakeAction(this, "publishPlayerFileAction", QStringLiteral("1ファイルのゲームとして書き出し..."))),
-      publishZipAction_(MakeAction(this, "publishZipAction", QStringLiteral("ZIPで書き出し..."))),
+              MakeAction(this, "publishPlayerFileAction", tr("1ファイルのゲームとして書き出し..."))),
+      publishZipAction_(MakeAction(this, "publishZipAction", tr("ZIPで書き出し..."))),
       keepLinkOrderAction_(MakeAction(this, "keepLinkOrderAction", tr("1ファイルのゲームでリンクを並べ替えない"))),
-      exportAction_(MakeAction(this, "exportAction", QStringLiteral("HTML書き出し")))
+      exportAction_(MakeAction(this, "exportAction", tr("HTML書き出し")))
 {
     keepLinkOrderAction_->setCheckable(true);
     keepLinkOrderAction_->setChecked(
@@ -155,7 +156,7 @@ void PublishController::publish(PublishFormat format)
     const std::string storyFolder = StoryFolderOf(storyFile);
     const bool zip = format == PublishFormat::Zip;
     const std::optional<QString> chosen =
-            documents_.chooseSaveFile(zip ? QStringLiteral("ZIPファイル|*.zip") : QStringLiteral("HTMLファイル|*.html"),
+            documents_.chooseSaveFile(zip ? tr("ZIPファイル|*.zip") : tr("HTMLファイル|*.html"),
                                       zip ? QStringLiteral("zip") : QStringLiteral("html"),
                                       PresetName(storyFile, storyFolder, story, format),
                                       zip ? tr("ZIPで書き出し") : tr("1ファイルのゲームとして書き出し"));
@@ -169,23 +170,24 @@ void PublishController::publish(PublishFormat format)
         && interaction_.AskChoice(tr("警告"), CheckErrorsText(findings), {tr("そのまま書き出す"), tr("キャンセル")}, 1) != 0)
         return;
 
-    const PlayerOptions options{.style = linkStyle_(), .keepLinkOrder = keepsLinkOrder(), .forAuthor = false};
+    const PlayerOptions options{.style = linkStyle_(), .keepLinkOrder = keepsLinkOrder(), .forAuthor = false,
+                                 .language = WindowLanguage()};
     std::vector<PlayerWarning> warnings;
     try {
         warnings = PublishGame(story, options, storyFile, path, format);
     } catch (const std::exception& error) {
         interaction_.ShowError(ErrorBoxText(
-                QStringLiteral("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error)))));
+                tr("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error)))));
         return;
     }
 
-    QString text = QStringLiteral("ゲームを %1 に書き出しました。").arg(*chosen);
+    QString text = tr("ゲームを %1 に書き出しました。").arg(*chosen);
     if (!warnings.empty()) {
-        text += QStringLiteral("\n\n注意:");
+        text += tr("\n\n注意:");
         for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
             text += QStringLiteral("\n・") + WarningText(warnings[i]);
         if (warnings.size() > ShownWarnings)
-            text += QStringLiteral("\n・ほか %1 件").arg(warnings.size() - ShownWarnings);
+            text += tr("\n・ほか %n 件", nullptr, static_cast<int>(warnings.size() - ShownWarnings));
     }
     const std::string folder = QFileInfo(*chosen).absolutePath().toStdString();
     const QString openFolder = tr("フォルダを開く");
@@ -218,7 +220,7 @@ void PublishController::onKeepLinkOrderToggled(bool keep)
 void PublishController::onExport()
 {
     const std::optional<QString> chosen = documents_.chooseSaveFile(
-            QStringLiteral("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"), tr("HTML書き出し"));
+            tr("Webページ(*.htm)|*.htm"), QStringLiteral("htm"), QStringLiteral("index"), tr("HTML書き出し"));
     if (!chosen)
         return;
     try {

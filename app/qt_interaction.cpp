@@ -17,7 +17,10 @@ namespace qor {
 namespace {
 
 const QString AppTitle = QStringLiteral("QOR Maker");
-const QString WarningCaption = QStringLiteral("警告");
+QString WarningCaption()
+{
+    return QCoreApplication::translate("qor::QtInteraction", "警告");
+}
 
 } // namespace
 
@@ -72,9 +75,9 @@ void QtInteraction::ShowMessage(const QString& text)
 
 bool QtInteraction::AskOkCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();
@@ -83,10 +86,10 @@ bool QtInteraction::AskOkCancel(const QString& text)
 
 Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption, text, QMessageBox::NoButton, owner_);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
+    QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
@@ -100,8 +103,8 @@ Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
 Interaction::Answer QtInteraction::AskYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
     // Without an escape button of its own the box would take "いいえ(&N)" for
     // Escape, and a key pressed to get rid of the box is no answer.
     QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
@@ -129,8 +132,8 @@ std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, con
 bool QtInteraction::AskReplace(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
     // Return and Escape both keep the file.
     box.setDefaultButton(no);
     box.setEscapeButton(no);

@@ -1,5 +1,7 @@
 #pragma once
 // The real message boxes and file dialogs.
+#include <QCoreApplication>
+
 #include "app/interaction.h"
 
 class QFileDialog;
@@ -13,6 +15,8 @@ namespace qor {
 enum class FileDialogs { Desktop, Qt };
 
 class QtInteraction : public Interaction {
+    Q_DECLARE_TR_FUNCTIONS(qor::QtInteraction)
+
 public:
     explicit QtInteraction(QWidget* owner = nullptr, FileDialogs dialogs = FileDialogs::Qt)
         : owner_(owner), dialogs_(dialogs)

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/window_language.h"
+
 namespace qor {
 
 namespace {
@@ -16,9 +18,9 @@ constexpr int PageRole = Qt::UserRole;
 QString SeverityLabel(Severity severity)
 {
     switch (severity) {
-    case Severity::Error: return QStringLiteral("エラー");
-    case Severity::Warning: return QStringLiteral("警告");
-    case Severity::Note: return QStringLiteral("メモ");
+    case Severity::Error: return StoryCheckDialog::tr("エラー");
+    case Severity::Warning: return StoryCheckDialog::tr("警告");
+    case Severity::Note: return StoryCheckDialog::tr("メモ");
     }
     return {};
 }
@@ -39,7 +41,7 @@ StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
     : QDialog(parent), runCheck_(std::move(runCheck))
 {
     setObjectName(QStringLiteral("StoryCheckDialog"));
-    setWindowTitle(QStringLiteral("ストーリーの検査"));
+    setWindowTitle(tr("ストーリーの検査"));
     setModal(false);
     resize(640, 320);
 
@@ -48,9 +50,9 @@ StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
     FindingList->setIconSize(QSize(16, 16));
     CountsLabel = new QLabel(this);
     CountsLabel->setObjectName(QStringLiteral("CountsLabel"));
-    RefreshButton = new QPushButton(QStringLiteral("再検査(&R)"), this);
+    RefreshButton = new QPushButton(tr("再検査(&R)"), this);
     RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
-    CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+    CloseButton = new QPushButton(tr("閉じる"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     // Enter in the list chooses a finding; it must not close the window.
     RefreshButton->setAutoDefault(false);
@@ -72,9 +74,10 @@ StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
 
 QString StoryCheckDialog::FindingLine(const Finding& finding)
 {
-    return QStringLiteral("%1 ページ  %2  %3")
+    return tr("%1 ページ  %2  %3")
             .arg(finding.page)
-            .arg(SeverityLabel(finding.severity), QString::fromStdString(finding.text));
+            .arg(SeverityLabel(finding.severity),
+                 QString::fromStdString(WindowLanguage() == Language::English ? finding.english : finding.text));
 }
 
 void StoryCheckDialog::Refresh()
@@ -88,14 +91,14 @@ void StoryCheckDialog::Refresh()
         item->setToolTip(item->text());
     }
     if (findings.empty()) {
-        auto* item = new QListWidgetItem(QStringLiteral("見つかった問題はありません"), FindingList);
+        auto* item = new QListWidgetItem(tr("見つかった問題はありません"), FindingList);
         item->setFlags(Qt::ItemIsEnabled);
     }
     const FindingCounts counts = CountFindings(findings);
-    CountsLabel->setText(QStringLiteral("エラー %1 件、警告 %2 件、メモ %3 件")
-                                 .arg(counts.errors)
-                                 .arg(counts.warnings)
-                                 .arg(counts.notes));
+    CountsLabel->setText(tr("%1、%2、%3")
+                                 .arg(tr("エラー %n 件", nullptr, counts.errors),
+                                      tr("警告 %n 件", nullptr, counts.warnings),
+                                      tr("メモ %n 件", nullptr, counts.notes)));
 }
 
 void StoryCheckDialog::chooseItem(QListWidgetItem* item)

@@ -17,14 +17,14 @@ namespace {
 
 QString DamagedCopyText(const QString& keptAt)
 {
-    return QStringLiteral("保存されていない変更のコピーを読み込めませんでした。\nコピーは %1 に残してあります。").arg(keptAt);
+    return StoryRecovery::tr("保存されていない変更のコピーを読み込めませんでした。\nコピーは %1 に残してあります。").arg(keptAt);
 }
 
 } // namespace
 
 QString RecoveryQuestionText()
 {
-    return QStringLiteral("保存されていない変更が見つかりました。復元しますか?");
+    return StoryRecovery::tr("保存されていない変更が見つかりました。復元しますか?");
 }
 
 StoryRecovery::StoryRecovery(const QString& folder, Interaction& interaction,

@@ -1,6 +1,7 @@
 #include "app/twine_controller.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,7 +28,9 @@ QString WarningsText(const QString& heading, const std::vector<std::string>& war
     for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
         text += QStringLiteral("\n・") + QString::fromStdString(warnings[i]);
     if (warnings.size() > ShownWarnings)
-        text += QStringLiteral("\n・") + TwineController::tr("ほか %1 件").arg(warnings.size() - ShownWarnings);
+        text += QStringLiteral("\n・")
+                + QCoreApplication::translate("qor::TwineController", "ほか %n 件", nullptr,
+                                              static_cast<int>(warnings.size() - ShownWarnings));
     return text;
 }
 
@@ -40,7 +43,7 @@ QString TweePreset(const StoryDocument& document)
     }
     QString name = DecodeSjis(document.story().title).trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return (name.isEmpty() ? QStringLiteral("無題") : name) + QStringLiteral(".twee");
+    return (name.isEmpty() ? TwineController::tr("無題") : name) + QStringLiteral(".twee");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "editor/error_text.h"
 
+#include <QCoreApplication>
+
 #include "platform/file_error.h"
 
 namespace qor {
@@ -11,9 +13,11 @@ std::string ErrorText(const std::exception& error)
         return error.what();
     switch (file->step()) {
     case FileError::Step::Create:
-        return "ファイル " + file->path() + " を作成できません";
+        return QCoreApplication::translate("qor::ErrorText", "ファイル %1 を作成できません")
+                .arg(QString::fromStdString(file->path()))
+                .toStdString();
     case FileError::Step::Write:
-        return "ストリームへの書き込みエラー";
+        return QCoreApplication::translate("qor::ErrorText", "ストリームへの書き込みエラー").toStdString();
     case FileError::Step::Other:
         break;
     }

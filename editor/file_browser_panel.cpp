@@ -174,7 +174,7 @@ QString FileBrowserPanel::DesktopFolder()
 
 QString FileBrowserPanel::OtherFolderLabel()
 {
-    return QStringLiteral("その他のフォルダ...");
+    return tr("その他のフォルダ...");
 }
 
 QIcon FileBrowserPanel::folderIcon()

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -43,7 +44,7 @@ namespace {
 
 QString PageStepName(int pageIndex, const char* what)
 {
-    return QString::number(pageIndex + 1) + QString::fromUtf8(what);
+    return StoryDocument::tr(what).arg(pageIndex + 1);
 }
 
 bool IsTextField(StoryField field)
@@ -151,17 +152,17 @@ std::vector<StoryFieldEdit> EditsBetween(const Story& from, const Story& to)
 // "3ページのメッセージ": what a typing step changed.
 QString FieldStepName(const StoryFieldEdit& edit)
 {
-    const QString page = QString::number(edit.page + 1) + QStringLiteral("ページの");
-    const QString link = QString::number(edit.slot + 1);
+    const int page = edit.page + 1;
+    const int link = edit.slot + 1;
     switch (edit.field) {
-    case StoryField::Message: return page + QStringLiteral("メッセージ");
-    case StoryField::LinkText: return page + QStringLiteral("リンク") + link;
-    case StoryField::LinkTarget: return page + QStringLiteral("リンク") + link + QStringLiteral("の行き先");
-    case StoryField::TimerSeconds: return page + QStringLiteral("タイマー");
-    case StoryField::TimerTarget: return page + QStringLiteral("タイマーの行き先");
-    case StoryField::Title: return QStringLiteral("タイトル");
-    case StoryField::Width: return QStringLiteral("ウインドウの横");
-    case StoryField::Height: return QStringLiteral("ウインドウの縦");
+    case StoryField::Message: return StoryDocument::tr("%1ページのメッセージ").arg(page);
+    case StoryField::LinkText: return StoryDocument::tr("%1ページのリンク%2").arg(page).arg(link);
+    case StoryField::LinkTarget: return StoryDocument::tr("%1ページのリンク%2の行き先").arg(page).arg(link);
+    case StoryField::TimerSeconds: return StoryDocument::tr("%1ページのタイマー").arg(page);
+    case StoryField::TimerTarget: return StoryDocument::tr("%1ページのタイマーの行き先").arg(page);
+    case StoryField::Title: return StoryDocument::tr("タイトル");
+    case StoryField::Width: return StoryDocument::tr("ウインドウの横");
+    case StoryField::Height: return StoryDocument::tr("ウインドウの縦");
     }
     return {};
 }
@@ -416,7 +417,8 @@ void StoryDocument::clearPage(int pageIndex)
     Story after = story_;
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
     // The cleared page's entry stays selected.
-    pushStep(after, PageStepName(pageIndex, "ページの消去"), pageIndex, {true, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの消去")), pageIndex,
+             {true, std::nullopt, 0});
 }
 
 void StoryDocument::insertPage(int pageIndex)
@@ -425,7 +427,8 @@ void StoryDocument::insertPage(int pageIndex)
     RenumberForInsert(after, pageIndex + 1);
     MoveRowsForInsert(after, pageIndex);
     after.pages[static_cast<std::size_t>(pageIndex)] = BlankPage();
-    pushStep(after, PageStepName(pageIndex, "ページへの挿入"), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの挿入")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::deletePage(int pageIndex)
@@ -433,7 +436,8 @@ void StoryDocument::deletePage(int pageIndex)
     Story after = story_;
     RenumberForDelete(after, pageIndex + 1);
     MoveRowsForDelete(after, pageIndex);
-    pushStep(after, PageStepName(pageIndex, "ページの削除"), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページの削除")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::copyPage(int pageIndex)
@@ -445,7 +449,8 @@ void StoryDocument::pastePage(int pageIndex)
 {
     Story after = story_;
     PasteRow(after, pageIndex, copiedPage_);
-    pushStep(after, PageStepName(pageIndex, "ページへの貼り付け"), pageIndex, {false, std::nullopt, 0});
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの貼り付け")), pageIndex,
+             {false, std::nullopt, 0});
 }
 
 void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& bareName)
@@ -453,7 +458,7 @@ void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& 
     Story after = story_;
     after.pages[static_cast<std::size_t>(pageIndex)].links[static_cast<std::size_t>(slot)].text =
             OneLineField(bareName);
-    pushStep(after, PageStepName(pageIndex, "ページへの画像リンク"), pageIndex,
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの画像リンク")), pageIndex,
              {false, StoryField::LinkText, slot});
 }
 
@@ -463,7 +468,7 @@ void StoryDocument::insertImageIntoMessage(int pageIndex, const std::string& bar
     Story after = story_;
     std::string& message = after.pages[static_cast<std::size_t>(pageIndex)].message;
     message.insert(std::min(at.value_or(message.size()), message.size()), ImageTag(bareName));
-    pushStep(after, PageStepName(pageIndex, "ページへの画像の挿入"), pageIndex,
+    pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの画像の挿入")), pageIndex,
              {false, StoryField::Message, 0});
 }
 
@@ -534,7 +539,7 @@ void StoryDocument::saveAs(const std::string& path)
 
 std::string WindowCaption(const std::string& fileName)
 {
-    return "QOR Maker - " + fileName + "[編集中]";
+    return "QOR Maker - " + fileName + QCoreApplication::translate("qor::StoryDocument", "[編集中]").toStdString();
 }
 
 } // namespace qor

@@ -42,6 +42,18 @@ constexpr double ZoomStep = 1.2;
 constexpr double MinScale = 0.1;
 constexpr double MaxScale = 4.0;
 
+// The map is built in the window's source language; its own words are
+// replaced here, before the layout measures them.
+void TranslateLabels(StoryMap& map)
+{
+    for (MapNode& node : map.nodes)
+        if (node.kind == MapNodeKind::End)
+            node.label = StoryMapWindow::tr("閉じる").toStdString();
+    for (MapEdge& edge : map.edges)
+        if (edge.kind == MapEdgeKind::Timer)
+            edge.label = StoryMapWindow::tr("%1秒").arg(edge.seconds).toStdString();
+}
+
 QString LegendText()
 {
     using namespace map_style;
@@ -49,13 +61,17 @@ QString LegendText()
         return QStringLiteral("<span style=\"background:%1; color:%2; border:1px solid %2\">&nbsp;%3&nbsp;</span>")
                 .arg(QLatin1String(fill), QLatin1String(border), text);
     };
-    return swatch(StartFill, StartBorder, QStringLiteral("はじめのページ")) + QStringLiteral("&nbsp; ") +
-           swatch(EndingFill, EndingBorder, QStringLiteral("行き止まり")) + QStringLiteral("&nbsp; ") +
-           swatch(UnreachableFill, UnreachableText, QStringLiteral("たどり着けない")) + QStringLiteral("&nbsp; ") +
-           QStringLiteral("<span style=\"color:%1\">── 中身のないページへ</span>&nbsp; ").arg(QLatin1String(BrokenArrow)) +
-           QStringLiteral("<span style=\"color:%1\">- - タイマー</span>&nbsp; ").arg(QLatin1String(TimerArrow)) +
-           QStringLiteral("<span style=\"color:#666\">Ctrl+ホイール・＋／－で拡大縮小、ドラッグで移動、クリックでそのページへ。"
-                          "ページからページへドラッグでリンク、矢印の先をドラッグで行き先の変更、Delete で削除</span>");
+    const auto arrow = [](const char* colour, const QString& text) {
+        return QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp; ").arg(QLatin1String(colour), text);
+    };
+    return swatch(StartFill, StartBorder, StoryMapWindow::tr("はじめのページ")) + QStringLiteral("&nbsp; ") +
+           swatch(EndingFill, EndingBorder, StoryMapWindow::tr("行き止まり")) + QStringLiteral("&nbsp; ") +
+           swatch(UnreachableFill, UnreachableText, StoryMapWindow::tr("たどり着けない")) + QStringLiteral("&nbsp; ") +
+           arrow(BrokenArrow, StoryMapWindow::tr("── 中身のないページへ")) +
+           arrow(TimerArrow, StoryMapWindow::tr("- - タイマー")) +
+           QStringLiteral("<span style=\"color:#666\">%1</span>")
+                   .arg(StoryMapWindow::tr("Ctrl+ホイール・＋／－で拡大縮小、ドラッグで移動、クリックでそのページへ。"
+                                           "ページからページへドラッグでリンク、矢印の先をドラッグで行き先の変更、Delete で削除"));
 }
 
 } // namespace
@@ -619,7 +635,7 @@ void StoryMapWindow::onLinkDropped(int from, int to, QPoint at)
     const QString fallback = DecodeSjis(DefaultLinkText(to));
     auto* editor = new QLineEdit(fallback, View->viewport());
     editor->setObjectName(QStringLiteral("mapLinkTextEditor"));
-    editor->setAccessibleName(QStringLiteral("%1 ページから %2 ページへのリンクの文字").arg(from).arg(to));
+    editor->setAccessibleName(tr("%1 ページから %2 ページへのリンクの文字").arg(from).arg(to));
     editor->setMinimumWidth(160);
     editor->adjustSize();
     editor->move(qBound(0, at.x() - editor->width() / 2, qMax(0, View->viewport()->width() - editor->width())),
@@ -738,6 +754,7 @@ void StoryMapWindow::Refresh()
     stale_ = false;
     const Story story = story_();
     map_ = BuildStoryMap(story, check_(story));
+    TranslateLabels(map_);
     QRectF start;
     try {
         geometry_ = LayOutStoryMap(map_);

@@ -15,7 +15,7 @@
 
 #include "app/file_names.h"
 #include "app/qt_interaction.h"
-#include "app/qt_translations.h"
+#include "app/window_language.h"
 #include "app/story_check_dialog.h"
 #include "map/story_map_window.h"
 #include "version.h"
@@ -81,8 +81,8 @@ TEST_F(WindowDesktopTest, TheProgramAsksForTheDesktopsFileDialogsAndTestsGetQts)
 
 TEST_F(WindowDesktopTest, QtFileDialogSpeaksJapaneseAndStartsAtTheStorysFile)
 {
-    QTranslator* japanese = InstallQtJapanese();
-    ASSERT_NE(japanese, nullptr) << "Qt's Japanese translations (qt6-translations-l10n) are not installed";
+    const WindowTranslation japanese(Language::Japanese);
+    ASSERT_TRUE(japanese.qtLoaded()) << "Qt's Japanese translations (qt6-translations-l10n) are not installed";
     QDir(dir.path()).mkdir(QStringLiteral("stories"));
     const QString story = dir.filePath(QStringLiteral("stories/tale.qor"));
     QtInteraction real;
@@ -97,8 +97,6 @@ TEST_F(WindowDesktopTest, QtFileDialogSpeaksJapaneseAndStartsAtTheStorysFile)
     EXPECT_EQ(real.GetSaveFileName(QStringLiteral("データファイル(*.qor)|*.qor"), QStringLiteral("qor"), story,
                                    QStringLiteral("HTML書き出し")),
               std::nullopt);
-    QCoreApplication::removeTranslator(japanese);
-    delete japanese;
 
     EXPECT_EQ(title, "HTML書き出し") << "titled by the command it saves for";
     EXPECT_EQ(folder, dir.filePath(QStringLiteral("stories")));

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -23,7 +25,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
-#include "app/qt_translations.h"
+#include "app/window_language.h"
 #include "scripted_interaction.h"
 #include "test_seams.h"
 
@@ -94,8 +96,8 @@ TEST_F(RealWindow, ScreenshotOfAnOpenDropDown)
 
 TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
 {
-    QTranslator* japanese = InstallQtJapanese();
-    ASSERT_NE(japanese, nullptr);
+    const WindowTranslation japanese(Language::Japanese);
+    ASSERT_TRUE(japanese.qtLoaded());
     QtInteraction real(window.get());
     QString acceptText;
     QTimer::singleShot(0, [&] {
@@ -111,8 +113,6 @@ TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
         dialog->reject();
     });
     EXPECT_EQ(real.GetOpenFileName(QStringLiteral("データファイル|*.qor"), QString()), std::nullopt);
-    QCoreApplication::removeTranslator(japanese);
-    delete japanese;
     EXPECT_EQ(acceptText, "開く");
 }
 
@@ -149,6 +149,51 @@ TEST_F(RealWindow, ScreenshotWithAHighContrastPaletteAndALargeFont)
     window.reset();
     QApplication::setPalette(plainPalette);
     QApplication::setFont(plainFont);
+}
+
+TEST_F(RealWindow, ScreenshotOfTheEnglishWindowWhoseTextsFitTheirControls)
+{
+    window.reset();
+    const WindowTranslation english(Language::English);
+    WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
+    seams.arguments = {QStringLiteral(QOR_DEMO_STORY)};
+    window = std::make_unique<MainWindow>(seams);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(200);
+    ASSERT_EQ(window->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), "Title");
+    // The page editor places its controls at fixed points: a longer English
+    // text would be cut off rather than move its neighbours.
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible())
+            continue;
+        QString text;
+        int needed = 0;
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !label->wordWrap()) {
+            text = label->text();
+            needed = label->sizeHint().width();
+        } else if (auto* push = qobject_cast<QPushButton*>(control)) {
+            // A push button's size hint has a minimum width of the style's; the text is what must fit.
+            text = push->text();
+            needed = push->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 8;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            text = button->text();
+            needed = button->sizeHint().width();
+        }
+        if (text.isEmpty())
+            continue;
+        EXPECT_LE(needed, control->width())
+                << control->objectName().toStdString() << " \"" << text.toStdString() << "\" is cut off";
+        const QRect drawn(control->pos(), QSize(needed, control->height()));
+        for (QObject* sibling : control->parent()->children()) {
+            auto* neighbour = qobject_cast<QWidget*>(sibling);
+            if (neighbour != nullptr && neighbour != control && neighbour->isVisible() && !neighbour->isWindow())
+                EXPECT_FALSE(drawn.intersects(neighbour->geometry()))
+                        << "\"" << text.toStdString() << "\" runs into " << neighbour->objectName().toStdString();
+        }
+    }
+    saveScreen("window-english.png");
+    window.reset();
 }
 
 } // namespace

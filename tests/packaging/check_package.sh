@@ -37,7 +37,7 @@ expect_file -rwxr-xr-x usr/bin/qor-maker
 expect_file -rwxr-xr-x usr/bin/qor
 for f in "usr/share/applications/$id.desktop" "usr/share/mime/packages/$id.xml" \
          "usr/share/metainfo/$id.metainfo.xml" usr/share/man/man1/qor.1.gz usr/share/man/man1/qor-maker.1.gz \
-         usr/share/bash-completion/completions/qor usr/share/qor-maker/help.html usr/share/doc/qor-maker/copyright \
+         usr/share/bash-completion/completions/qor usr/share/qor-maker/help.html usr/share/qor-maker/help.en.html usr/share/doc/qor-maker/copyright \
          usr/share/doc/qor-maker/changelog.gz usr/share/doc/qor-maker/examples/demo.qor \
          usr/share/icons/hicolor/scalable/apps/qor-maker.svg \
          usr/share/icons/hicolor/scalable/mimetypes/application-x-qor-makerfile.svg; do
