@@ -46,12 +46,10 @@ void FillAndClose(int fd, const FillFile& fill, const std::string& path)
 }
 
 // Gathers the pieces it is given into large writes. After a failed write it
-// takes no more and keeps that write's errno. For a file that will be synced,
-// each write starts its way to the disk at once, so the disk works while the
-// next bytes are made and the final fsync has little left to wait for.
+// takes no more and keeps that write's errno.
 class GatheringWriter {
 public:
-    GatheringWriter(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+    explicit GatheringWriter(int fd) : fd_(fd) {}
 
     void Write(std::string_view bytes)
     {
@@ -92,20 +90,10 @@ private:
         if (!WriteAll(fd_, {&bytes, 1})) {
             failed_ = true;
             error_ = errno;
-            return;
         }
-#ifdef SYNC_FILE_RANGE_WRITE
-        // Only a start: the fsync that follows checks the outcome.
-        if (startWriteback_)
-            ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
-                              SYNC_FILE_RANGE_WRITE);
-#endif
-        written_ += bytes.size();
     }
 
     int fd_;
-    bool startWriteback_;
-    std::size_t written_ = 0;
     std::string buffer_;
     bool failed_ = false;
     int error_ = 0;
@@ -203,8 +191,8 @@ void WriteFile(const std::string& path, std::span<const std::string_view> pieces
 void WriteFile(const std::string& path, const std::function<void(const ByteSink&)>& make,
                const WriteOptions& options)
 {
-    WriteWith(path, options, [&make, &options](int fd) {
-        GatheringWriter writer(fd, options.beside && options.durable);
+    WriteWith(path, options, [&make](int fd) {
+        GatheringWriter writer(fd);
         make([&writer](std::string_view bytes) { writer.Write(bytes); });
         return writer.Finish();
     });
