@@ -9,6 +9,7 @@
 #include <QListView>
 
 #include "app/frame_layout.h"
+#include "app/window_scale.h"
 #include "editor/file_browser_panel.h"
 #include "shell/document_opener.h"
 
@@ -27,7 +28,7 @@ void MainWindow::createFileBrowserPanel()
     auto* column = new QVBoxLayout(panelFrame);
     SetMarginsFromEdges(column, panelFrame, {7, 8, 9, 8});
     column->setSpacing(8);
-    fileBrowserPanel->folderBox->setFixedHeight(24);
+    fileBrowserPanel->folderBox->setFixedHeight(Scaled(24));
     column->addWidget(fileBrowserPanel->folderBox);
     column->addWidget(fileBrowserPanel->fileList, 1);
 }

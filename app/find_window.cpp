@@ -17,6 +17,7 @@
 #include "app/find_results_model.h"
 #include "app/interaction.h"
 #include "app/status_label.h"
+#include "app/window_scale.h"
 #include "search/story_replace.h"
 
 namespace qor {
@@ -92,7 +93,7 @@ FindWindow::FindWindow(FindHost host, QWidget* parent)
     layout->addLayout(fields);
     layout->addWidget(resultList_, 1);
     layout->addWidget(statusLabel_);
-    resize(560, 420);
+    resize(Scaled(560), Scaled(420));
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setSingleShot(true);

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QVariant>
 
+#include "app/window_scale.h"
+
 namespace qor {
 
 QFrame* MakeFrame(QWidget* parent, const char* name)
@@ -92,7 +94,7 @@ void SetMarginsFromEdges(QBoxLayout* layout, const QWidget* owner, const QMargin
     const QRect inner = owner->contentsRect();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QMargins margins = fromEdges - frame;
+    const QMargins margins = Scaled(fromEdges) - frame;
     layout->setContentsMargins(std::max(margins.left(), 0), std::max(margins.top(), 0),
                                std::max(margins.right(), 0), std::max(margins.bottom(), 0));
     layout->setSpacing(0);
@@ -100,6 +102,8 @@ void SetMarginsFromEdges(QBoxLayout* layout, const QWidget* owner, const QMargin
 
 Row& Row::at(int offset, QWidget* widget, int lowered)
 {
+    offset = Scaled(offset);
+    lowered = Scaled(lowered);
     layout_->addSpacing(offset - end_);
     if (lowered > 0) {
         auto* column = new QVBoxLayout;
@@ -126,7 +130,7 @@ void AddHeadingAbove(QVBoxLayout* column, QLabel* heading, int headingIndent, QW
     headingRow->setSpacing(0);
     Row(headingRow).at(headingIndent, heading).stretch();
     column->addLayout(headingRow);
-    column->addSpacing(controlTop - LaidHeight(heading));
+    column->addSpacing(Scaled(controlTop) - LaidHeight(heading));
     column->addWidget(control, 1);
 }
 

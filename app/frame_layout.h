@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers for laying the window's framed groups out: raised frames,
 // headings, and fixed rows whose widgets sit at the offsets of the window's
-// original look while the layout around them grows.
+// original look while the layout around them grows. Offsets and margins are
+// given at the original look's size and laid out at the window's scale.
 #include <QMargins>
 
 class QBoxLayout;

@@ -13,6 +13,7 @@
 #include "app/qt_interaction.h"
 #include "editor/recovery_copy.h"
 #include "app/window_style.h"
+#include "app/window_scale.h"
 #include "shell/desktop_opener.h"
 #include "shell/desktop_registration.h"
 #include "version.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // would make the desktop append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("QOR Maker"));
     QApplication::setWindowIcon(qor::AppIcon());
+    // The window grows with the desktop's font, read before the window's own replaces it.
+    qor::UseDesktopFont(QApplication::font());
     // Menus and dialogs in the window's font: a second face (the desktop's
     // default, which the edit boxes would also load when made) costs start-up
     // time and memory, and the Japanese texts come from IPAPGothic either way.

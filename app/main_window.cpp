@@ -49,6 +49,7 @@
 #include "app/story_map_controller.h"
 #include "app/story_recovery.h"
 #include "app/twine_controller.h"
+#include "app/window_scale.h"
 #include "editor/file_browser_panel.h"
 
 namespace qor {
@@ -57,8 +58,6 @@ namespace {
 
 constexpr int WindowLeft = 302;
 constexpr int WindowTop = 178;
-constexpr int WindowWidth = 684;  // file panel out of view
-constexpr int WindowHeight = 590;
 
 // The client area's margins; the splitter's handle is as wide as the gap between the columns.
 const QMargins ClientMargins(6, 8, 13, 13);
@@ -78,7 +77,10 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("QOR Maker"));
+    // The desktop's font as the application had it before the window's own replaced it.
+    UseDesktopFont(QApplication::font());
     setFont(LayoutFont(12));
+    panelWidth_ = Scaled(panelWidth_);
     // Fixed now: the panel moves the process's current folder later.
     if (seams_.startFolder.empty())
         seams_.startFolder = QDir::currentPath().toStdString();
@@ -96,7 +98,7 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
     connectHandlers();
     connectDocument();
     move(WindowLeft, WindowTop);
-    resize(WindowWidth, WindowHeight);
+    resize(Scaled(PlainWindowWidth), Scaled(PlainWindowHeight));
     restoreWindowPlace();
     setAcceptDrops(true);
     installDropHandling();
@@ -121,15 +123,15 @@ void MainWindow::buildControls()
     // The editor on the left, the file panel on the right of a splitter the
     // author can drag; the panel is out of view until the toggle opens it.
     auto* clientLayout = new QHBoxLayout(client);
-    clientLayout->setContentsMargins(ClientMargins);
+    clientLayout->setContentsMargins(Scaled(ClientMargins));
     panelSplitter = new QSplitter(Qt::Horizontal, client);
     panelSplitter->setObjectName(QStringLiteral("panelSplitter"));
-    panelSplitter->setHandleWidth(PanelGap);
+    panelSplitter->setHandleWidth(Scaled(PanelGap));
     panelSplitter->setChildrenCollapsible(false);
     clientLayout->addWidget(panelSplitter);
     pageEditor = new PageEditor(*document_, panelSplitter);
     panelFrame = MakeFrame(panelSplitter, "panelFrame");
-    panelFrame->setMinimumWidth(MinimumPanelWidth);
+    panelFrame->setMinimumWidth(Scaled(MinimumPanelWidth));
     panelSplitter->addWidget(pageEditor);
     panelSplitter->addWidget(panelFrame);
     panelSplitter->setStretchFactor(0, 1);
@@ -139,10 +141,10 @@ void MainWindow::buildControls()
 
     previewButton = new QPushButton(tr("プレビュー"), pageEditor);
     previewButton->setObjectName(QStringLiteral("previewButton"));
-    previewButton->setFixedSize(65, 33);
+    previewButton->setFixedSize(Scaled(65), Scaled(33));
     panelToggle = new QPushButton(QStringLiteral(">>"), pageEditor);
     panelToggle->setObjectName(QStringLiteral("panelToggle"));
-    panelToggle->setFixedSize(38, 33);
+    panelToggle->setFixedSize(Scaled(38), Scaled(33));
     pageEditor->setButtons(previewButton, panelToggle);
 
     saveStateLabel = new QLabel(this);
@@ -318,7 +320,7 @@ void MainWindow::onHistory()
         historyView->setWindowTitle(tr("操作の履歴"));
         historyView->setAccessibleName(historyView->windowTitle());
         historyView->setEmptyLabel(tr("<読み込んだ時点>"));
-        historyView->resize(320, 360);
+        historyView->resize(Scaled(320), Scaled(360));
         // Closes on Escape like the other tool windows.
         auto* close = new QAction(historyView);
         close->setShortcut(QKeySequence::Cancel);
@@ -617,7 +619,7 @@ void MainWindow::restoreWindowPlace()
     // brings a floating one left off this screen back inside it).
     restoreState(stored->value(QStringLiteral("window/docks")).toByteArray());
     panelWidth_ = std::clamp(stored->value(QStringLiteral("window/panelWidth"), panelWidth_).toInt(),
-                             MinimumPanelWidth, MaximumPanelWidth);
+                             Scaled(MinimumPanelWidth), MaximumPanelWidth);
     // The stored size already holds the panel.
     if (stored->value(QStringLiteral("window/panelShown"), false).toBool())
         setPanelShown(true, false);

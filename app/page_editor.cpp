@@ -30,6 +30,7 @@
 #include "app/message_edit.h"
 #include "app/named_combo_accessible.h"
 #include "app/page_targets.h"
+#include "app/window_scale.h"
 #include "app/window_style.h"
 #include "app/number_stepper.h"
 #include "editor/story_document.h"
@@ -54,9 +55,9 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int fixedWidth = 0)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setFixedHeight(20);
+    edit->setFixedHeight(Scaled(20));
     if (fixedWidth > 0)
-        edit->setFixedWidth(fixedWidth);
+        edit->setFixedWidth(Scaled(fixedWidth));
     edit->setMaxLength(std::numeric_limits<int>::max());  // edit boxes have no length limit
     return edit;
 }
@@ -65,7 +66,7 @@ NumberStepper* MakeSpinner(QLineEdit* buddy, int minimum, int maximum, int posit
 {
     auto* spinner = new NumberStepper(buddy, minimum, maximum, position, buddy->parentWidget());
     spinner->setObjectName(QLatin1String(name));
-    spinner->setFixedSize(15, 20);
+    spinner->setFixedSize(Scaled(15), Scaled(20));
     return spinner;
 }
 
@@ -106,7 +107,7 @@ TargetBox* MakeList(QWidget* parent, const char* name)
 {
     auto* list = new TargetBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setFixedHeight(20);
+    list->setFixedHeight(Scaled(20));
     list->setMaxVisibleItems(8);
     return list;
 }
@@ -162,7 +163,7 @@ QString ShownEntry(QString entry)
 QFont LayoutFont(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(Scaled(pixelSize));
     font.setBold(bold);
     return font;
 }
@@ -196,7 +197,7 @@ void PageEditor::buildFields()
 
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(ColumnGap);
+    columns->setSpacing(Scaled(ColumnGap));
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
     auto* middle = new QVBoxLayout;
@@ -206,17 +207,17 @@ void PageEditor::buildFields()
 
     // Left column: title, game-window size, the page list and the program's name.
     QFrame* titleFrame = MakeFrame(this, "titleFrame");
-    titleFrame->setFixedSize(ColumnWidth, 65);
+    titleFrame->setFixedSize(Scaled(ColumnWidth), Scaled(65));
     auto* titleColumn = new QVBoxLayout(titleFrame);
     SetMarginsFromEdges(titleColumn, titleFrame, {8, 11, 6, 11});
     titleEdit = MakeEdit(titleFrame, "titleEdit");
     AddHeadingAbove(titleColumn, MakeLabel(titleFrame, "titleLabel", tr("タイトル"), heading, &Navy), 1, titleEdit,
                     23);
     left->addWidget(titleFrame);
-    left->addSpacing(7);
+    left->addSpacing(Scaled(7));
 
     QFrame* sizeFrame = MakeFrame(this, "sizeFrame");
-    sizeFrame->setFixedSize(ColumnWidth, 41);
+    sizeFrame->setFixedSize(Scaled(ColumnWidth), Scaled(41));
     auto* sizeRow = new QHBoxLayout(sizeFrame);
     SetMarginsFromEdges(sizeRow, sizeFrame, {9, 12, 0, 9});
     widthEdit = MakeEdit(sizeFrame, "widthEdit", 51);
@@ -233,15 +234,15 @@ void PageEditor::buildFields()
             .at(286, heightSpinner)
             .stretch();
     left->addWidget(sizeFrame);
-    left->addSpacing(7);
+    left->addSpacing(Scaled(7));
 
     QFrame* pagesFrame = MakeFrame(this, "pagesFrame");
-    pagesFrame->setFixedWidth(ColumnWidth);
+    pagesFrame->setFixedWidth(Scaled(ColumnWidth));
     auto* pagesColumn = new QVBoxLayout(pagesFrame);
     SetMarginsFromEdges(pagesColumn, pagesFrame, {8, 9, 8, 8});
     pageList = new QListWidget(pagesFrame);
     pageList->setObjectName(QStringLiteral("pageList"));
-    pageList->setMinimumSize(313, 329);
+    pageList->setMinimumSize(Scaled(313), Scaled(329));
     pageList->setSelectionMode(QAbstractItemView::SingleSelection);
     pageList->setUniformItemSizes(true);  // one entry height; long messages cost no measuring
     AddHeadingAbove(pagesColumn, MakeLabel(pagesFrame, "pagesLabel", tr("ページ"), heading, &Navy), 2, pageList,
@@ -252,11 +253,11 @@ void PageEditor::buildFields()
     QLabel* makerLabel = MakeLabel(this, "makerLabel", QStringLiteral("Quandrel"), LayoutFont(12), nullptr);
     QLabel* teamLabel =
             MakeLabel(this, "teamLabel", tr("Linux 版 QOR Maker 開発チーム"), LayoutFont(12), &Teal);
-    left->addSpacing(5);
+    left->addSpacing(Scaled(5));
     auto* nameRow = new QHBoxLayout;
     Row(nameRow).at(53, productLabel).at(171, makerLabel, 4).stretch();
     left->addLayout(nameRow);
-    left->addSpacing(22 - std::max(LaidHeight(productLabel), 4 + LaidHeight(makerLabel)));
+    left->addSpacing(Scaled(22) - std::max(LaidHeight(productLabel), Scaled(4) + LaidHeight(makerLabel)));
     auto* teamRow = new QHBoxLayout;
     Row(teamRow).at(99, teamLabel).stretch();
     left->addLayout(teamRow);
@@ -268,7 +269,7 @@ void PageEditor::buildFields()
     SetMarginsFromEdges(messageColumn, messageFrame, {8, 8, 8, 9});
     messageEdit = new MessageEdit(messageFrame);
     messageEdit->setObjectName(QStringLiteral("messageEdit"));
-    messageEdit->setMinimumSize(313, 212);
+    messageEdit->setMinimumSize(Scaled(313), Scaled(212));
     UseMessageBoxLayout(messageEdit);
     messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -276,22 +277,22 @@ void PageEditor::buildFields()
     AddHeadingAbove(messageColumn, MakeLabel(messageFrame, "messageLabel", tr("メッセージ"), heading, &Navy), 0,
                     messageEdit, 24);
     middle->addWidget(messageFrame, 1);
-    middle->addSpacing(6);
+    middle->addSpacing(Scaled(6));
 
     QFrame* linksFrame = MakeFrame(this, "linksFrame");
-    linksFrame->setFixedHeight(185);
+    linksFrame->setFixedHeight(Scaled(185));
     auto* linksColumn = new QVBoxLayout(linksFrame);
     SetMarginsFromEdges(linksColumn, linksFrame, {8, 6, 8, 10});
     linkStyleGroup = new QGroupBox(linksFrame);
     linkStyleGroup->setObjectName(QStringLiteral("linkStyleGroup"));
-    linkStyleGroup->setFixedSize(182, 33);
+    linkStyleGroup->setFixedSize(Scaled(182), Scaled(33));
     auto* styleRow = new QHBoxLayout(linkStyleGroup);
     SetMarginsFromEdges(styleRow, linkStyleGroup, {4, 8, 4, 7});
     const QString styles[3] = {tr("縦", "link layout"), tr("横", "link layout"), tr("横( | )", "link layout")};
     for (int i = 0; i < 3; ++i) {
         auto* item = new QRadioButton(styles[i], linkStyleGroup);
         item->setObjectName(QStringLiteral("linkStyleButton%1").arg(i + 1));
-        item->setFixedSize(58, 18);  // three columns
+        item->setFixedSize(Scaled(58), Scaled(18));  // three columns
         styleRow->addWidget(item);
         linkStyleButtons[static_cast<std::size_t>(i)] = item;
     }
@@ -301,17 +302,17 @@ void PageEditor::buildFields()
     Row(linksHeader).at(2, MakeLabel(linksFrame, "linksLabel", tr("リンク"), heading, &Navy), 9).stretch();
     linksHeader->addWidget(linkStyleGroup);
     linksColumn->addLayout(linksHeader);
-    linksColumn->addSpacing(8);
+    linksColumn->addSpacing(Scaled(8));
     auto* linkRows = new QGridLayout;
-    linkRows->setSpacing(7);
+    linkRows->setSpacing(Scaled(7));
     for (int k = 0; k < LinkCount; ++k) {
         const QByteArray editName = "linkTextEdit" + QByteArray::number(k + 1);
         const QByteArray listName = "linkTargetBox" + QByteArray::number(k + 1);
         QLineEdit* edit = MakeEdit(linksFrame, editName.constData());
-        edit->setMinimumWidth(241);
+        edit->setMinimumWidth(Scaled(241));
         QComboBox* list = MakeList(linksFrame, listName.constData());
-        list->setMinimumWidth(TargetBoxWidth);
-        list->setMaximumWidth(MaximumTargetBoxWidth);
+        list->setMinimumWidth(Scaled(TargetBoxWidth));
+        list->setMaximumWidth(Scaled(MaximumTargetBoxWidth));
         linkRows->addWidget(edit, k, 0);
         linkRows->addWidget(list, k, 1);
         linkTextEdits[static_cast<std::size_t>(k)] = edit;
@@ -326,23 +327,23 @@ void PageEditor::buildFields()
         edit->setValidator(new OneLineValidator(edit));
     titleEdit->setValidator(new OneLineValidator(titleEdit));
     middle->addWidget(linksFrame);
-    middle->addSpacing(7);
+    middle->addSpacing(Scaled(7));
 
     QFrame* timerFrame = MakeFrame(this, "timerFrame");
-    timerFrame->setFixedHeight(37);
+    timerFrame->setFixedHeight(Scaled(37));
     auto* timerRow = new QHBoxLayout(timerFrame);
     SetMarginsFromEdges(timerRow, timerFrame, {7, 8, 10, 9});
     Row(timerRow).at(0, MakeLabel(timerFrame, "timerLabel", tr("タイマー"), heading, &Navy), 3).stretch();
     timerSecondsEdit = MakeEdit(timerFrame, "timerSecondsEdit", 88);
     timerSecondsSpinner = MakeSpinner(timerSecondsEdit, 0, MaxTimerSeconds, 0, "timerSecondsSpinner");
     timerTargetBox = MakeList(timerFrame, "timerTargetBox");
-    timerTargetBox->setFixedWidth(TargetBoxWidth);
+    timerTargetBox->setFixedWidth(Scaled(TargetBoxWidth));
     timerRow->addWidget(timerSecondsEdit);
     timerRow->addWidget(timerSecondsSpinner);
-    timerRow->addSpacing(6);
+    timerRow->addSpacing(Scaled(6));
     timerRow->addWidget(timerTargetBox);
     middle->addWidget(timerFrame);
-    middle->addSpacing(8);
+    middle->addSpacing(Scaled(8));
 
     buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(0);
@@ -408,7 +409,7 @@ void PageEditor::setButtons(QWidget* left, QWidget* right)
     buttonRow->addWidget(left);
     buttonRow->addStretch();
     buttonRow->addWidget(right);
-    buttonRow->addSpacing(2);
+    buttonRow->addSpacing(Scaled(2));
 }
 
 void PageEditor::connectFields()

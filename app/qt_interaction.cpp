@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/window_scale.h"
+
 namespace qor {
 
 namespace {
@@ -179,7 +181,7 @@ Interaction::RecoveryPick QtInteraction::PickRecovery(const std::vector<Recovery
         }
         dialog.done(0);
     });
-    dialog.resize(560, 260);
+    dialog.resize(Scaled(560), Scaled(260));
     dialog.exec();
     return pick;
 }

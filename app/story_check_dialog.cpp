@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/window_language.h"
+#include "app/window_scale.h"
 
 namespace qor {
 
@@ -43,7 +44,7 @@ StoryCheckDialog::StoryCheckDialog(RunCheck runCheck, QWidget* parent)
     setObjectName(QStringLiteral("StoryCheckDialog"));
     setWindowTitle(tr("ストーリーの検査"));
     setModal(false);
-    resize(640, 320);
+    resize(Scaled(640), Scaled(320));
 
     FindingList = new QListWidget(this);
     FindingList->setObjectName(QStringLiteral("FindingList"));

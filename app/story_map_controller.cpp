@@ -15,6 +15,7 @@
 #include "app/document_controller.h"
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_scale.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -88,7 +89,7 @@ void StoryMapController::buildMap()
                                   [](std::string_view sjis) { return DecodeSjis(sjis).toStdString(); });
             },
             dock_);
-    map_->setMinimumWidth(MinimumMapWidth);
+    map_->setMinimumWidth(Scaled(MinimumMapWidth));
     connect(map_, &StoryMapWindow::pageChosen, this, &StoryMapController::pageChosen);
     connect(map_, &StoryMapWindow::closeRequested, dock_, &QDockWidget::close);
     connect(&document_, &StoryDocument::contentChanged, map_, &StoryMapWindow::ScheduleRefresh);

@@ -31,6 +31,10 @@ public:
         // One-line boxes, and the frames of the message box and the lists.
         if ((element == PE_FrameLineEdit || element == PE_Frame) && HasFocus(option))
             Ring(option->rect, option->palette, painter);
+        else if (element == PE_FrameLineEdit)
+            Edge(option->rect, option->palette, painter, false);
+        else if (element == PE_IndicatorRadioButton)
+            Edge(option->rect, option->palette, painter, true);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -53,6 +57,8 @@ public:
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (control == CC_ComboBox && HasFocus(option))
             Ring(option->rect, option->palette, painter);
+        else if (control == CC_ComboBox)
+            Edge(option->rect, option->palette, painter, false);
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -90,6 +96,25 @@ private:
         painter->drawRect(rect.adjusted(1, 1, -2, -2));
         painter->restore();
     }
+
+    // The style draws the edges of boxes and radio buttons a shade darker
+    // than the window, which vanishes on a dark window: there they get an
+    // edge that stands out.
+    static void Edge(const QRect& rect, const QPalette& palette, QPainter* painter, bool round)
+    {
+        const QColor colour = EdgeColour(palette);
+        if (!colour.isValid())
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, round);
+        painter->setPen(QPen(colour, 1));
+        painter->setBrush(Qt::NoBrush);
+        if (round)
+            painter->drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        else
+            painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -99,6 +124,18 @@ QColor FocusFrameColour(const QPalette& palette)
     const QColor highlight = palette.color(QPalette::Highlight);
     return ContrastRatio(highlight, palette.color(QPalette::Window)) >= 3.0 ? highlight
                                                                             : palette.color(QPalette::WindowText);
+}
+
+QColor EdgeColour(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    // As the style shades its edges; on the usual light grey they show (2:1).
+    if (ContrastRatio(window.darker(140), window) >= 1.5)
+        return {};
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor between((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                         (text.blue() + window.blue()) / 2);
+    return ContrastRatio(between, window) >= 3.0 ? between : text;
 }
 
 void UseWindowStyle()
