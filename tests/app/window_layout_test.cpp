@@ -210,6 +210,44 @@ TEST_F(WindowLayoutTest, TheFocusedControlHasAPlainFrame)
     }
 }
 
+// On a dark window where the boxes are as dark, the unfocused edit boxes,
+// drop-downs and radio buttons still show their edges, 3:1 against the
+// window; on the usual light grey the style's own edges stay.
+TEST_F(WindowLayoutTest, BoxesShowTheirEdgesOnADarkWindow)
+{
+    open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(EdgeColour(window->palette()).isValid()) << "the light look keeps the style's edges";
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, Qt::black);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const auto standsOut = [](const QImage& image, const QRect& area) {
+        double best = 1.0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = std::max(best, ContrastRatio(image.pixelColor(x, y), Qt::black));
+        return best;
+    };
+    for (const char* name : {"titleEdit", "linkTextEdit2", "linkTargetBox1", "timerTargetBox"}) {
+        auto* box = window->findChild<QWidget*>(QLatin1String(name));
+        const QImage image = box->grab().toImage();
+        EXPECT_GE(standsOut(image, QRect(0, image.height() / 2, 1, 1)), 3.0) << name << " left edge";
+        EXPECT_GE(standsOut(image, QRect(image.width() / 2, 0, 1, 1)), 3.0) << name << " top edge";
+    }
+    auto* unchecked = window->findChild<QRadioButton*>(QStringLiteral("linkStyleButton2"));
+    const int indicator = unchecked->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, unchecked);
+    const QImage image = unchecked->grab().toImage();
+    EXPECT_GE(standsOut(image, QRect(0, 0, indicator, image.height())), 3.0) << "the radio button's ring";
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+}
+
 TEST_F(WindowLayoutTest, InitialValuesAndRanges)
 {
     open();

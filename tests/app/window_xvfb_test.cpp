@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -22,12 +23,15 @@
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/qt_interaction.h"
 #include "app/window_language.h"
+#include "app/window_scale.h"
 #include "scripted_interaction.h"
 #include "test_seams.h"
+#include "window_rects.h"
 
 namespace qor::testing {
 namespace {
@@ -116,55 +120,12 @@ TEST_F(RealWindow, ScreenshotOfTheJapaneseFileDialog)
     EXPECT_EQ(acceptText, "開く");
 }
 
-// The window as it is drawn on a dark high-contrast desktop with a large
-// font, for a person to look at.
-TEST_F(RealWindow, ScreenshotWithAHighContrastPaletteAndALargeFont)
+// The texts of the window's labels and buttons fit their controls: the page
+// editor places its controls at fixed points, so a longer text (English, a
+// large font) would be cut off rather than move its neighbours.
+void ExpectTextsFit(const QWidget& window)
 {
-    window.reset();
-    const QPalette plainPalette = QApplication::palette();
-    const QFont plainFont = QApplication::font();
-    QPalette dark;
-    for (const auto& [role, colour] : {std::pair(QPalette::Window, Qt::black), std::pair(QPalette::WindowText, Qt::white),
-                                       std::pair(QPalette::Base, Qt::black), std::pair(QPalette::Text, Qt::white),
-                                       std::pair(QPalette::Button, Qt::black), std::pair(QPalette::ButtonText, Qt::white),
-                                       std::pair(QPalette::Highlight, Qt::yellow),
-                                       std::pair(QPalette::HighlightedText, Qt::black)})
-        dark.setColor(role, colour);
-    QApplication::setPalette(dark);
-    QFont large = plainFont;
-    large.setPointSize(20);
-    QApplication::setFont(large);
-
-    window = std::make_unique<MainWindow>(SeamsIn(home, interaction, opener, registrar));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->findChild<QPlainTextEdit*>(QStringLiteral("messageEdit"))->setPlainText(QStringLiteral("扉の前に立っている。"));
-    // The focused title shows its frame.
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->findChild<QWidget*>(QStringLiteral("titleEdit"))->setFocus();
-    QTest::qWait(300);
-    saveScreen("window-high-contrast.png");
-
-    window.reset();
-    QApplication::setPalette(plainPalette);
-    QApplication::setFont(plainFont);
-}
-
-TEST_F(RealWindow, ScreenshotOfTheEnglishWindowWhoseTextsFitTheirControls)
-{
-    window.reset();
-    const WindowTranslation english(Language::English);
-    WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
-    seams.arguments = {QStringLiteral(QOR_DEMO_STORY)};
-    window = std::make_unique<MainWindow>(seams);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(200);
-    ASSERT_EQ(window->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), "Title");
-    // The page editor places its controls at fixed points: a longer English
-    // text would be cut off rather than move its neighbours.
-    for (QWidget* control : window->findChildren<QWidget*>()) {
+    for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!control->isVisible())
             continue;
         QString text;
@@ -192,6 +153,110 @@ TEST_F(RealWindow, ScreenshotOfTheEnglishWindowWhoseTextsFitTheirControls)
                         << "\"" << text.toStdString() << "\" runs into " << neighbour->objectName().toStdString();
         }
     }
+}
+
+// A dark high-contrast desktop with a 20 point font while it lives.
+class LargeDarkDesktop {
+public:
+    LargeDarkDesktop() : plainPalette_(QApplication::palette()), plainFont_(QApplication::font())
+    {
+        QPalette dark;
+        for (const auto& [role, colour] :
+             {std::pair(QPalette::Window, Qt::black), std::pair(QPalette::WindowText, Qt::white),
+              std::pair(QPalette::Base, Qt::black), std::pair(QPalette::Text, Qt::white),
+              std::pair(QPalette::Button, Qt::black), std::pair(QPalette::ButtonText, Qt::white),
+              std::pair(QPalette::Highlight, Qt::yellow), std::pair(QPalette::HighlightedText, Qt::black)})
+            dark.setColor(role, colour);
+        QApplication::setPalette(dark);
+        QFont large = plainFont_;
+        large.setPointSize(20);
+        QApplication::setFont(large);
+    }
+    ~LargeDarkDesktop()
+    {
+        QApplication::setPalette(plainPalette_);
+        QApplication::setFont(plainFont_);
+    }
+    LargeDarkDesktop(const LargeDarkDesktop&) = delete;
+    LargeDarkDesktop& operator=(const LargeDarkDesktop&) = delete;
+
+private:
+    QPalette plainPalette_;
+    QFont plainFont_;
+};
+
+// The window as it is drawn on a dark high-contrast desktop with a large
+// font: larger by one factor as far as the screen has room, all of it on the
+// screen, its texts fitting; the picture is for a person to look at.
+TEST_F(RealWindow, ScreenshotWithAHighContrastPaletteAndALargeFont)
+{
+    window.reset();
+    {
+        const LargeDarkDesktop desktop;
+        window = std::make_unique<MainWindow>(SeamsIn(home, interaction, opener, registrar));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("messageEdit"))->setPlainText(QStringLiteral("扉の前に立っている。"));
+        // The focused title shows its frame.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->findChild<QWidget*>(QStringLiteral("titleEdit"))->setFocus();
+        QTest::qWait(300);
+
+        // 20 points against the plain 9 would be 2.2; a 1280x1024 screen has room for about 1.6.
+        const double scale = WindowScale();
+        EXPECT_GT(scale, 1.5);
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
+        EXPECT_GE(window->minimumWidth(), qRound(684 * scale) - 2);
+        const ControlRects recorded =
+                ReadControlRects(QStringLiteral(QOR_SOURCE_DIR "/tests/app/fixtures/default_window_rects.txt"));
+        const ControlRects shown = ShownControlRects(*window, *window->centralWidget());
+        // The controls of a fixed size; the rest share what the menus and
+        // the status line, sized by their font alone, leave of the window.
+        int fixed = 0;
+        for (const auto& [name, rect] : recorded) {
+            const QWidget* control = window->findChild<QWidget*>(name);
+            if (name == QLatin1String("panelFrame") || qobject_cast<const QLabel*>(control))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_EQ(shown.count(name), 1u) << "not shown";
+            if (control->minimumWidth() == control->maximumWidth()) {
+                EXPECT_NEAR(shown.at(name).width(), rect.width() * scale, 2);
+                ++fixed;
+            }
+            if (control->minimumHeight() == control->maximumHeight()) {
+                EXPECT_NEAR(shown.at(name).height(), rect.height() * scale, 2);
+                ++fixed;
+            }
+        }
+        EXPECT_GT(fixed, 20);
+        ExpectTextsFit(*window);
+        saveScreen("window-high-contrast.png");
+
+        window.reset();
+        const WindowTranslation english(Language::English);
+        window = std::make_unique<MainWindow>(SeamsIn(home, interaction, opener, registrar));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(200);
+        ExpectTextsFit(*window);
+        window.reset();
+    }
+    SetWindowScale(1.0);
+}
+
+TEST_F(RealWindow, ScreenshotOfTheEnglishWindowWhoseTextsFitTheirControls)
+{
+    window.reset();
+    const WindowTranslation english(Language::English);
+    WindowSeams seams = SeamsIn(home, interaction, opener, registrar);
+    seams.arguments = {QStringLiteral(QOR_DEMO_STORY)};
+    window = std::make_unique<MainWindow>(seams);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(200);
+    ASSERT_EQ(window->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), "Title");
+    ExpectTextsFit(*window);
     saveScreen("window-english.png");
     window.reset();
 }
