@@ -140,6 +140,16 @@ async function session(options) {
   const p = await context.newPage();
   return {
     p,
+    // Waits until another page of this browser sees what `p` stored: a reload
+    // right after a store could otherwise start before the store reached the
+    // browser (seen under load).
+    async storedForOtherPages(fileUrl, key, value) {
+      const probe = await context.newPage();
+      await probe.goto(fileUrl);
+      await probe.waitForFunction(([k, v]) => Object.keys(localStorage).some(
+        (name) => name.startsWith(k) && localStorage.getItem(name) === v), [key, value]);
+      await probe.close();
+    },
     async done(fileUrl) {
       assert.deepEqual(requests.filter((u) => !u.startsWith('data:') && u.split('#')[0] !== fileUrl), []);
       assert.deepEqual(errors, []);
@@ -245,7 +255,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
     });
 
     test('戻る, the browser back button and 最初から; a reload offers つづきから at the page left', async () => {
-      const { p, done } = await session(options);
+      const { p, done, storedForOtherPages } = await session(options);
       await start(p, featureUrl);
       await p.getByRole('link', { name: '逃げる' }).click();
       assert.equal(await hash(p), '#p4');
@@ -262,8 +272,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.equal(await p.title(), '森の冒険 - 4 ページ');
       assert.deepEqual(await linkTexts(p), ['home']);
 
-      // The page's storage reaches the browser apart from the reload's request: give it a moment.
-      await p.waitForTimeout(300);
+      await storedForOtherPages(featureUrl, 'qor-player-progress:', '4');
       await p.reload();
       assert.equal(await p.locator('.title-screen h1').innerText(), '森の冒険');
       await p.getByRole('button', { name: 'つづきから' }).click();
