@@ -167,6 +167,8 @@ void DocumentController::registerFileType()
         return;
     try {
         seams_.registrar->RegisterFileType(StoryExtension);
+    } catch (const RegistrationError& error) {
+        showErrorBox(tr("'%1' の設定に失敗しました").arg(QString::fromStdString(error.valueName())).toStdString());
     } catch (const std::exception& error) {
         showErrorBox(ErrorText(error));
     }

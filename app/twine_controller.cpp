@@ -9,6 +9,7 @@
 #include "app/file_names.h"
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/twine_problem_text.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
@@ -22,11 +23,11 @@ constexpr std::size_t ShownWarnings = 10;
 // An archive of more stories than this is refused with their names: a box of buttons has no room.
 constexpr std::size_t ChoosableStories = 8;
 
-QString WarningsText(const QString& heading, const std::vector<std::string>& warnings)
+QString WarningsText(const QString& heading, const std::vector<twine::Problem>& warnings)
 {
     QString text = heading;
     for (std::size_t i = 0; i < warnings.size() && i < ShownWarnings; ++i)
-        text += QStringLiteral("\n・") + QString::fromStdString(warnings[i]);
+        text += QStringLiteral("\n・") + TwineProblemText(warnings[i]);
     if (warnings.size() > ShownWarnings)
         text += QStringLiteral("\n・")
                 + QCoreApplication::translate("qor::TwineController", "ほか %n 件", nullptr,
@@ -71,21 +72,24 @@ void TwineController::onImportTwine()
         return;
     const std::string path = FileNameBytes(*chosen);
     twine::ImportResult result = twine::ImportTwineFile(path);
-    if (!result.storyNames.empty() && result.storyNames.size() <= ChoosableStories) {
+    const std::vector<std::string> storyNames = result.error && result.error->kind == twine::Problem::Kind::SeveralStories
+                                                        ? result.error->names
+                                                        : std::vector<std::string>();
+    if (!storyNames.empty() && storyNames.size() <= ChoosableStories) {
         QStringList buttons;
-        for (const std::string& name : result.storyNames)
+        for (const std::string& name : storyNames)
             buttons << QString::fromStdString(name);
         buttons << tr("キャンセル");
         const int picked = interaction_.AskChoice(
                 QStringLiteral("QOR Maker"), tr("%1 には複数のストーリーがあります。読み込むストーリーを選んでください。").arg(*chosen),
                 buttons, 0);
-        if (picked < 0 || picked >= static_cast<int>(result.storyNames.size()))
+        if (picked < 0 || picked >= static_cast<int>(storyNames.size()))
             return;
-        result = twine::ImportTwineFile(path, result.storyNames[static_cast<std::size_t>(picked)]);
+        result = twine::ImportTwineFile(path, storyNames[static_cast<std::size_t>(picked)]);
     }
     if (!result.ok()) {
         interaction_.ShowMessage(tr("Twine のストーリーを読み込めませんでした。") + QLatin1Char('\n')
-                                 + QString::fromStdString(result.error));
+                                 + TwineProblemText(*result.error));
         return;
     }
     // A changed story without a file name: its first save asks for one,
@@ -104,7 +108,7 @@ void TwineController::onExportTwee()
     if (!chosen)
         return;
     try {
-        const std::vector<std::string> warnings = twine::WriteTweeFile(FileNameBytes(*chosen), document_.story());
+        const std::vector<twine::Problem> warnings = twine::WriteTweeFile(FileNameBytes(*chosen), document_.story());
         if (!warnings.empty())
             interaction_.ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
     } catch (const std::exception& error) {

@@ -15,7 +15,6 @@
 #include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "twine/twine_file.h"
-#include "twine/twine_html_reader.h"
 
 namespace qor::cli {
 
@@ -103,14 +102,14 @@ std::optional<ReadStory> ReadTwineFileOrReport(const std::string& path, const st
 {
     twine::ImportResult result = twine::ImportTwineFile(path, storyName);
     if (!result.ok()) {
-        std::cerr << "qor convert: " << result.error;
-        if (result.error.find(twine::SeveralStoriesReason) != std::string::npos)
+        std::cerr << "qor convert: " << result.error->Describe();
+        if (result.error->kind == twine::Problem::Kind::SeveralStories)
             std::cerr << "; pick one with --story NAME";
         std::cerr << "\n";
         return std::nullopt;
     }
-    for (const std::string& warning : result.warnings)
-        std::cerr << "qor convert: warning: " << warning << "\n";
+    for (const twine::Problem& warning : result.warnings)
+        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
     return ReadStory(std::move(*result.story));
 }
 
@@ -140,8 +139,8 @@ Story CopiedStory(const StoryFileFields& fields)
 void SaveTweeFile(const std::string& path, const ReadStory& story)
 {
     const Story whole = std::visit([](const auto& read) { return CopiedStory(StoryOf(read)); }, story);
-    for (const std::string& warning : twine::WriteTweeFile(path, whole))
-        std::cerr << "qor convert: warning: " << warning << "\n";
+    for (const twine::Problem& warning : twine::WriteTweeFile(path, whole))
+        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
 }
 
 struct StoryFormat {

@@ -33,17 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const qor::twine::ImportResult imported = qor::twine::StoryFromTwine(read.story);
     if (!imported.ok()) {
-        if (imported.error.empty())
+        if (!imported.error)
             Fail("a refused story gives no reason");
         return 0;
     }
-    std::vector<std::string> warnings;
+    std::vector<qor::twine::Problem> warnings;
     const std::string twee = qor::twine::StoryToTwee(*imported.story, "IFID", warnings);
     const qor::twine::TwineReadResult again = qor::twine::ReadTwee(twee);
     if (!again.ok())
         Fail("an imported story's Twee does not read back");
     const qor::twine::ImportResult back = qor::twine::StoryFromTwine(again.story);
-    if (!back.ok() && back.error.empty())
+    if (!back.ok() && !back.error)
         Fail("a refused story gives no reason");
     return 0;
 }

@@ -32,16 +32,16 @@ std::vector<RegistryEntry> FileTypeEntries(const FileType& type)
     };
 }
 
-std::string RegistrationFailureMessage(const std::string& valueName)
+RegistrationError::RegistrationError(const std::string& valueName)
+    : std::runtime_error("cannot set '" + valueName + "'"), valueName_(valueName)
 {
-    return "'" + valueName + "' の設定に失敗しました";
 }
 
 void WriteFileTypeEntries(const std::vector<RegistryEntry>& entries, FileTypeEntryWriter& writer)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!writer.WriteEntry(static_cast<int>(i) + 1, entries[i]))
-            throw RegistrationError(RegistrationFailureMessage(entries[i].valueName));
+            throw RegistrationError(entries[i].valueName);
     }
     writer.NotifyAssociationsChanged();
 }

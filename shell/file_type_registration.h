@@ -13,10 +13,16 @@
 
 namespace qor {
 
-// Carries "'%s' の設定に失敗しました" with the value name of the failed step.
+// A step the desktop refused, named by its value name (empty for a key's
+// default value). what() says it in English for logs; the window says it in
+// its own words from the value name.
 class RegistrationError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RegistrationError(const std::string& valueName);
+    const std::string& valueName() const { return valueName_; }
+
+private:
+    std::string valueName_;
 };
 
 class FileTypeRegistrar {
@@ -58,9 +64,6 @@ FileType DescribeFileType(const std::string& extension, const std::string& progr
 
 // The five entries, in the order they are written.
 std::vector<RegistryEntry> FileTypeEntries(const FileType& type);
-
-// "'<valueName>' の設定に失敗しました"
-std::string RegistrationFailureMessage(const std::string& valueName);
 
 // Puts the entries where one platform's desktop reads them.
 class FileTypeEntryWriter {

@@ -88,6 +88,10 @@ Repaired fields:</translation>
         <source>復元</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; の設定に失敗しました</source>
+        <translation>Failed to set &apos;%1&apos;.</translation>
+    </message>
 </context>
 <context>
     <name>qor::ErrorText</name>
@@ -1130,6 +1134,90 @@ The copy is kept at %1.</translation>
     <message>
         <source>書き出しました。次の文字は元に戻りません:</source>
         <translation>Exported. These characters will not come back:</translation>
+    </message>
+</context>
+<context>
+    <name>qor::TwineProblemText</name>
+    <message>
+        <source>「%1」</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 ページのメッセージ</source>
+        <translation>page %1&apos;s message</translation>
+    </message>
+    <message>
+        <source>%1 ページのリンク%2</source>
+        <translation>page %1&apos;s link %2</translation>
+    </message>
+    <message>
+        <source>タイトル</source>
+        <translation>the title</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 行目: UTF-8 のテキストではありません</source>
+        <translation>line %1: not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>%1 行目: 要素の入れ子が %2 段より深くなっています</source>
+        <translation>line %1: elements nested more than %2 deep</translation>
+    </message>
+    <message>
+        <source>%1 行目: パッセージの見出しに名前がありません</source>
+        <translation>line %1: a passage header without a name</translation>
+    </message>
+    <message>
+        <source>パッセージがありません (「::」で始まる行がパッセージの始まりです)</source>
+        <translation>no passage in it (a line starting with &quot;::&quot; begins one)</translation>
+    </message>
+    <message>
+        <source>Twine 2 のストーリーがありません (&lt;tw-storydata&gt; 要素がありません)</source>
+        <translation>no Twine 2 story in it (no &lt;tw-storydata&gt; element)</translation>
+    </message>
+    <message>
+        <source>「%1」という名前のストーリーはありません。入っているのは %2 です</source>
+        <translation>no story named &quot;%1&quot; in it; it holds %2</translation>
+    </message>
+    <message>
+        <source>複数のストーリーが入っています: %1</source>
+        <translation>the archive holds several stories: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>ページになるパッセージが %n 個あります。1 つのストーリーに入るのは %1 ページまでです</source>
+        <translation>
+            <numerusform>%n passage would be a page, a story holds at most %1</numerusform>
+            <numerusform>%n passages would be pages, a story holds at most %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>パッセージ「%1」にリンクが %n 個あります。1 ページに入るリンクは %2 個までです</source>
+        <translation>
+            <numerusform>passage &quot;%1&quot; has %n link, a page holds at most %2</numerusform>
+            <numerusform>passage &quot;%1&quot; has %n links, a page holds at most %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>パッセージと、リンク先にあってファイルにないパッセージを合わせると %n ページになります。1 つのストーリーに入るのは %1 ページまでです</source>
+        <translation>
+            <numerusform>its passages and the passages its links name but it lacks would take %n page, a story holds at most %1</numerusform>
+            <numerusform>its passages and the passages its links name but it lacks would take %n pages, a story holds at most %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>パッセージ「%1」のリンク先「%2」がありません。空の %3 ページにつなぎました</source>
+        <translation>passage &quot;%1&quot; links to &quot;%2&quot;, which is not there: it leads to empty page %3</translation>
+    </message>
+    <message>
+        <source>%1に Shift_JIS の文字でないバイトがあります。Twee には最も近い Unicode の文字を書きました</source>
+        <translation>%1 holds bytes that are not Shift_JIS text; Twee gets their nearest Unicode reading</translation>
     </message>
 </context>
 </TS>

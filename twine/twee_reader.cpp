@@ -90,7 +90,7 @@ TwineReadResult ReadTwee(std::string_view text)
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     if (const std::size_t bad = FirstNonUtf8Byte(text); bad != std::string_view::npos) {
-        result.error = "line " + std::to_string(LineOf(text, bad)) + ": not UTF-8 text";
+        result.error = Problem{.kind = Problem::Kind::NotUtf8, .line = LineOf(text, bad)};
         return result;
     }
     std::vector<Passage>& passages = result.story.passages;
@@ -110,7 +110,7 @@ TwineReadResult ReadTwee(std::string_view text)
             const std::size_t nameEnd = NameEnd(header);
             const std::string name = UnescapeName(Trimmed(header.substr(0, nameEnd)));
             if (name.empty()) {
-                result.error = "line " + std::to_string(lineNumber) + ": a passage header without a name";
+                result.error = Problem{.kind = Problem::Kind::HeaderWithoutName, .line = lineNumber};
                 return result;
             }
             passages.push_back(Passage{name, Tags(header.substr(nameEnd)), {}, lineNumber});
@@ -121,7 +121,7 @@ TwineReadResult ReadTwee(std::string_view text)
         }
     }
     if (passages.empty()) {
-        result.error = "no passage in it (a line starting with \"::\" begins one)";
+        result.error = Problem{.kind = Problem::Kind::NoPassage};
         return result;
     }
     std::vector<Passage> storyPassages;

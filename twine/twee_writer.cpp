@@ -20,19 +20,20 @@ std::string TileMetadata(int number)
 
 class Utf8Texts {
 public:
-    explicit Utf8Texts(std::vector<std::string>& warnings) : warnings_(warnings) {}
+    explicit Utf8Texts(std::vector<Problem>& warnings) : warnings_(warnings) {}
 
-    std::string operator()(std::string_view sjis, const std::string& what)
+    std::string operator()(std::string_view sjis, Problem::Place place, int page = 0, int link = 0)
     {
         std::string utf8;
         if (AppendSjisAsUtf8Exact(sjis, utf8))
             return utf8;
-        warnings_.push_back(what + " holds bytes that are not Shift_JIS text; Twee gets their nearest Unicode reading");
+        warnings_.push_back(
+                Problem{.kind = Problem::Kind::NotShiftJis, .page = page, .link = link, .place = place});
         return DecodeSjisToUtf8(sjis);
     }
 
 private:
-    std::vector<std::string>& warnings_;
+    std::vector<Problem>& warnings_;
 };
 
 // The lines of a message in stored form, read as UTF-8: every "::" is a line break.
@@ -87,12 +88,12 @@ std::string NewIfid()
     return text;
 }
 
-std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<std::string>& warnings)
+std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<Problem>& warnings)
 {
     Utf8Texts utf8(warnings);
     std::string out;
     out.reserve(4096);
-    out += ":: StoryTitle\n" + EscapeTextLine(utf8(story.title, "the title")) + "\n\n";
+    out += ":: StoryTitle\n" + EscapeTextLine(utf8(story.title, Problem::Place::Title)) + "\n\n";
     out += ":: StoryData\n{\n  \"ifid\": \"" + std::string(ifid) + "\",\n  \"format\": \"Harlowe\",\n"
            "  \"format-version\": \"3.3.9\",\n  \"start\": \"1\",\n  \"qor-window\": \""
            + std::to_string(story.width) + "," + std::to_string(story.height) + "\"\n}\n\n";
@@ -102,13 +103,12 @@ std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<s
         const Page& page = story.pages[n - 1];
         if (!PageHasContent(page))
             continue;
-        const std::string where = "page " + std::to_string(n);
         out += ":: " + std::to_string(n) + " " + TileMetadata(n) + "\n";
         std::string moves;  // links and timer, after a blank line below the message
         for (int k = 0; k < LinkCount; ++k) {
             const Link& link = page.links[k];
             if (!link.text.empty())
-                moves += EscapeTextLine(LinkLine(utf8(link.text, where + "'s link " + std::to_string(k + 1)),
+                moves += EscapeTextLine(LinkLine(utf8(link.text, Problem::Place::LinkText, n, k + 1),
                                                  link.target))
                          + "\n";
         }
@@ -118,7 +118,7 @@ std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<s
             needsClose = needsClose || page.timerTarget == CloseTarget;
         }
         if (!page.message.empty()) {
-            const std::string message = utf8(page.message, where + "'s message");
+            const std::string message = utf8(page.message, Problem::Place::Message, n);
             for (const std::string_view line : MessageLines(message))
                 out += EscapeTextLine(line) + "\n";
             if (!moves.empty())

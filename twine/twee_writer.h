@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "story/story.h"
+#include "twine/twine_problem.h"
 
 namespace qor::twine {
 
@@ -15,6 +16,6 @@ std::string NewIfid();
 
 // The Twee text. A text whose bytes are not Shift_JIS throughout is written
 // as its Unicode reading and named in `warnings` (it would not come back the same).
-std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<std::string>& warnings);
+std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<Problem>& warnings);
 
 } // namespace qor::twine

@@ -39,30 +39,29 @@ ImportResult ImportTwineFile(const std::string& path, const std::string& storyNa
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, &reason)) {
-        result.error = path + ": cannot be read: " + reason;
+        result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .reason = reason};
         return result;
     }
-    const TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
+    TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
     if (!read.ok()) {
-        result.error = path + ": " + read.error;
-        result.storyNames = read.storyNames;
-        return result;
+        result.error = std::move(read.error);
+    } else {
+        result = StoryFromTwine(read.story);
     }
-    result = StoryFromTwine(read.story);
-    if (!result.ok())
-        result.error = path + ": " + result.error;
-    for (std::string& warning : result.warnings)
-        warning = path + ": " + warning;
+    if (result.error)
+        result.error->path = path;
+    for (Problem& warning : result.warnings)
+        warning.path = path;
     return result;
 }
 
-std::vector<std::string> WriteTweeFile(const std::string& path, const Story& story)
+std::vector<Problem> WriteTweeFile(const std::string& path, const Story& story)
 {
-    std::vector<std::string> warnings;
+    std::vector<Problem> warnings;
     const std::string twee = StoryToTwee(story, NewIfid(), warnings);
     WriteFile(path, twee, UserFile);
-    for (std::string& warning : warnings)
-        warning = path + ": " + warning;
+    for (Problem& warning : warnings)
+        warning.path = path;
     return warnings;
 }
 

@@ -13,11 +13,11 @@ namespace qor::twine {
 bool IsTweeFileName(std::string_view path);
 bool IsTwineHtmlFileName(std::string_view path);
 
-// The story of a Twine file; its error and warnings begin with the path.
+// The story of a Twine file; its error and warnings carry the path.
 ImportResult ImportTwineFile(const std::string& path, const std::string& storyName = {});
 
 // Writes the story as Twee 3 with a new IFID, replacing the file only once it
-// is written whole; throws FileError. Returns the warnings, each beginning with the path.
-std::vector<std::string> WriteTweeFile(const std::string& path, const Story& story);
+// is written whole; throws FileError. Returns the warnings, each carrying the path.
+std::vector<Problem> WriteTweeFile(const std::string& path, const Story& story);
 
 } // namespace qor::twine

@@ -82,12 +82,12 @@ std::vector<std::string> Tags(const std::string& attribute)
     return tags;
 }
 
-std::string NameList(const std::vector<const GumboNode*>& stories)
+std::vector<std::string> Names(const std::vector<const GumboNode*>& stories)
 {
-    std::string list;
+    std::vector<std::string> names;
     for (const GumboNode* story : stories)
-        list += (list.empty() ? "\"" : ", \"") + Attribute(story, "name") + "\"";
-    return list;
+        names.push_back(Attribute(story, "name"));
+    return names;
 }
 
 } // namespace
@@ -96,19 +96,18 @@ TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyNam
 {
     TwineReadResult result;
     if (const std::size_t bad = FirstNonUtf8Byte(html); bad != std::string_view::npos) {
-        result.error = "line " + std::to_string(LineOf(html, bad)) + ": not UTF-8 text";
+        result.error = Problem{.kind = Problem::Kind::NotUtf8, .line = LineOf(html, bad)};
         return result;
     }
     if (std::size_t deepestAt = 0; NestingBound(html, MaxNesting, deepestAt) > MaxNesting) {
-        result.error = "line " + std::to_string(LineOf(html, deepestAt)) + ": elements nested more than "
-                       + std::to_string(MaxNesting) + " deep";
+        result.error = Problem{.kind = Problem::Kind::NestedTooDeep, .line = LineOf(html, deepestAt), .limit = MaxNesting};
         return result;
     }
     const Output output(gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()), Destroy);
     std::vector<const GumboNode*> stories;
     FindElements(output->document, "tw-storydata", stories);
     if (stories.empty()) {
-        result.error = "no Twine 2 story in it (no <tw-storydata> element)";
+        result.error = Problem{.kind = Problem::Kind::NoTwineStory};
         return result;
     }
     const GumboNode* chosen = nullptr;
@@ -118,13 +117,11 @@ TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyNam
                 chosen = story;
         }
         if (chosen == nullptr) {
-            result.error = "no story named \"" + storyName + "\" in it; it holds " + NameList(stories);
+            result.error = Problem{.kind = Problem::Kind::NoStoryNamed, .name = storyName, .names = Names(stories)};
             return result;
         }
     } else if (stories.size() > 1) {
-        result.error = std::string(SeveralStoriesReason) + NameList(stories);
-        for (const GumboNode* story : stories)
-            result.storyNames.push_back(Attribute(story, "name"));
+        result.error = Problem{.kind = Problem::Kind::SeveralStories, .names = Names(stories)};
         return result;
     } else {
         chosen = stories.front();

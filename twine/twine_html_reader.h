@@ -13,8 +13,4 @@ namespace qor::twine {
 // `storyName` picks a story of an archive by its name; empty takes the only one.
 TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyName);
 
-// The one-line reason of an archive with several stories, which --story or a
-// choice in the window answers, begins with this.
-inline constexpr std::string_view SeveralStoriesReason = "the archive holds several stories: ";
-
 } // namespace qor::twine

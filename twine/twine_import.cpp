@@ -215,11 +215,6 @@ bool IsClosePassage(const Passage& passage)
     return std::find(passage.tags.begin(), passage.tags.end(), CloseTag) != passage.tags.end();
 }
 
-std::string Quoted(const std::string& name)
-{
-    return "\"" + name + "\"";
-}
-
 // "W,H" with both numbers within the window's 16-bit sizes.
 void ReadWindowSize(const std::string& text, Story& story)
 {
@@ -249,8 +244,7 @@ ImportResult StoryFromTwine(const TwineStory& twine)
             closeName = passage.name;
     }
     if (pages.size() > static_cast<std::size_t>(PageCount)) {
-        result.error = std::to_string(pages.size()) + " passages would be pages, a story holds at most "
-                       + std::to_string(PageCount);
+        result.error = Problem{.kind = Problem::Kind::TooManyPassages, .count = pages.size(), .limit = PageCount};
         return result;
     }
 
@@ -278,8 +272,10 @@ ImportResult StoryFromTwine(const TwineStory& twine)
     for (const Passage* passage : pages) {
         reads.push_back(ReadPassageText(passage->text));
         if (reads.back().links.size() > static_cast<std::size_t>(LinkCount)) {
-            result.error = "passage " + Quoted(passage->name) + " has " + std::to_string(reads.back().links.size())
-                           + " links, a page holds at most " + std::to_string(LinkCount);
+            result.error = Problem{.kind = Problem::Kind::TooManyLinks,
+                                   .passage = passage->name,
+                                   .count = reads.back().links.size(),
+                                   .limit = LinkCount};
             return result;
         }
     }
@@ -311,8 +307,8 @@ ImportResult StoryFromTwine(const TwineStory& twine)
         if (!byNumber || !IsPageNumberName(name, number))
             number = ++lastNumber;
         numberOf[name] = number;
-        result.warnings.push_back("passage " + Quoted(from.name) + " links to " + Quoted(name)
-                                  + ", which is not there: it leads to empty page " + std::to_string(number));
+        result.warnings.push_back(
+                Problem{.kind = Problem::Kind::MissingPassage, .passage = from.name, .name = name, .page = number});
         return number;
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -333,8 +329,9 @@ ImportResult StoryFromTwine(const TwineStory& twine)
         }
     }
     if (lastNumber > PageCount) {
-        result.error = "its passages and the passages its links name but it lacks would take "
-                       + std::to_string(lastNumber) + " pages, a story holds at most " + std::to_string(PageCount);
+        result.error = Problem{.kind = Problem::Kind::TooManyPages,
+                               .count = static_cast<std::size_t>(lastNumber),
+                               .limit = PageCount};
         result.warnings.clear();
         return result;
     }

@@ -14,9 +14,8 @@ namespace qor::twine {
 
 struct ImportResult {
     std::optional<Story> story;
-    std::vector<std::string> warnings;  // one line each: a link to a passage that is not there
-    std::string error;                  // one line when refused
-    std::vector<std::string> storyNames;  // an archive's, when it holds several and none was picked
+    std::vector<Problem> warnings;  // links to passages that are not there
+    std::optional<Problem> error;   // when refused; SeveralStories names an archive's stories
     bool ok() const { return story.has_value(); }
 };
 

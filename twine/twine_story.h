@@ -1,8 +1,11 @@
 #pragma once
 // A Twine story as Twee 3 or a Twine 2 HTML file holds it: its passages with
 // their texts in UTF-8, before any of it becomes pages.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "twine/twine_problem.h"
 
 namespace qor::twine {
 
@@ -22,13 +25,13 @@ struct TwineStory {
     std::vector<Passage> passages;
 };
 
-// A story read, or the reason it cannot be (one line, naming what and where).
+// A story read, or the reason it cannot be (naming what and where). An
+// archive with several stories, none asked for, is refused as
+// Problem::Kind::SeveralStories with their names.
 struct TwineReadResult {
     TwineStory story;
-    std::string error;
-    // The names of an archive's stories when it holds several and none was asked for.
-    std::vector<std::string> storyNames;
-    bool ok() const { return error.empty(); }
+    std::optional<Problem> error;
+    bool ok() const { return !error.has_value(); }
 };
 
 } // namespace qor::twine

@@ -173,10 +173,11 @@ class FakeRegistrar : public FileTypeRegistrar {
 public:
     std::vector<std::string> registered;
     bool fail = false;
+    std::string failedValueName;  // of the step that fails
     void RegisterFileType(const std::string& extension) override
     {
         if (fail)
-            throw RegistrationError("'' の設定に失敗しました");
+            throw RegistrationError(failedValueName);
         registered.push_back(extension);
     }
 };

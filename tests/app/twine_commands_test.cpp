@@ -46,7 +46,7 @@ TEST_F(TwineCommandsTest, refusedFileShowsTheReasonAndKeepsTheStory)
     action("importTwineAction")->trigger();
     ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"yesnocancel", "open", "message"}));
     EXPECT_EQ(interaction.calls[2].text, QString::fromStdString("Twine のストーリーを読み込めませんでした。\n" + twee
-                                                                + ": passage \"A\" has 6 links, a page holds at most 5"));
+                                                                + ": パッセージ「A」にリンクが 6 個あります。1 ページに入るリンクは 5 個までです"));
     EXPECT_EQ(titleEdit()->text(), QStringLiteral("mine"));
 }
 

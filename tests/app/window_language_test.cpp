@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+
 #include "app/qt_interaction.h"
 #include "app/story_check_dialog.h"
 #include "app/window_language.h"
@@ -122,6 +125,10 @@ TEST_F(WindowLanguageTest, EnglishCountsTakeTheirPluralForm)
             {"qor::StoryCheckDialog", "メモ %n 件", 0, "0 notes"},
             {"qor::FindWindow", "%n 件", 1, "1 match"},
             {"qor::FindWindow", "%n 件を置換しました", 3, "Replaced 3 matches"},
+            {"qor::TwineProblemText", "ページになるパッセージが %n 個あります。1 つのストーリーに入るのは %1 ページまでです", 1,
+             "1 passage would be a page, a story holds at most %1"},
+            {"qor::TwineProblemText", "ページになるパッセージが %n 個あります。1 つのストーリーに入るのは %1 ページまでです",
+             100, "100 passages would be pages, a story holds at most %1"},
     };
     for (const auto& item : cases)
         EXPECT_EQ(QCoreApplication::translate(item.context, item.source, nullptr, item.count), item.english)
@@ -194,6 +201,73 @@ TEST_F(WindowLanguageTest, PublishedGameSpeaksTheWindowsLanguageWhateverTheStory
         window.reset();
         EXPECT_NE(readBytes(out).find(language == Language::English ? "<html lang=\"en\">" : "<html lang=\"ja\">"),
                   std::string::npos);
+    }
+}
+
+// Twine's refusals and warnings and a refused file-type registration come
+// from layers without Qt as kinds and values; the window words them.
+TEST_F(WindowLanguageTest, ProblemsFromTheLayersBelowShowInTheWindowsLanguage)
+{
+    const std::string sixLinks = writeBytes(QStringLiteral("six.twee"), ":: A\n[[1]]\n[[2]]\n[[3]]\n[[4]]\n[[5]]\n[[6]]\n");
+    const std::string draft = writeBytes(QStringLiteral("draft.twee"), ":: Start\n[[Nowhere]]\n");
+    Story odd;
+    odd.pages[0].message = "\x85\x40";  // no character of Shift_JIS
+    const QString oddStory = QString::fromStdString(writeStory(QStringLiteral("odd.qor"), odd));
+    const auto importTwine = [this](const std::string& file) {
+        return [this, file] {
+            open();
+            interaction.fileAnswers.push_back(QString::fromStdString(file));
+            action("importTwineAction")->trigger();
+        };
+    };
+    const auto exportTwee = [this, oddStory](const char* name) {
+        return [this, oddStory, name] {
+            open({oddStory});
+            interaction.fileAnswers.push_back(QString::fromStdString(path(QString::fromUtf8(name))));
+            action("exportTweeAction")->trigger();
+        };
+    };
+    const auto failRegistration = [this] {
+        registrar.fail = true;
+        registrar.failedValueName = "NeverShowExt";
+        open();
+        registrar.fail = false;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> japanese, english;  // make the window show the text
+        std::string japaneseText, englishText;
+    } cases[] = {
+        {"import error", importTwine(sixLinks), importTwine(sixLinks),
+         "Twine のストーリーを読み込めませんでした。\n" + sixLinks
+                 + ": パッセージ「A」にリンクが 6 個あります。1 ページに入るリンクは 5 個までです",
+         "Could not import the Twine story.\n" + sixLinks + ": passage \"A\" has 6 links, a page holds at most 5"},
+        {"import warning", importTwine(draft), importTwine(draft),
+         "読み込みました。次の点を確かめてください:\n・" + draft
+                 + ": パッセージ「Start」のリンク先「Nowhere」がありません。空の 2 ページにつなぎました",
+         "Imported. Please check the following:\n・" + draft
+                 + ": passage \"Start\" links to \"Nowhere\", which is not there: it leads to empty page 2"},
+        {"export warning", exportTwee("ja.twee"), exportTwee("en.twee"),
+         "書き出しました。次の文字は元に戻りません:\n・" + path(QStringLiteral("ja.twee"))
+                 + ": 1 ページのメッセージに Shift_JIS の文字でないバイトがあります。Twee には最も近い Unicode の文字を書きました",
+         "Exported. These characters will not come back:\n・" + path(QStringLiteral("en.twee"))
+                 + ": page 1's message holds bytes that are not Shift_JIS text; Twee gets their nearest Unicode reading"},
+        {"registration failure", failRegistration, failRegistration, "'NeverShowExt' の設定に失敗しました.",
+         "Failed to set 'NeverShowExt'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Language language : {Language::Japanese, Language::English}) {
+            std::optional<WindowTranslation> translation;
+            if (language == Language::English)
+                translation.emplace(Language::English);
+            interaction.calls.clear();
+            (language == Language::English ? c.english : c.japanese)();
+            ASSERT_FALSE(interaction.calls.empty());
+            EXPECT_EQ(interaction.calls.back().text.toStdString(),
+                      language == Language::English ? c.englishText : c.japaneseText);
+            window.reset();
+        }
     }
 }
 

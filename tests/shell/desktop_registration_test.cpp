@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const StepOneMessage = "'' の設定に失敗しました";
+const char* const StepOneMessage = "cannot set ''";
 
 std::string ReadFile(const fs::path& path)
 {

@@ -71,10 +71,7 @@ TEST(WriteFileTypeEntriesTest, writesAllFiveThenNotifies)
 TEST(WriteFileTypeEntriesTest, refusedStepStopsWithItsValueNameAndNothingLaterOrNotified)
 {
     const auto entries = qor::FileTypeEntries(qor::DescribeFileType(".qor", "/p/qor-maker"));
-    const char* messages[] = {
-        "'' の設定に失敗しました", "'' の設定に失敗しました", "'' の設定に失敗しました",
-        "'NeverShowExt' の設定に失敗しました", "'' の設定に失敗しました",
-    };
+    const char* valueNames[] = {"", "", "", "NeverShowExt", ""};
     for (int step = 1; step <= 5; ++step) {
         SCOPED_TRACE(step);
         ScriptedWriter writer(step);
@@ -82,7 +79,7 @@ TEST(WriteFileTypeEntriesTest, refusedStepStopsWithItsValueNameAndNothingLaterOr
             qor::WriteFileTypeEntries(entries, writer);
             ADD_FAILURE() << "no error";
         } catch (const qor::RegistrationError& e) {
-            EXPECT_STREQ(e.what(), messages[step - 1]);
+            EXPECT_EQ(e.valueName(), valueNames[step - 1]);
         }
         EXPECT_EQ(writer.written, std::vector<RegistryEntry>(entries.begin(), entries.begin() + step - 1));
         EXPECT_FALSE(writer.notified);

@@ -1,6 +1,7 @@
 // Twee 3 headers, escapes, special passages and what is refused.
 #include <gtest/gtest.h>
 
+#include "problem_text.h"
 #include "twine/twee_reader.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(TweeReaderTest, readsNamesTagsAndMetadataOfHeaders)
     };
     for (const Case& c : cases) {
         const auto result = ReadTwee(std::string(c.header) + "\r\ntext\r\n");
-        ASSERT_TRUE(result.ok()) << c.header << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << c.header << ": " << Described(result.error);
         ASSERT_EQ(result.story.passages.size(), 1u) << c.header;
         EXPECT_EQ(result.story.passages[0].name, c.name) << c.header;
         EXPECT_EQ(result.story.passages[0].tags, c.tags) << c.header;
@@ -41,7 +42,7 @@ TEST(TweeReaderTest, takesTitleAndStoryDataAndUnescapesTextLines)
                                  ":: StoryTitle\n古い館\n\n"
                                  ":: StoryData\n{\"ifid\": \"X\", \"start\": \"Hall\", \"qor-window\": \"480,400\"}\n\n"
                                  ":: Hall\n\\::not a header\n  \\:: stays\n\nlast\n\n  \n\n");
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << Described(result.error);
     EXPECT_EQ(result.story.title, "古い館");
     EXPECT_EQ(result.story.start, "Hall");
     EXPECT_EQ(result.story.qorWindow, "480,400");
@@ -67,7 +68,7 @@ TEST(TweeReaderTest, refusesWhatIsNoTweeWithTheLine)
         {":: A\n\xED\xA0\x80\n", "line 2: not UTF-8 text"},  // a surrogate
     };
     for (const auto& [twee, error] : cases)
-        EXPECT_EQ(ReadTwee(twee).error, error) << twee;
+        EXPECT_EQ(Described(ReadTwee(twee).error), error) << twee;
 }
 
 } // namespace

@@ -12,7 +12,7 @@ using qor::Story;
 
 std::string Twee(const Story& story)
 {
-    std::vector<std::string> warnings;
+    std::vector<qor::twine::Problem> warnings;
     const std::string twee = qor::twine::StoryToTwee(story, "IFID", warnings);
     EXPECT_TRUE(warnings.empty());
     return twee;
@@ -86,10 +86,10 @@ TEST(TweeWriterTest, namesATextThatIsNotShiftJisAndWritesItsReading)
 {
     Story story;
     story.pages[2].message = "a\x81";  // a lead byte without its trail byte
-    std::vector<std::string> warnings;
+    std::vector<qor::twine::Problem> warnings;
     const std::string twee = qor::twine::StoryToTwee(story, "IFID", warnings);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "page 3's message holds bytes that are not Shift_JIS text; "
+    EXPECT_EQ(warnings[0].Describe(), "page 3's message holds bytes that are not Shift_JIS text; "
                            "Twee gets their nearest Unicode reading");
     EXPECT_NE(twee.find("\na\xEF\xBF\xBD\n"), std::string::npos);
 }

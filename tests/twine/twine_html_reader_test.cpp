@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_reading.h"
+#include "problem_text.h"
 #include "twine/html_nesting.h"
 #include "twine/twine_file.h"
 #include "twine/twine_html_reader.h"
@@ -21,7 +22,7 @@ std::string FixtureBytes(const std::string& name)
 TEST(TwineHtmlReaderTest, readsThePublishedStoryAndNotTheTextInItsScripts)
 {
     const qor::twine::TwineReadResult read = qor::twine::ReadTwineHtml(FixtureBytes("published.html"), "");
-    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_TRUE(read.ok()) << Described(read.error);
     EXPECT_EQ(read.story.title, "森の<道>");
     EXPECT_EQ(read.story.start, "Path");
     ASSERT_EQ(read.story.passages.size(), 2u);
@@ -33,7 +34,7 @@ TEST(TwineHtmlReaderTest, readsThePublishedStoryAndNotTheTextInItsScripts)
 TEST(TwineHtmlReaderTest, importsThePublishedStoryStartFirst)
 {
     const qor::twine::ImportResult result = qor::twine::ImportTwineFile(Fixtures + "published.html");
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << Described(result.error);
     const qor::Story& story = *result.story;
     EXPECT_EQ(story.title, "\x90\x58\x82\xCC<\x93\xB9>");
     EXPECT_EQ(story.pages[0].message, "A path in the woods.");
@@ -49,9 +50,9 @@ TEST(TwineHtmlReaderTest, importsThePublishedStoryStartFirst)
 TEST(TwineHtmlReaderTest, picksAStoryOfAnArchiveByNameAndNamesThemAll)
 {
     const std::string archive = FixtureBytes("archive.html");
-    EXPECT_EQ(qor::twine::ReadTwineHtml(archive, "").error,
+    EXPECT_EQ(Described(qor::twine::ReadTwineHtml(archive, "").error),
               "the archive holds several stories: \"First\", \"Second\"");
-    EXPECT_EQ(qor::twine::ReadTwineHtml(archive, "Third").error,
+    EXPECT_EQ(Described(qor::twine::ReadTwineHtml(archive, "Third").error),
               "no story named \"Third\" in it; it holds \"First\", \"Second\"");
     const qor::twine::TwineReadResult second = qor::twine::ReadTwineHtml(archive, "Second");
     ASSERT_TRUE(second.ok());
@@ -83,7 +84,7 @@ TEST(TwineHtmlReaderTest, boundsTheNestingBeforeParsing)
         EXPECT_EQ(qor::twine::NestingBound(html, 1000, at), bound) << html.substr(0, 80);
     }
     const std::string deep = "<html>\n<body>\n" + repeat("<div>", 2000);
-    EXPECT_EQ(qor::twine::ReadTwineHtml(deep, "").error, "line 3: elements nested more than 1000 deep");
+    EXPECT_EQ(Described(qor::twine::ReadTwineHtml(deep, "").error), "line 3: elements nested more than 1000 deep");
 }
 
 TEST(TwineHtmlReaderTest, refusesHtmlWithoutAStory)
@@ -94,7 +95,7 @@ TEST(TwineHtmlReaderTest, refusesHtmlWithoutAStory)
         {"<tw-storydata name=\"\x93\xB9\">", "line 1: not UTF-8 text"},
     };
     for (const auto& [html, error] : cases)
-        EXPECT_EQ(qor::twine::ReadTwineHtml(html, "").error, error) << html;
+        EXPECT_EQ(Described(qor::twine::ReadTwineHtml(html, "").error), error) << html;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // numbering rules and the refusals.
 #include <gtest/gtest.h>
 
+#include "problem_text.h"
 #include "twine/twee_reader.h"
 #include "twine/twine_import.h"
 
@@ -77,7 +78,7 @@ TEST(TwineImportTest, takesATimerLineAloneAndLeavesOthersInTheMessage)
 qor::twine::ImportResult Import(const std::string& twee)
 {
     const qor::twine::TwineReadResult read = qor::twine::ReadTwee(twee);
-    EXPECT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.ok()) << Described(read.error);
     return qor::twine::StoryFromTwine(read.story);
 }
 
@@ -114,7 +115,7 @@ TEST(TwineImportTest, numbersPagesByNameOnlyForAnExportElseStartFirstThenFileOrd
         for (const std::string& name : c.names)
             twee += ":: " + name + "\nP" + name + "\n";
         const qor::twine::ImportResult result = Import(twee);
-        ASSERT_TRUE(result.ok()) << twee << result.error;
+        ASSERT_TRUE(result.ok()) << twee << Described(result.error);
         for (std::size_t i = 0; i < c.names.size(); ++i) {
             if (i > 0 && c.names[i] == c.names[0])
                 continue;
@@ -134,7 +135,7 @@ TEST(TwineImportTest, makesLinksTimersAndTheEndingPassageIntoPageMoves)
         ":: Code [script]\n[[Nowhere]]\n"
         ":: Look [stylesheet]\nbody {}\n"
         ":: End [qor-close]\nおわり\n");
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << Described(result.error);
     const qor::Story& story = *result.story;
     EXPECT_EQ(story.title, "\x8A\xD9\x82\xCC\"\x94\xE9\x96\xA7\"");
     EXPECT_EQ(story.width, 480);
@@ -151,14 +152,14 @@ TEST(TwineImportTest, makesLinksTimersAndTheEndingPassageIntoPageMoves)
     EXPECT_EQ(story.pages[2], qor::Page{});  // Yard: a link to a passage not there
     EXPECT_EQ(story.pages[3], qor::Page{});
     ASSERT_EQ(result.warnings.size(), 1u);
-    EXPECT_EQ(result.warnings[0], "passage \"Hall\" links to \"Yard\", which is not there: it leads to empty page 3");
+    EXPECT_EQ(result.warnings[0].Describe(), "passage \"Hall\" links to \"Yard\", which is not there: it leads to empty page 3");
 }
 
 TEST(TwineImportTest, aMissingTargetNamedByNumberInAnExportIsThatPage)
 {
     const qor::twine::ImportResult result =
         Import(":: StoryData\n{\"start\": \"1\"}\n:: 1\n[[a->7]]\n[[b->Elsewhere]]\n:: 2\nx\n");
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << Described(result.error);
     EXPECT_EQ(result.story->pages[0].links[0].target, 7);
     EXPECT_EQ(result.story->pages[0].links[1].target, 8);
     EXPECT_EQ(result.warnings.size(), 2u);
@@ -185,7 +186,7 @@ TEST(TwineImportTest, refusesWhatNoStoryCanHoldNamingIt)
     for (const auto& [twee, error] : cases) {
         const qor::twine::ImportResult result = Import(twee);
         EXPECT_FALSE(result.ok());
-        EXPECT_EQ(result.error, error);
+        EXPECT_EQ(Described(result.error), error);
     }
 }
 

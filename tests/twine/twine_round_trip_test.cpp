@@ -3,6 +3,7 @@
 
 #include "platform/file_reading.h"
 #include "story/story_file.h"
+#include "problem_text.h"
 #include "twine/twee_reader.h"
 #include "twine/twee_writer.h"
 #include "twine/twine_import.h"
@@ -11,13 +12,13 @@ namespace {
 
 std::string BackThroughTwee(const qor::Story& story)
 {
-    std::vector<std::string> warnings;
+    std::vector<qor::twine::Problem> warnings;
     const std::string twee = qor::twine::StoryToTwee(story, "IFID", warnings);
     EXPECT_TRUE(warnings.empty());
     const qor::twine::TwineReadResult read = qor::twine::ReadTwee(twee);
-    EXPECT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.ok()) << Described(read.error);
     const qor::twine::ImportResult imported = qor::twine::StoryFromTwine(read.story);
-    EXPECT_TRUE(imported.ok()) << imported.error;
+    EXPECT_TRUE(imported.ok()) << Described(imported.error);
     return imported.ok() ? qor::WriteStory(*imported.story) : std::string();
 }
 
