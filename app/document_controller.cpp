@@ -1,5 +1,7 @@
 #include "app/document_controller.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -31,6 +33,28 @@ namespace {
 
 const char* const StoryExtension = ".qor";
 
+// What the reader found wrong, in the window's language.
+QString ReadFailureReason(const StoryReadError& error)
+{
+    const int count = static_cast<int>(std::min<std::size_t>(error.count, INT_MAX));
+    const QString needed = QString::number(static_cast<qulonglong>(error.needed));
+    switch (error.kind) {
+    case StoryReadError::Kind::CannotRead:
+        break;
+    case StoryReadError::Kind::TooFewLines:
+        return DocumentController::tr("ファイルが %n 行しかありません。%1 行必要です", nullptr, count).arg(needed);
+    case StoryReadError::Kind::TooFewFields:
+        return error.line == 1
+                       ? DocumentController::tr("先頭の行の項目が %n 個しかありません。%1 個必要です", nullptr, count)
+                                 .arg(needed)
+                       : DocumentController::tr("ページの行の項目が %n 個しかありません。%1 個必要です", nullptr, count)
+                                 .arg(needed);
+    case StoryReadError::Kind::NotANumber:
+        return DocumentController::tr("「%1」は数ではありません").arg(QString::fromStdString(error.text));
+    }
+    return DocumentController::tr("ファイルを読めません: %1").arg(QString::fromStdString(error.text));
+}
+
 // The first line as always, then the file and what the reader found wrong there.
 QString ReadFailureText(const QString& fileName, const StoryReadError& error)
 {
@@ -46,7 +70,7 @@ QString ReadFailureText(const QString& fileName, const StoryReadError& error)
         where += QStringLiteral(": ");
     }
     return DocumentController::tr("ファイルの読込に失敗しました。\n") + fileName + QLatin1Char('\n') + where
-           + QString::fromStdString(error.reason);
+           + ReadFailureReason(error);
 }
 
 // The name the save dialog opens with: the story's file in its folder, or for

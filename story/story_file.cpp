@@ -308,8 +308,10 @@ std::optional<std::int32_t> ParseStoryInteger(std::string_view field)
 StoryFieldsResult ReadStoryFields(std::string_view bytes)
 {
     StoryFieldsResult result;
-    auto fail = [&result](int line, int field, std::string reason) {
-        result.error = StoryReadError{line, field, std::move(reason)};
+    auto tooFew = [&result](int line, StoryReadError::Kind kind, std::size_t count, std::size_t needed,
+                            std::string reason) {
+        result.error = StoryReadError{
+                .line = line, .reason = std::move(reason), .kind = kind, .count = count, .needed = needed};
         return result;
     };
 
@@ -317,9 +319,10 @@ StoryFieldsResult ReadStoryFields(std::string_view bytes)
     // they would cost memory many times their size.
     const std::vector<std::string_view> lines = SplitStoryLines(bytes, StoryFileLineCount);
     if (lines.size() < static_cast<std::size_t>(StoryFileLineCount))
-        return fail(static_cast<int>(lines.size()) + 1, 0,
-                    "the file has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ")
-                        + std::to_string(StoryFileLineCount) + " are needed");
+        return tooFew(static_cast<int>(lines.size()) + 1, StoryReadError::Kind::TooFewLines, lines.size(),
+                      StoryFileLineCount,
+                      "the file has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line, " : " lines, ")
+                          + std::to_string(StoryFileLineCount) + " are needed");
 
     StoryFileFields story;
     auto readInt = [&](const std::vector<RawField>& fields, int line, int field, std::int32_t& out) {
@@ -327,7 +330,12 @@ StoryFieldsResult ReadStoryFields(std::string_view bytes)
         const RawField& bytes = fields[static_cast<std::size_t>(field - 1)];
         const auto value = ParseStoryInteger(bytes.bytes);
         if (!value) {
-            result.error = StoryReadError{line, field, "\"" + Printable(bytes.Text()) + "\" is not a number"};
+            const std::string text = Printable(bytes.Text());
+            result.error = StoryReadError{.line = line,
+                                          .field = field,
+                                          .reason = "\"" + text + "\" is not a number",
+                                          .kind = StoryReadError::Kind::NotANumber,
+                                          .text = text};
             return false;
         }
         out = *value;
@@ -336,8 +344,9 @@ StoryFieldsResult ReadStoryFields(std::string_view bytes)
 
     const std::vector<RawField> header = ScanFields(lines[0], HeaderFieldCount);
     if (header.size() < static_cast<std::size_t>(HeaderFieldCount))
-        return fail(1, 0, "the header has " + std::to_string(header.size()) + " fields, "
-                              + std::to_string(HeaderFieldCount) + " are needed");
+        return tooFew(1, StoryReadError::Kind::TooFewFields, header.size(), HeaderFieldCount,
+                      "the header has " + std::to_string(header.size()) + " fields, "
+                          + std::to_string(HeaderFieldCount) + " are needed");
     story.title = header[0];
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -351,8 +360,9 @@ StoryFieldsResult ReadStoryFields(std::string_view bytes)
         const int lineNo = n + 1;
         const std::vector<RawField> fields = ScanFields(lines[static_cast<std::size_t>(n)], PageFieldCount);
         if (fields.size() < static_cast<std::size_t>(PageFieldCount))
-            return fail(lineNo, 0, "the page line has " + std::to_string(fields.size())
-                                       + " fields, " + std::to_string(PageFieldCount) + " are needed");
+            return tooFew(lineNo, StoryReadError::Kind::TooFewFields, fields.size(), PageFieldCount,
+                          "the page line has " + std::to_string(fields.size()) + " fields, "
+                              + std::to_string(PageFieldCount) + " are needed");
         StoryFileFields::Page& page = story.pages[static_cast<std::size_t>(n - 1)];
         page.message = fields[0];
         for (int k = 1; k <= LinkCount; ++k) {
@@ -399,13 +409,18 @@ std::string WriteStory(const Story& story)
     return StoryFilePieces(story).Joined();
 }
 
+StoryReadError UnreadableStoryFile(const std::string& reason)
+{
+    return StoryReadError{.reason = "cannot be read: " + reason, .kind = StoryReadError::Kind::CannotRead, .text = reason};
+}
+
 StoryReadResult LoadStoryFile(const std::string& path)
 {
     FileBytes bytes;
     std::string reason;
     if (!ReadFileBytes(path, bytes, &reason)) {
         StoryReadResult result;
-        result.error = StoryReadError{0, 0, "cannot be read: " + reason};
+        result.error = UnreadableStoryFile(reason);
         return result;
     }
     return ReadStory(bytes.view());
@@ -416,7 +431,7 @@ StoryFileBytes LoadStoryFileFields(const std::string& path)
     StoryFileBytes file;
     std::string reason;
     if (!ReadFileBytes(path, file.bytes, &reason))
-        file.fields.error = StoryReadError{0, 0, "cannot be read: " + reason};
+        file.fields.error = UnreadableStoryFile(reason);
     else
         file.fields = ReadStoryFields(file.bytes.view());
     return file;

@@ -2,6 +2,7 @@
 // The story file: Shift_JIS text of 100 comma-separated lines (a header and
 // one line per page), CR LF line ends. The reader is a pure function from
 // bytes to a story; on any fault it gives the line, the field and the reason.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -20,10 +21,22 @@ inline constexpr int HeaderFieldCount = 3;
 inline constexpr int PageFieldCount = 13;
 
 struct StoryReadError {
+    // What is wrong, with the values below, for the window to say in its language.
+    enum class Kind { CannotRead, TooFewLines, TooFewFields, NotANumber };
+
     int line = 0;   // 1-based line of the file; 0 when the file itself could not be read
     int field = 0;  // 1-based field of that line; 0 when the line as a whole is at fault
-    std::string reason;  // English, ASCII; field bytes outside printable ASCII are escaped
+    std::string reason{};  // English, ASCII; field bytes outside printable ASCII are escaped
+    Kind kind = Kind::CannotRead;
+    std::size_t count = 0;   // TooFewLines, TooFewFields: the lines or fields the file has
+    std::size_t needed = 0;  // and those a story file needs
+    // NotANumber: the field's text, escaped as in `reason`; CannotRead: the
+    // reader's reason in English (the system's for a failed call).
+    std::string text{};
 };
+
+// A story file that could not be read at all, with the reader's reason.
+StoryReadError UnreadableStoryFile(const std::string& reason);
 
 struct StoryReadResult {
     std::optional<Story> story;

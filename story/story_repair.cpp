@@ -158,7 +158,7 @@ RepairedStory RepairStoryFile(const std::string& path, StoryReadError& error)
     FileBytes bytes;
     std::string reason;
     if (!ReadFileBytes(path, bytes, &reason)) {
-        error = StoryReadError{0, 0, "cannot be read: " + reason};
+        error = UnreadableStoryFile(reason);
         return {};
     }
     return RepairStory(bytes.view());

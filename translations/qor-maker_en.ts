@@ -92,6 +92,35 @@ Repaired fields:</translation>
         <source>&apos;%1&apos; の設定に失敗しました</source>
         <translation>Failed to set &apos;%1&apos;.</translation>
     </message>
+    <message numerus="yes">
+        <source>ファイルが %n 行しかありません。%1 行必要です</source>
+        <translation>
+            <numerusform>the file has %n line, %1 are needed</numerusform>
+            <numerusform>the file has %n lines, %1 are needed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>先頭の行の項目が %n 個しかありません。%1 個必要です</source>
+        <translation>
+            <numerusform>the header has %n field, %1 are needed</numerusform>
+            <numerusform>the header has %n fields, %1 are needed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ページの行の項目が %n 個しかありません。%1 個必要です</source>
+        <translation>
+            <numerusform>the page line has %n field, %1 are needed</numerusform>
+            <numerusform>the page line has %n fields, %1 are needed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>「%1」は数ではありません</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>ファイルを読めません: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
 </context>
 <context>
     <name>qor::ErrorText</name>

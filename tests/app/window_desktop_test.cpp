@@ -149,9 +149,10 @@ TEST_F(WindowDesktopTest, LoadFailureNamesTheFileAndTheReadersReason)
     const struct {
         std::string file;
         QString where;
+        QString reason;
     } cases[] = {
-        {bad, QStringLiteral("100 行目 13 番目の項目 (99 ページのタイマーの行き先): ")},
-        {missing, QString()},
+        {bad, QStringLiteral("100 行目 13 番目の項目 (99 ページのタイマーの行き先): "), QStringLiteral("「x」は数ではありません")},
+        {missing, QString(), QStringLiteral("ファイルを読めません: No such file or directory")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -171,9 +172,7 @@ TEST_F(WindowDesktopTest, LoadFailureNamesTheFileAndTheReadersReason)
         ASSERT_EQ(lines.size(), 3) << interaction.calls[0].text.toStdString();
         EXPECT_EQ(lines[0], "ファイルの読込に失敗しました。");
         EXPECT_EQ(lines[1], QString::fromStdString(c.file));
-        const StoryReadError error = LoadStoryFile(c.file).error;
-        EXPECT_FALSE(error.reason.empty());
-        EXPECT_EQ(lines[2], c.where + QString::fromStdString(error.reason));
+        EXPECT_EQ(lines[2], c.where + c.reason);
     }
 }
 

@@ -271,6 +271,43 @@ TEST_F(WindowLanguageTest, ProblemsFromTheLayersBelowShowInTheWindowsLanguage)
     }
 }
 
+TEST_F(WindowLanguageTest, StoryFileReadFailuresShowTheReasonInTheWindowsLanguage)
+{
+    const std::string good = WriteStory(Story{});
+    const std::string pages = good.substr(good.find("\r\n"));  // the line break after the header and the rest
+    const struct {
+        const char* name;
+        std::string bytes;  // none: no file at all
+        const char* japanese;
+        const char* english;
+    } cases[] = {
+        {"one line", "x\r\n", "ファイルが 1 行しかありません。100 行必要です", "the file has 1 line, 100 are needed"},
+        {"short header", "\"\",300" + pages, "先頭の行の項目が 2 個しかありません。3 個必要です",
+         "the header has 2 fields, 3 are needed"},
+        {"no number", "\"\",wide,300" + pages, "「wide」は数ではありません", "\"wide\" is not a number"},
+        {"no file", "", "ファイルを読めません: No such file or directory",
+         "cannot be read: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QString::fromStdString(
+                c.bytes.empty() ? path(QStringLiteral("none.qor")) : writeBytes(QStringLiteral("bad.qor"), c.bytes));
+        for (const Language language : {Language::Japanese, Language::English}) {
+            std::optional<WindowTranslation> translation;
+            if (language == Language::English)
+                translation.emplace(Language::English);
+            interaction.calls.clear();
+            if (!c.bytes.empty())
+                interaction.choiceAnswers.push_back(1);  // close, not repair
+            open({file});
+            ASSERT_EQ(interaction.calls.size(), 1u);
+            const QString reason = QString::fromUtf8(language == Language::English ? c.english : c.japanese);
+            EXPECT_TRUE(interaction.calls[0].text.contains(reason)) << interaction.calls[0].text.toStdString();
+            window.reset();
+        }
+    }
+}
+
 TEST(WindowLanguage, SystemChoiceFollowsTheLocale)
 {
     const QByteArray saved = qgetenv("LC_ALL");

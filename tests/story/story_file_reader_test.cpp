@@ -213,6 +213,33 @@ INSTANTIATE_TEST_SUITE_P(
                     3, "\"\\x83\\x5C\" is not a number"}),
     [](const auto& info) { return CaseName(info.param.name); });
 
+// The window words the reason itself from its kind and values.
+TEST(ReadStoryFailureTest, givesTheKindWithItsValues)
+{
+    using Kind = qor::StoryReadError::Kind;
+    const struct {
+        std::string bytes;
+        Kind kind;
+        std::size_t count, needed;
+        std::string text;
+    } cases[] = {
+        {WithLines(99), Kind::TooFewLines, 99, 100, ""},
+        {WithLine(1, "\"\",300"), Kind::TooFewFields, 2, 3, ""},
+        {WithLine(6, "\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0"), Kind::TooFewFields, 12, 13, ""},
+        {WithLine(4, "\"\",\"\",\x83\x5C,\"\",1,\"\",1,\"\",1,\"\",1,0,1"), Kind::NotANumber, 0, 0, "\\x83\\x5C"},
+    };
+    for (const auto& c : cases) {
+        const qor::StoryReadError error = qor::ReadStory(c.bytes).error;
+        EXPECT_EQ(error.kind, c.kind) << error.reason;
+        EXPECT_EQ(error.count, c.count) << error.reason;
+        EXPECT_EQ(error.needed, c.needed) << error.reason;
+        EXPECT_EQ(error.text, c.text) << error.reason;
+    }
+    const qor::StoryReadError missing = qor::LoadStoryFile("/nonexistent/a.qor").error;
+    EXPECT_EQ(missing.kind, Kind::CannotRead);
+    EXPECT_EQ(missing.text, "No such file or directory");
+}
+
 TEST(ReadStoryFailureTest, formatsTheMessageWithFileLineAndField)
 {
     const qor::StoryReadResult result = qor::ReadStory(WithLine(7, "\"\",\"\",x,\"\",1,\"\",1,\"\",1,\"\",1,0,1"));
