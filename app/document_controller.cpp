@@ -194,7 +194,7 @@ void DocumentController::registerFileType()
     } catch (const RegistrationError& error) {
         showErrorBox(tr("'%1' の設定に失敗しました").arg(QString::fromStdString(error.valueName())).toStdString());
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        showErrorBox(ErrorText(error, WindowLanguage()));
     }
 }
 
@@ -277,7 +277,7 @@ bool DocumentController::writeStory(const std::function<void()>& write)
     try {
         write();
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        showErrorBox(ErrorText(error, WindowLanguage()));
         return false;
     }
     if (recovery_)

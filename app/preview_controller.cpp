@@ -92,7 +92,7 @@ void PreviewController::onPreviewPlayerFile()
         ConfinedFolder pages = OpenPagesFolder(folder, path);
         pages.Replace(PlayerPreviewFileName, file.html);
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        showErrorBox(ErrorText(error, WindowLanguage()));
         return;
     }
     openPage(folder, PlayerPreviewFileName);
@@ -103,7 +103,7 @@ bool PreviewController::writePages(const std::string& folder)
     try {
         WritePreview(document_.story(), choices_.linkStyle(), folder, StoryImages(document_));
     } catch (const std::exception& error) {
-        showErrorBox(ErrorText(error));
+        showErrorBox(ErrorText(error, WindowLanguage()));
         return false;
     }
     return true;

@@ -177,7 +177,7 @@ void PublishController::publish(PublishFormat format)
         warnings = PublishGame(story, options, storyFile, path, format);
     } catch (const std::exception& error) {
         interaction_.ShowError(ErrorBoxText(
-                tr("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error)))));
+                tr("ゲームを %1 に書き出せませんでした\n%2").arg(*chosen, QString::fromStdString(ErrorText(error, WindowLanguage())))));
         return;
     }
 
@@ -230,7 +230,7 @@ void PublishController::onExport()
         if (!skipped.empty())
             interaction_.ShowMessage(SkippedImagesText(skipped));
     } catch (const std::exception& error) {
-        documents_.showErrorBox(ErrorText(error));
+        documents_.showErrorBox(ErrorText(error, WindowLanguage()));
     }
 }
 

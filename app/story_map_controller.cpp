@@ -15,6 +15,7 @@
 #include "app/document_controller.h"
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_language.h"
 #include "app/window_scale.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
@@ -212,7 +213,7 @@ void StoryMapController::connectMapEdits()
             map_->saveImage(*chosen);
         } catch (const std::exception& error) {
             interaction_.ShowError(ErrorBoxText(tr("マップを %1 に保存できませんでした\n%2")
-                                                        .arg(*chosen, QString::fromStdString(ErrorText(error)))));
+                                                        .arg(*chosen, QString::fromStdString(ErrorText(error, WindowLanguage())))));
         }
     });
     connect(map_, &StoryMapWindow::deletePageRequested, this, &StoryMapController::deletePageRequested);

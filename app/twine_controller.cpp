@@ -9,6 +9,7 @@
 #include "app/file_names.h"
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_language.h"
 #include "app/twine_problem_text.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
@@ -112,7 +113,7 @@ void TwineController::onExportTwee()
         if (!warnings.empty())
             interaction_.ShowMessage(WarningsText(tr("書き出しました。次の文字は元に戻りません:"), warnings));
     } catch (const std::exception& error) {
-        documents_.showErrorBox(ErrorText(error));
+        documents_.showErrorBox(ErrorText(error, WindowLanguage()));
     }
 }
 

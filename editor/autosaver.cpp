@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "editor/error_text.h"
 #include "editor/recovery_copy.h"
 
 namespace qor {
@@ -41,7 +40,7 @@ void Autosaver::writeCopy()
         copy_.write(storyBytes_());
         emit copyWritten();
     } catch (const std::exception& error) {
-        emit writeFailed(QString::fromStdString(ErrorText(error)));
+        emit writeFailed(QString::fromStdString(error.what()));
     }
 }
 

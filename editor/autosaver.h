@@ -37,7 +37,8 @@ public slots:
     void flush();
 
 signals:
-    // A copy could not be written; the next change tries again.
+    // A copy could not be written (the reason in English, for the log); the
+    // next change tries again.
     void writeFailed(const QString& reason);
     // The copy now holds the story as it was a moment ago.
     void copyWritten();

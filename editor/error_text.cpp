@@ -6,7 +6,7 @@
 
 namespace qor {
 
-std::string ErrorText(const std::exception& error)
+std::string ErrorText(const std::exception& error, Language language)
 {
     const auto* file = dynamic_cast<const FileError*>(&error);
     if (file == nullptr)
@@ -21,7 +21,7 @@ std::string ErrorText(const std::exception& error)
     case FileError::Step::Other:
         break;
     }
-    return file->text();
+    return language == Language::English ? file->Describe() : file->text();
 }
 
 } // namespace qor

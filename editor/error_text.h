@@ -1,13 +1,17 @@
 #pragma once
 // The window's words for a failure: a file that cannot be created or written
-// is told in Japanese from the error's step and path (the layers below say it
-// only in English); any other error as it says itself.
+// is told through tr() from the error's step and path (the layers below say it
+// only in English); a failure the layer words in both languages in the one
+// asked for; any other error as it says itself.
 #include <exception>
 #include <string>
 
+#include "story/language.h"
+
 namespace qor {
 
-// "ファイル <path> を作成できません", "ストリームへの書き込みエラー", or what() of any other error.
-std::string ErrorText(const std::exception& error);
+// "ファイル <path> を作成できません", "ストリームへの書き込みエラー", a FileError's
+// own text in `language`, or what() of any other error.
+std::string ErrorText(const std::exception& error, Language language);
 
 } // namespace qor

@@ -16,19 +16,23 @@ TEST(ErrorText, SaysAFailedWriteInTheWindowsWordsAndAnyOtherErrorAsItIs)
 {
     const struct {
         std::exception_ptr error;
+        Language language;
         std::string text;
     } cases[] = {
-        {std::make_exception_ptr(FileError::CannotCreate("/x/a.htm", EACCES)), "ファイル /x/a.htm を作成できません"},
-        {std::make_exception_ptr(FileError::WriteFailed("/dev/full", ENOSPC)), "ストリームへの書き込みエラー"},
-        {std::make_exception_ptr(FileError("保存できません", "not saved")), "保存できません"},
-        {std::make_exception_ptr(std::runtime_error("Graphviz cannot lay out the map")),
+        {std::make_exception_ptr(FileError::CannotCreate("/x/a.htm", EACCES)), Language::Japanese,
+         "ファイル /x/a.htm を作成できません"},
+        {std::make_exception_ptr(FileError::WriteFailed("/dev/full", ENOSPC)), Language::Japanese,
+         "ストリームへの書き込みエラー"},
+        {std::make_exception_ptr(FileError("保存できません", "not saved")), Language::Japanese, "保存できません"},
+        {std::make_exception_ptr(FileError("保存できません", "not saved")), Language::English, "not saved"},
+        {std::make_exception_ptr(std::runtime_error("Graphviz cannot lay out the map")), Language::Japanese,
          "Graphviz cannot lay out the map"},
     };
     for (const auto& c : cases) {
         try {
             std::rethrow_exception(c.error);
         } catch (const std::exception& e) {
-            EXPECT_EQ(ErrorText(e), c.text);
+            EXPECT_EQ(ErrorText(e, c.language), c.text);
         }
     }
 }
