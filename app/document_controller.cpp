@@ -52,7 +52,7 @@ QString ReadFailureReason(const StoryReadError& error)
     case StoryReadError::Kind::NotANumber:
         return DocumentController::tr("「%1」は数ではありません").arg(QString::fromStdString(error.text));
     }
-    return DocumentController::tr("ファイルを読めません: %1").arg(QString::fromStdString(error.text));
+    return DocumentController::tr("ファイルを読めません: %1").arg(ReadFailureText(error.readFailure));
 }
 
 // The first line as always, then the file and what the reader found wrong there.

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "app/file_names.h"
+#include "editor/error_text.h"
 
 namespace qor {
 
@@ -58,7 +59,7 @@ QString Sentence(const twine::Problem& problem)
     using Kind = twine::Problem::Kind;
     switch (problem.kind) {
     case Kind::CannotRead:
-        return Words::tr("ファイルを読めません: %1").arg(Text(problem.reason));
+        return Words::tr("ファイルを読めません: %1").arg(ReadFailureText(problem.readFailure));
     case Kind::NotUtf8:
         return Words::tr("%1 行目: UTF-8 のテキストではありません").arg(problem.line);
     case Kind::NestedTooDeep:

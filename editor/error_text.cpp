@@ -24,4 +24,20 @@ std::string ErrorText(const std::exception& error, Language language)
     return language == Language::English ? file->Describe() : file->text();
 }
 
+QString ReadFailureText(const ReadFailure& failure)
+{
+    switch (failure.kind) {
+    case ReadFailure::Kind::System:
+        break;
+    case ReadFailure::Kind::Folder:
+        return QCoreApplication::translate("qor::ErrorText", "ファイルではなくフォルダです");
+    case ReadFailure::Kind::NotRegularFile:
+        return QCoreApplication::translate("qor::ErrorText", "普通のファイルではありません");
+    case ReadFailure::Kind::TooLarge:
+        return QCoreApplication::translate("qor::ErrorText", "%1 MiB より大きいファイルです")
+                .arg(static_cast<qulonglong>(MaxReadBytes >> 20));
+    }
+    return QString::fromStdString(failure.Describe());
+}
+
 } // namespace qor

@@ -6,6 +6,9 @@
 #include <exception>
 #include <string>
 
+#include <QString>
+
+#include "platform/file_reading.h"
 #include "story/language.h"
 
 namespace qor {
@@ -13,5 +16,9 @@ namespace qor {
 // "ファイル <path> を作成できません", "ストリームへの書き込みエラー", a FileError's
 // own text in `language`, or what() of any other error.
 std::string ErrorText(const std::exception& error, Language language);
+
+// Why a file could not be read: "ファイルではなくフォルダです", ..., or the
+// system's reason for a failed call.
+QString ReadFailureText(const ReadFailure& failure);
 
 } // namespace qor

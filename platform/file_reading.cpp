@@ -23,30 +23,55 @@ void FileBytes::Free::operator()(char* p) const
     std::free(p);
 }
 
+std::string ReadFailure::Describe() const
+{
+    switch (kind) {
+    case Kind::System:
+        break;
+    case Kind::Folder:
+        return "is a folder, not a file";
+    case Kind::NotRegularFile:
+        return "is not a regular file";
+    case Kind::TooLarge:
+        return "is larger than " + std::to_string(MaxReadBytes >> 20) + " MiB";
+    }
+    return std::strerror(errorNumber);
+}
+
 bool ReadFileBytes(const std::string& path, FileBytes& bytes, std::string* reason)
 {
-    auto fail = [reason](std::string why) {
-        if (reason)
-            *reason = std::move(why);
+    ReadFailure failure;
+    if (ReadFileBytes(path, bytes, &failure))
+        return true;
+    if (reason)
+        *reason = failure.Describe();
+    return false;
+}
+
+bool ReadFileBytes(const std::string& path, FileBytes& bytes, ReadFailure* failure)
+{
+    auto fail = [failure](ReadFailure::Kind kind, int errorNumber = 0) {
+        if (failure)
+            *failure = ReadFailure{kind, errorNumber};
         return false;
     };
     // Non-blocking, so that opening a pipe does not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return fail(std::strerror(errno));
+        return fail(ReadFailure::Kind::System, errno);
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(std::strerror(error));
+        return fail(ReadFailure::Kind::System, error);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+        return fail(S_ISDIR(st.st_mode) ? ReadFailure::Kind::Folder : ReadFailure::Kind::NotRegularFile);
     }
     const auto tooLarge = [&] {
         ::close(fd);
-        return fail("is larger than " + std::to_string(MaxReadBytes >> 20) + " MiB");
+        return fail(ReadFailure::Kind::TooLarge);
     };
     if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes)
         return tooLarge();
@@ -89,7 +114,7 @@ bool ReadFileBytes(const std::string& path, FileBytes& bytes, std::string* reaso
                 continue;
             const int error = errno;
             ::close(fd);
-            return fail(std::strerror(error));
+            return fail(ReadFailure::Kind::System, error);
         }
         filled += static_cast<std::size_t>(n);
     }
@@ -99,13 +124,23 @@ bool ReadFileBytes(const std::string& path, FileBytes& bytes, std::string* reaso
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+bool ReadWholeFile(const std::string& path, std::string& bytes, ReadFailure* failure)
 {
     FileBytes read;
-    if (!ReadFileBytes(path, read, reason))
+    if (!ReadFileBytes(path, read, failure))
         return false;
     bytes.assign(read.view());
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+{
+    ReadFailure failure;
+    if (ReadWholeFile(path, bytes, &failure))
+        return true;
+    if (reason)
+        *reason = failure.Describe();
+    return false;
 }
 
 } // namespace qor

@@ -409,18 +409,19 @@ std::string WriteStory(const Story& story)
     return StoryFilePieces(story).Joined();
 }
 
-StoryReadError UnreadableStoryFile(const std::string& reason)
+StoryReadError UnreadableStoryFile(const ReadFailure& failure)
 {
-    return StoryReadError{.reason = "cannot be read: " + reason, .kind = StoryReadError::Kind::CannotRead, .text = reason};
+    return StoryReadError{
+            .reason = "cannot be read: " + failure.Describe(), .kind = StoryReadError::Kind::CannotRead, .readFailure = failure};
 }
 
 StoryReadResult LoadStoryFile(const std::string& path)
 {
     FileBytes bytes;
-    std::string reason;
-    if (!ReadFileBytes(path, bytes, &reason)) {
+    ReadFailure failure;
+    if (!ReadFileBytes(path, bytes, &failure)) {
         StoryReadResult result;
-        result.error = UnreadableStoryFile(reason);
+        result.error = UnreadableStoryFile(failure);
         return result;
     }
     return ReadStory(bytes.view());
@@ -429,9 +430,9 @@ StoryReadResult LoadStoryFile(const std::string& path)
 StoryFileBytes LoadStoryFileFields(const std::string& path)
 {
     StoryFileBytes file;
-    std::string reason;
-    if (!ReadFileBytes(path, file.bytes, &reason))
-        file.fields.error = UnreadableStoryFile(reason);
+    ReadFailure failure;
+    if (!ReadFileBytes(path, file.bytes, &failure))
+        file.fields.error = UnreadableStoryFile(failure);
     else
         file.fields = ReadStoryFields(file.bytes.view());
     return file;

@@ -30,13 +30,12 @@ struct StoryReadError {
     Kind kind = Kind::CannotRead;
     std::size_t count = 0;   // TooFewLines, TooFewFields: the lines or fields the file has
     std::size_t needed = 0;  // and those a story file needs
-    // NotANumber: the field's text, escaped as in `reason`; CannotRead: the
-    // reader's reason in English (the system's for a failed call).
-    std::string text{};
+    std::string text{};         // NotANumber: the field's text, escaped as in `reason`
+    ReadFailure readFailure{};  // CannotRead
 };
 
-// A story file that could not be read at all, with the reader's reason.
-StoryReadError UnreadableStoryFile(const std::string& reason);
+// A story file that could not be read at all.
+StoryReadError UnreadableStoryFile(const ReadFailure& failure);
 
 struct StoryReadResult {
     std::optional<Story> story;

@@ -156,9 +156,9 @@ RepairedStory RepairStory(std::string_view bytes)
 RepairedStory RepairStoryFile(const std::string& path, StoryReadError& error)
 {
     FileBytes bytes;
-    std::string reason;
-    if (!ReadFileBytes(path, bytes, &reason)) {
-        error = UnreadableStoryFile(reason);
+    ReadFailure failure;
+    if (!ReadFileBytes(path, bytes, &failure)) {
+        error = UnreadableStoryFile(failure);
         return {};
     }
     return RepairStory(bytes.view());

@@ -132,6 +132,18 @@ Repaired fields:</translation>
         <source>ストリームへの書き込みエラー</source>
         <translation>Error writing to the stream</translation>
     </message>
+    <message>
+        <source>ファイルではなくフォルダです</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>普通のファイルではありません</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 MiB より大きいファイルです</source>
+        <translation>is larger than %1 MiB</translation>
+    </message>
 </context>
 <context>
     <name>qor::FileBrowserPanel</name>

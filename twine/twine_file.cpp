@@ -37,9 +37,9 @@ ImportResult ImportTwineFile(const std::string& path, const std::string& storyNa
 {
     ImportResult result;
     std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, bytes, &reason)) {
-        result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .reason = reason};
+    ReadFailure failure;
+    if (!ReadWholeFile(path, bytes, &failure)) {
+        result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .readFailure = failure};
         return result;
     }
     TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);

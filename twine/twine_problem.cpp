@@ -40,7 +40,7 @@ std::string Sentence(const Problem& problem)
     using Kind = Problem::Kind;
     switch (problem.kind) {
     case Kind::CannotRead:
-        return "cannot be read: " + problem.reason;
+        return "cannot be read: " + problem.readFailure.Describe();
     case Kind::NotUtf8:
         return LinePrefix(problem.line) + "not UTF-8 text";
     case Kind::NestedTooDeep:

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_reading.h"
+
 namespace qor::twine {
 
 struct Problem {
     enum class Kind {
         // A file refused.
-        CannotRead,         // path, reason: the system's or the file reader's, in English
+        CannotRead,         // path, readFailure
         NotUtf8,            // line
         NestedTooDeep,      // line, limit
         HeaderWithoutName,  // line
@@ -40,7 +42,7 @@ struct Problem {
     int page = 0;
     int link = 0;
     Place place = Place::Title;
-    std::string reason{};
+    ReadFailure readFailure{};
 
     // In English, beginning with the path when there is one:
     // "a.twee: line 2: a passage header without a name".

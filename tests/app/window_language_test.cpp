@@ -275,23 +275,24 @@ TEST_F(WindowLanguageTest, StoryFileReadFailuresShowTheReasonInTheWindowsLanguag
 {
     const std::string good = WriteStory(Story{});
     const std::string pages = good.substr(good.find("\r\n"));  // the line break after the header and the rest
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.qor")));
     const struct {
-        const char* name;
-        std::string bytes;  // none: no file at all
+        const char* name;  // of the file in the folder
+        std::string bytes;  // written to it unless empty
         const char* japanese;
         const char* english;
     } cases[] = {
-        {"one line", "x\r\n", "ファイルが 1 行しかありません。100 行必要です", "the file has 1 line, 100 are needed"},
-        {"short header", "\"\",300" + pages, "先頭の行の項目が 2 個しかありません。3 個必要です",
+        {"one-line.qor", "x\r\n", "ファイルが 1 行しかありません。100 行必要です", "the file has 1 line, 100 are needed"},
+        {"short-header.qor", "\"\",300" + pages, "先頭の行の項目が 2 個しかありません。3 個必要です",
          "the header has 2 fields, 3 are needed"},
-        {"no number", "\"\",wide,300" + pages, "「wide」は数ではありません", "\"wide\" is not a number"},
-        {"no file", "", "ファイルを読めません: No such file or directory",
-         "cannot be read: No such file or directory"},
+        {"no-number.qor", "\"\",wide,300" + pages, "「wide」は数ではありません", "\"wide\" is not a number"},
+        {"none.qor", "", "ファイルを読めません: No such file or directory", "cannot be read: No such file or directory"},
+        {"folder.qor", "", "ファイルを読めません: ファイルではなくフォルダです", "cannot be read: is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = QString::fromStdString(
-                c.bytes.empty() ? path(QStringLiteral("none.qor")) : writeBytes(QStringLiteral("bad.qor"), c.bytes));
+        const QString file = QString::fromStdString(c.bytes.empty() ? path(QString::fromUtf8(c.name))
+                                                                    : writeBytes(QString::fromUtf8(c.name), c.bytes));
         for (const Language language : {Language::Japanese, Language::English}) {
             std::optional<WindowTranslation> translation;
             if (language == Language::English)

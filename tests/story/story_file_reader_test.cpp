@@ -2,6 +2,7 @@
 // failures of a load and what a load keeps as read.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -237,7 +238,8 @@ TEST(ReadStoryFailureTest, givesTheKindWithItsValues)
     }
     const qor::StoryReadError missing = qor::LoadStoryFile("/nonexistent/a.qor").error;
     EXPECT_EQ(missing.kind, Kind::CannotRead);
-    EXPECT_EQ(missing.text, "No such file or directory");
+    EXPECT_EQ(missing.readFailure.kind, qor::ReadFailure::Kind::System);
+    EXPECT_EQ(missing.readFailure.errorNumber, ENOENT);
 }
 
 TEST(ReadStoryFailureTest, formatsTheMessageWithFileLineAndField)
