@@ -4,6 +4,8 @@
 #include "platform/file_error.h"
 #include "story/stored_form.h"
 
+#include <cstring>
+
 namespace qor {
 
 namespace {
@@ -253,24 +255,21 @@ std::string PathInFolder(const std::string& folder, const std::string& name)
 std::string PageFileBytes(std::string_view text)
 {
     // Every line ends with CR LF whatever break the text had; a final break adds no empty line.
+    // CR and LF are never part of a Shift_JIS character, so the scan jumps from break to break.
     std::string bytes;
-    bytes.reserve(text.size() + 64);
-    std::size_t lineStart = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c != '\r' && c != '\n') {
-            ++pos;
-            continue;
-        }
-        bytes.append(text.substr(lineStart, pos - lineStart));
+    bytes.reserve(text.size() + text.size() / 32 + 64);
+    const char* line = text.data();
+    const char* const end = line + text.size();
+    while (line < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        const char* stop = lf ? lf : end;
+        const auto* cr = static_cast<const char*>(std::memchr(line, '\r', static_cast<std::size_t>(stop - line)));
+        const char* lineEnd = cr ? cr : stop;
+        bytes.append(line, lineEnd);
         bytes += Crlf;
-        pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-        lineStart = pos;
-    }
-    if (lineStart < text.size()) {
-        bytes.append(text.substr(lineStart));
-        bytes += Crlf;
+        if (lineEnd == end)
+            break;
+        line = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
     return bytes;
 }

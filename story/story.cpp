@@ -31,6 +31,8 @@ bool IsImageLinkText(std::string_view linkText)
 
 std::string PageLabel(std::int32_t number)
 {
+    if (number >= 0 && number <= 99)  // every page and the timer's targets but 100: no formatting needed
+        return {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.*d", 2, static_cast<int>(number));
     return buf;

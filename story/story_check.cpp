@@ -305,26 +305,13 @@ std::string ImageFileName(std::string_view name, bool stillSjis)
     return path;
 }
 
-std::vector<std::string> StoryImageNames(const Story& story)
-{
-    std::vector<std::string> names;
-    const auto add = [&names](std::string name) {
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(std::move(name));
-    };
-    for (const Page& page : story.pages) {
-        for (std::string& name : MessageImageNames(page.message))
-            add(std::move(name));
-        for (const Link& link : page.links)
-            add(LinkImageName(link.text));
-    }
-    return names;
-}
+namespace {
 
-std::vector<std::string> MessageImageNames(std::string_view message)
+// Calls `found` with each image name of the message's <IMG SRC=...> tags, in order, as a view into it.
+template <typename Found>
+void ForEachMessageImageName(std::string_view message, Found&& found)
 {
     static constexpr std::string_view tag = "<IMG SRC=";
-    std::vector<std::string> names;
     std::size_t pos = 0;
     while (pos < message.size()) {
         // "<" (0x3C) is never the second byte of a character, so every "<"
@@ -346,15 +333,40 @@ std::vector<std::string> MessageImageNames(std::string_view message)
             begin = ++pos;
             while (pos < message.size() && message[pos] != quote)
                 pos += SjisCharLength(message, pos);
-            names.emplace_back(message.substr(begin, pos - begin));
+            found(message.substr(begin, std::min(pos, message.size()) - begin));
             if (pos < message.size())
                 ++pos;
         } else {
             while (pos < message.size() && !IsBlank(message[pos]) && message[pos] != '>')
                 pos += SjisCharLength(message, pos);
-            names.emplace_back(message.substr(begin, std::min(pos, message.size()) - begin));
+            found(message.substr(begin, std::min(pos, message.size()) - begin));
         }
     }
+}
+
+} // namespace
+
+std::vector<std::string> StoryImageNames(const Story& story)
+{
+    // A story names the same few images on many pages: each is looked up among
+    // the names so far before it is copied out.
+    std::vector<std::string> names;
+    const auto add = [&names](std::string_view name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+    };
+    for (const Page& page : story.pages) {
+        ForEachMessageImageName(page.message, add);
+        for (const Link& link : page.links)
+            add(LinkImageName(link.text));
+    }
+    return names;
+}
+
+std::vector<std::string> MessageImageNames(std::string_view message)
+{
+    std::vector<std::string> names;
+    ForEachMessageImageName(message, [&names](std::string_view name) { names.emplace_back(name); });
     return names;
 }
 

@@ -87,6 +87,8 @@ TEST_F(PageFilesTest, WritePageFileEndsEveryLineWithCrLf)
         {"a\r\nb", "a\r\nb\r\n"},
         {"a\nb\rc", "a\r\nb\r\nc\r\n"},
         {"a\n\rb", "a\r\n\r\nb\r\n"},
+        {"a\r\r\nb", "a\r\n\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n"},
         {"a\r\n\r\n", "a\r\n\r\n"},
         {"\r\n", "\r\n"},
         {"", ""},

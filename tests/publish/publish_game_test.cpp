@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,10 +27,10 @@ class PublishGameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path()
-                  / ("qor-publish-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        // A folder of its own: another checkout's run of the same test may be going on.
+        std::string name = (std::filesystem::temp_directory_path() / "qor-publish-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        folder_ = name;
         std::ofstream(folder_ / "door.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0jpeg";
         story_.title = "\x83\x65\x83\x58\x83\x67";
         story_.pages[0].message = "<IMG SRC=door.jpg>";
