@@ -25,8 +25,8 @@ TEST_F(QorLibraryLoad, aCommandWhoseLibraryCannotBeLoadedNamesItAndExitsOne)
                    "<tw-storydata name=\"s\" startnode=\"1\"><tw-passagedata pid=\"1\" name=\"Start\">x"
                    "</tw-passagedata></tw-storydata>",
                    qor::InPlace);
-    // The loader finds an empty file of the library's name first: "file too short".
     std::filesystem::create_directory(PathOf("site"));
+    // The loader finds an empty file of the library's name first: "file too short".
     std::filesystem::create_directory(PathOf("unloadable"));
     environment_ = "LD_LIBRARY_PATH='" + PathOf("unloadable") + "'";
 
