@@ -12,8 +12,8 @@ public:
     // naming it and the loader's reason when it cannot be loaded.
     explicit LoadedLibrary(const std::string& soname);
 
-    // The address of a function of the library or of the libraries it needs;
-    // throws std::runtime_error when there is none.
+    // The address of a function (or a constant) of the library or of the
+    // libraries it needs; throws std::runtime_error when there is none.
     template <typename Function>
     void resolve(Function*& function, const char* name) const
     {

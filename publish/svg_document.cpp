@@ -1,10 +1,10 @@
 #include "publish/svg_document.h"
 
-#include <expat.h>
-
 #include <algorithm>
 #include <climits>
 #include <memory>
+
+#include "publish/expat_functions.h"
 
 namespace qor {
 
@@ -27,25 +27,26 @@ void OnStartElement(void* data, const XML_Char* name, const XML_Char**)
     check->rootSeen = true;
     // A browser shows an SVG image only in the SVG namespace: anything else ends the check.
     if (std::string_view(name) != SvgRoot)
-        XML_StopParser(check->parser, XML_FALSE);
+        Expat().XML_StopParser(check->parser, XML_FALSE);
 }
 
 } // namespace
 
 bool IsSvgDocument(std::string_view bytes)
 {
+    const ExpatFunctions& expat = Expat();
     const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(
-            XML_ParserCreateNS(nullptr, NamespaceSeparator), XML_ParserFree);
+            expat.XML_ParserCreateNS(nullptr, NamespaceSeparator), expat.XML_ParserFree);
     if (!parser)
         return false;
     RootCheck check{parser.get()};
-    XML_SetUserData(parser.get(), &check);
-    XML_SetStartElementHandler(parser.get(), OnStartElement);
+    expat.XML_SetUserData(parser.get(), &check);
+    expat.XML_SetStartElementHandler(parser.get(), OnStartElement);
     // Expat takes an int length: a larger file goes in pieces.
     do {
         const std::size_t piece = std::min<std::size_t>(bytes.size(), INT_MAX / 2);
         const bool last = piece == bytes.size();
-        if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(piece), last) != XML_STATUS_OK)
+        if (expat.XML_Parse(parser.get(), bytes.data(), static_cast<int>(piece), last) != XML_STATUS_OK)
             return false;
         bytes.remove_prefix(piece);
     } while (!bytes.empty());

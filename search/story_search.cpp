@@ -1,11 +1,9 @@
 #include "search/story_search.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
-
 #include <algorithm>
 
 #include "encoding/sjis_codec.h"
+#include "search/pcre2_functions.h"
 #include "search/width_folding.h"
 
 namespace qor {
@@ -92,7 +90,7 @@ std::u16string FoldedRegexPattern(std::u16string_view pattern)
 std::string ErrorMessage(int code)
 {
     PCRE2_UCHAR16 message[256];
-    const int length = pcre2_get_error_message(code, message, sizeof message / sizeof message[0]);
+    const int length = Pcre2().pcre2_get_error_message(code, message, sizeof message / sizeof message[0]);
     std::string text;
     for (int i = 0; i < length; ++i)
         text += static_cast<char>(message[i]);  // PCRE2's messages are ASCII
@@ -167,7 +165,7 @@ std::u16string ShownText(const Story& story, FieldId field, std::vector<std::uin
 // TextSearch may serve several threads.
 struct TextSearch::Compiled {
     pcre2_code* code = nullptr;
-    ~Compiled() { pcre2_code_free(code); }
+    ~Compiled() { Pcre2().pcre2_code_free(code); }
 };
 
 TextSearch::TextSearch(std::u16string_view pattern, SearchOptions options)
@@ -195,15 +193,17 @@ TextSearch::TextSearch(std::u16string_view pattern, SearchOptions options)
     }
     int code = 0;
     PCRE2_SIZE offset = 0;
+    // Loaded before the compiled pattern exists, whose end frees it with PCRE2.
+    const Pcre2Functions& pcre2 = Pcre2();
     auto compiled = std::make_shared<Compiled>();
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), flags, &code, &offset,
-                                   nullptr);
+    compiled->code = pcre2.pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), flags, &code,
+                                         &offset, nullptr);
     if (!compiled->code) {
         problem_ = Problem::BadRegex;
         error_ = "bad regular expression: " + ErrorMessage(code) + " at character " + std::to_string(offset + 1);
         return;
     }
-    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);  // without JIT it matches all the same, slower
+    pcre2.pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);  // without JIT it matches all the same, slower
     compiled_ = std::move(compiled);
 }
 
@@ -214,9 +214,10 @@ std::string TextSearch::errorText() const
 
 bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
 {
+    const Pcre2Functions& pcre2 = Pcre2();
     pcre2_code* code = compiled_->code;
     const std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
-            pcre2_match_data_create_from_pattern(code, nullptr), pcre2_match_data_free);
+            pcre2.pcre2_match_data_create_from_pattern(code, nullptr), pcre2.pcre2_match_data_free);
     if (!data)
         throw std::bad_alloc();
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
@@ -225,7 +226,7 @@ bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
     std::size_t offset = 0;
     std::uint32_t options = 0;
     while (offset <= size) {
-        const int result = pcre2_match(code, subject, size, offset, options, data.get(), nullptr);
+        const int result = pcre2.pcre2_match(code, subject, size, offset, options, data.get(), nullptr);
         if (result == PCRE2_ERROR_NOMATCH) {
             if (options == 0)
                 return true;
@@ -239,7 +240,7 @@ bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
         }
         if (result < 0)
             return false;  // the engine's limit of steps, depth or memory
-        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+        const PCRE2_SIZE* vector = pcre2.pcre2_get_ovector_pointer(data.get());
         // Groups up to the last one that took part, as many as the match reports.
         groups.assign(static_cast<std::size_t>(2 * result), -1);
         for (int g = 0; g < result; ++g) {

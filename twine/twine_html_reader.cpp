@@ -1,11 +1,10 @@
 #include "twine/twine_html_reader.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "twine/gumbo_functions.h"
 #include "twine/html_nesting.h"
 #include "twine/utf8_check.h"
 
@@ -20,7 +19,8 @@ using Output = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
 void Destroy(GumboOutput* output)
 {
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    const GumboFunctions& gumbo = Gumbo();
+    gumbo.gumbo_destroy_output(gumbo.kGumboDefaultOptions, output);
 }
 
 // Twine's own elements are unknown to HTML: the parser keeps their names only as written.
@@ -29,7 +29,7 @@ bool IsElementNamed(const GumboNode* node, std::string_view name)
     if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_UNKNOWN)
         return false;
     GumboStringPiece tag = node->v.element.original_tag;
-    gumbo_tag_from_original_text(&tag);
+    Gumbo().gumbo_tag_from_original_text(&tag);
     std::string lower(tag.data, tag.length);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -38,7 +38,7 @@ bool IsElementNamed(const GumboNode* node, std::string_view name)
 
 std::string Attribute(const GumboNode* node, const char* name)
 {
-    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
+    const GumboAttribute* attribute = Gumbo().gumbo_get_attribute(&node->v.element.attributes, name);
     return attribute ? attribute->value : "";
 }
 
@@ -103,7 +103,9 @@ TwineReadResult ReadTwineHtml(std::string_view html, const std::string& storyNam
         result.error = Problem{.kind = Problem::Kind::NestedTooDeep, .line = LineOf(html, deepestAt), .limit = MaxNesting};
         return result;
     }
-    const Output output(gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()), Destroy);
+    const GumboFunctions& gumbo = Gumbo();
+    const Output output(gumbo.gumbo_parse_with_options(gumbo.kGumboDefaultOptions, html.data(), html.size()),
+                        Destroy);
     std::vector<const GumboNode*> stories;
     FindElements(output->document, "tw-storydata", stories);
     if (stories.empty()) {

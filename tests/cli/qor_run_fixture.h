@@ -35,11 +35,12 @@ protected:
 
     // Arguments need no quoting beyond single quotes (the tests choose them).
     // `program` is the built qor unless a test runs a copy of it; it runs in
-    // `locale`, whatever the machine's is.
+    // `locale`, whatever the machine's is, with `environment_` ("NAME='value' ...") set too.
     RunResult RunQor(const std::vector<std::string>& args, const std::string& program = QOR_CLI_PATH,
                      const std::string& locale = "C.UTF-8") const
     {
-        std::string command = "cd '" + dir_.string() + "' && LC_ALL='" + locale + "' '" + program + "'";
+        std::string command = "cd '" + dir_.string() + "' && LC_ALL='" + locale + "' " + environment_ + " '" + program
+                              + "'";
         for (const std::string& a : args)
             command += " '" + a + "'";
         command += " >stdout.txt 2>stderr.txt";
@@ -61,4 +62,5 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::string environment_;
 };

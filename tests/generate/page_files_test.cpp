@@ -220,7 +220,7 @@ TEST_F(PageFilesTest, AnInstalledProgramPreviewsInTheUsersCacheFolder)
 {
     fs::create_directories(dir / "usr" / "bin");
     fs::create_directories(dir / "usr" / "share" / "qor-maker");
-    for (const std::string program : {PathOf("usr/bin"), PathOf("usr/bin/")}) {
+    for (const std::string& program : {PathOf("usr/bin"), PathOf("usr/bin/")}) {
         EXPECT_TRUE(IsInstalledProgramFolder(program));
         EXPECT_EQ(PreviewFolder(program, PathOf("cache")), PathOf("cache/preview"));
     }

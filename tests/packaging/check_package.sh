@@ -22,8 +22,9 @@ deb="$work/out/qor-maker_${version}_$(dpkg --print-architecture).deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = qor-maker ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), project version $version"
-# Graphviz, libzip and ICU are loaded at first use: named by the package, not found by shlibdeps.
-for dependency in xdg-utils libgvc6 libzip4 libicu72 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+# Graphviz, libzip, ICU, PCRE2, Expat and gumbo are loaded at first use: named by the package, not found
+# by shlibdeps.
+for dependency in xdg-utils libgvc6 libzip4 libicu72 libpcre2-16-0 libexpat1 libgumbo1 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   field Depends | tr ',' '\n' | grep -q "^ *$dependency\( \|$\)" || fail "Depends lacks $dependency: $(field Depends)"
 done
 [ "$(field Recommends)" = "fonts-ipafont, qt6-translations-l10n" ] || fail "Recommends: $(field Recommends)"

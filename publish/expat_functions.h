@@ -1,0 +1,23 @@
+#pragma once
+// The Expat functions the check of SVG images calls, bound the way the build
+// chose (QOR_EXPAT_BINDING: expat_loaded.cpp loads Expat when the first .svg
+// image is checked, expat_linked.cpp links it). Each function keeps Expat's
+// name and type.
+#include <expat.h>
+
+namespace qor {
+
+#define QOR_EXPAT_FUNCTIONS(F)                                                                                \
+    F(XML_Parse) F(XML_ParserCreateNS) F(XML_ParserFree) F(XML_SetStartElementHandler) F(XML_SetUserData)   \
+    F(XML_StopParser)
+
+struct ExpatFunctions {
+#define QOR_EXPAT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+    QOR_EXPAT_FUNCTIONS(QOR_EXPAT_FUNCTION_POINTER)
+#undef QOR_EXPAT_FUNCTION_POINTER
+};
+
+// Throws std::runtime_error when Expat cannot be loaded.
+const ExpatFunctions& Expat();
+
+} // namespace qor
