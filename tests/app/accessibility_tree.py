@@ -180,22 +180,31 @@ def main(program, story):
             if name not in names:
                 failures.append("no control named %r" % name)
 
-        # Tab from the title (Alt+I) visits the controls in the layout's order
-        # and comes back round without stopping in the hidden file panel.
+        # Tab from the title visits the controls in the layout's order and
+        # comes back round without stopping in the hidden file panel. The walk
+        # starts with the title focused over AT-SPI: Alt+I is the keyboard
+        # tests' (a key sent while a loaded machine stalls can leave the menu
+        # bar in its keyboard mode).
         window_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^QOR Maker - "],
                                                     capture_output=True, text=True).stdout.split())
-        subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], check=False)
         events = FocusEvents()
-        subprocess.run(["xdotool", "key", "alt+i"], check=True)
-        events.pump(1.0)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], check=False)
+        wait_for(lambda: events.pump(0.05) or has(frame, pyatspi.STATE_ACTIVE), timeout=10)
+        title = next((c for c in controls if c.name == "タイトル"), None)
+        if title is not None:
+            title.queryComponent().grabFocus()
+        wait_for(lambda: events.pump(0.05) or "タイトル" in events.names, timeout=10)
+        # Each Tab moves the focus to another control: the next key waits until
+        # it is heard, however slowly a loaded machine passes it on.
         for _ in range(len(TAB_ORDER) + 2):
+            heard = len(events.names)
             subprocess.run(["xdotool", "key", "Tab"], check=True)
-            events.pump(0.3)
+            wait_for(lambda: events.pump(0.05) or len(events.names) > heard, timeout=10)
         seen = events.names
         start = seen.index("タイトル") if "タイトル" in seen else 0
         walked = [name for name in seen[start:] if name in TAB_ORDER or name.startswith("ファイルパネル")]
         if walked[:len(TAB_ORDER)] != TAB_ORDER:
-            failures.append("Tab visits %s" % walked)
+            failures.append("Tab visits %s (heard %s)" % (walked, seen))
 
         check_panel_toggle(frame, events, failures)
         check_tool_windows(app, frame, events, failures)
