@@ -106,8 +106,9 @@ TEST_F(DocumentCommandsTest, NewAndOpenWithChangesAskToSaveAndNoSingleKeyDiscard
             EXPECT_TRUE(interaction.calls.empty() || interaction.calls[0].kind != "yesnocancel");
         }
         EXPECT_EQ(QFile::exists(QString::fromStdString(path(saved))), c.saved);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_NE(readBytes(path(saved)).find("edit"), std::string::npos);
+        }
         if (!c.proceeds) {
             EXPECT_TRUE(window->document().isModified());
             EXPECT_EQ(entries().first(), "01>edit");

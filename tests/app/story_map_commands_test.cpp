@@ -209,8 +209,9 @@ TEST_F(StoryMapCommandTest, TheMapIsSavedAsPngOrSvgAndAFailedWriteSaysSo)
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(dir.filePath(QString::fromLatin1(c.name)).toStdString(), bytes));
         EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
-        if (c.magic == "<?xml")
+        if (c.magic == "<?xml") {
             EXPECT_NE(bytes.find("<svg"), std::string::npos);
+        }
     }
     // A folder where the file must go: the error names the file, nothing else changes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));

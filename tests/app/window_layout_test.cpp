@@ -317,8 +317,9 @@ TEST_F(WindowLayoutTest, FieldsAreNamedAndTheirHeadingsKeysFocusThem)
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(field.accessibleName));
-        if (auto* box = qobject_cast<QComboBox*>(widget))
+        if (auto* box = qobject_cast<QComboBox*>(widget)) {
             EXPECT_EQ(accessible->text(QAccessible::Value), box->currentText());
+        }
         if (field.key == 0)
             continue;
         QTest::keyClick(window.get(), field.key, Qt::AltModifier);

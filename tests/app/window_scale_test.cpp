@@ -75,8 +75,9 @@ TEST(WindowScale, PageEditorGrowsByTheFactorAndItsTextsFit)
                 continue;
             sizes[control->objectName()] = control->size();
             // A heading placed at a fixed point would be cut off rather than move its neighbours.
-            if (auto* label = qobject_cast<QLabel*>(control))
+            if (auto* label = qobject_cast<QLabel*>(control)) {
                 EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+            }
         }
         SetWindowScale(1.0);
         return sizes;

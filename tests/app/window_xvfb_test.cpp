@@ -148,9 +148,10 @@ void ExpectTextsFit(const QWidget& window)
         const QRect drawn(control->pos(), QSize(needed, control->height()));
         for (QObject* sibling : control->parent()->children()) {
             auto* neighbour = qobject_cast<QWidget*>(sibling);
-            if (neighbour != nullptr && neighbour != control && neighbour->isVisible() && !neighbour->isWindow())
+            if (neighbour != nullptr && neighbour != control && neighbour->isVisible() && !neighbour->isWindow()) {
                 EXPECT_FALSE(drawn.intersects(neighbour->geometry()))
                         << "\"" << text.toStdString() << "\" runs into " << neighbour->objectName().toStdString();
+            }
         }
     }
 }
