@@ -1,13 +1,9 @@
 #include "publish/expat_functions.h"
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
-const ExpatFunctions& Expat()
-{
-#define QOR_EXPAT_LINK(name) .name = &::name,
-    static const ExpatFunctions functions{QOR_EXPAT_FUNCTIONS(QOR_EXPAT_LINK)};
-#undef QOR_EXPAT_LINK
-    return functions;
-}
+QOR_LINKED_FUNCTIONS(ExpatFunctions, Expat, QOR_EXPAT_FUNCTIONS)
 
 } // namespace qor
