@@ -6,6 +6,8 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_GRAPHVIZ_FUNCTIONS(F)                                                                             \
@@ -13,9 +15,7 @@ namespace qor {
     F(agseterr) F(agseterrf) F(gvContext) F(gvFreeLayout) F(gvFreeRenderData) F(gvLayout) F(gvRenderData)
 
 struct GraphvizFunctions {
-#define QOR_GRAPHVIZ_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_GRAPHVIZ_FUNCTIONS(QOR_GRAPHVIZ_FUNCTION_POINTER)
-#undef QOR_GRAPHVIZ_FUNCTION_POINTER
+    QOR_GRAPHVIZ_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when Graphviz cannot be loaded.

@@ -26,3 +26,6 @@
         return functions;                                                                                \
     }
 #define QOR_LINK_FUNCTION(name) .name = &::name,
+
+// A member of the table: a pointer to the function, of the function's own type.
+#define QOR_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;

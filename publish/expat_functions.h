@@ -5,6 +5,8 @@
 // name and type.
 #include <expat.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_EXPAT_FUNCTIONS(F)                                                                                \
@@ -12,9 +14,7 @@ namespace qor {
     F(XML_StopParser)
 
 struct ExpatFunctions {
-#define QOR_EXPAT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_EXPAT_FUNCTIONS(QOR_EXPAT_FUNCTION_POINTER)
-#undef QOR_EXPAT_FUNCTION_POINTER
+    QOR_EXPAT_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when Expat cannot be loaded.

@@ -4,6 +4,8 @@
 // written, zip_linked.cpp links it). Each function keeps libzip's name and type.
 #include <zip.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_ZIP_FUNCTIONS(F)                                                                                  \
@@ -14,9 +16,7 @@ namespace qor {
     F(zip_source_keep) F(zip_source_open) F(zip_source_read) F(zip_source_stat)
 
 struct ZipFunctions {
-#define QOR_ZIP_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_ZIP_FUNCTIONS(QOR_ZIP_FUNCTION_POINTER)
-#undef QOR_ZIP_FUNCTION_POINTER
+    QOR_ZIP_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when libzip cannot be loaded.

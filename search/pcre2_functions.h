@@ -6,6 +6,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_PCRE2_FUNCTIONS(F)                                                                                \
@@ -13,9 +15,7 @@ namespace qor {
     F(pcre2_jit_compile) F(pcre2_match) F(pcre2_match_data_create_from_pattern) F(pcre2_match_data_free)
 
 struct Pcre2Functions {
-#define QOR_PCRE2_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_PCRE2_FUNCTIONS(QOR_PCRE2_FUNCTION_POINTER)
-#undef QOR_PCRE2_FUNCTION_POINTER
+    QOR_PCRE2_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when PCRE2 cannot be loaded.

@@ -6,14 +6,14 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_ICU_FUNCTIONS(F) F(u_getCombiningClass) F(unorm2_getNFKCInstance) F(unorm2_normalize)
 
 struct UnicodeFunctions {
-#define QOR_ICU_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_ICU_FUNCTIONS(QOR_ICU_FUNCTION_POINTER)
-#undef QOR_ICU_FUNCTION_POINTER
+    QOR_ICU_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when ICU cannot be loaded.

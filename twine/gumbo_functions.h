@@ -5,6 +5,8 @@
 // kGumboDefaultOptions, a constant of the library, is held by its address.
 #include <gumbo.h>
 
+#include "platform/library_functions.h"
+
 namespace qor {
 
 #define QOR_GUMBO_FUNCTIONS(F)                                                                                \
@@ -12,9 +14,7 @@ namespace qor {
     F(kGumboDefaultOptions)
 
 struct GumboFunctions {
-#define QOR_GUMBO_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-    QOR_GUMBO_FUNCTIONS(QOR_GUMBO_FUNCTION_POINTER)
-#undef QOR_GUMBO_FUNCTION_POINTER
+    QOR_GUMBO_FUNCTIONS(QOR_FUNCTION_POINTER)
 };
 
 // Throws std::runtime_error when gumbo cannot be loaded.
