@@ -20,7 +20,7 @@ LoadedLibrary::LoadedLibrary(const std::string& soname) : soname_(soname)
 {
     handle_ = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
-        throw std::runtime_error("cannot load " + soname + ": " + LoaderError());
+        throw LibraryLoadError("cannot load " + soname + ": " + LoaderError());
 }
 
 void* LoadedLibrary::address(const char* name) const
@@ -28,7 +28,7 @@ void* LoadedLibrary::address(const char* name) const
     dlerror();
     void* found = dlsym(handle_, name);
     if (!found)
-        throw std::runtime_error(soname_ + " has no " + name + ": " + LoaderError());
+        throw LibraryLoadError(soname_ + " has no " + name + ": " + LoaderError());
     return found;
 }
 

@@ -7,6 +7,7 @@
 #include "generate/story_images.h"
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
+#include "platform/loaded_library.h"
 #include "publish/player_zip.h"
 #include "publish/svg_document.h"
 #include "story/story_file.h"
@@ -48,6 +49,8 @@ std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& 
         std::string archive;
         try {
             archive = BuildPlayerZip(file.html);
+        } catch (const LibraryLoadError&) {
+            throw;  // the library and the loader's reason say more than the file's name
         } catch (const std::runtime_error&) {
             throw FileError::CannotCreate(path);
         }

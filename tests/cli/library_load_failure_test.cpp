@@ -39,6 +39,8 @@ TEST_F(QorLibraryLoad, aCommandWhoseLibraryCannotBeLoadedNamesItAndExitsOne)
             {QOR_LOADED_ICU, {"find", "s.qor", "ｉｍｇ", "--ignore-width"}},
             {QOR_LOADED_EXPAT, {"export", "s.qor", "site/index.htm"}},
             {QOR_LOADED_GUMBO, {"convert", "s.html", "out.qor"}},
+            {QOR_LOADED_LIBZIP, {"publish", "s.qor", "game.zip"}},
+            {QOR_LOADED_GRAPHVIZ, {"map", "s.qor", "map.svg"}},
     };
     for (const auto& c : cases) {
         if (c.soname.empty())
