@@ -46,11 +46,7 @@ QAccessibleInterface* MakeNamedCombo(const QString& className, QObject* object)
 
 void InstallNamedComboAccessible()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeNamedCombo);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(MakeNamedCombo);  // Qt keeps each factory once
 }
 
 } // namespace qor

@@ -30,11 +30,7 @@ QAccessibleInterface* MakeStatusLabelAccessible(const QString& className, QObjec
 
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeStatusLabelAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(MakeStatusLabelAccessible);  // Qt keeps each factory once
 }
 
 void StatusLabel::setStatus(const QString& status)

@@ -130,11 +130,7 @@ QAccessibleInterface* MakeFileListAccessible(const QString& className, QObject* 
 
 FileListView::FileListView(QWidget* parent) : QListView(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(MakeFileListAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(MakeFileListAccessible);  // Qt keeps each factory once
 }
 
 } // namespace qor

@@ -122,11 +122,7 @@ QAccessibleInterface* MapFactory(const QString&, QObject* object)
 
 void InstallMapAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(MapFactory);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(MapFactory);  // Qt keeps each factory once
 }
 
 } // namespace qor
