@@ -193,11 +193,15 @@ ConfinedFolder::Outcome ConfinedFolder::Write(std::string_view relative, std::sp
 
     save_files::Guard guard;
     std::string newFile;
-    const int fd = guard.Create(folder, std::string(), 0644, newFile);
+    // A replacement is created with the old file's mode; only what the umask took from it
+    // needs a change of mode afterwards (which costs a journal entry per file).
+    const mode_t mode = replacesFile ? st.st_mode & 0777 : 0644;
+    const int fd = guard.Create(folder, std::string(), mode, newFile);
     if (fd < 0)
         throw FileError::CannotCreate(shown, errno);
-    if (replacesFile)
-        ::fchmod(fd, st.st_mode & 0777);
+    struct stat created{};
+    if (replacesFile && (::fstat(fd, &created) != 0 || (created.st_mode & 0777) != mode))
+        ::fchmod(fd, mode);
     bool written = save_files::WriteAll(fd, bytes);
     int error = errno;
     if (::close(fd) != 0 && written) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# qor starts with libstdc++ and a few small libraries: no Qt, and none of the
+# qor starts with the C library alone (libstdc++ is linked in): no Qt, and none of the
 # libraries it loads at first use (Graphviz, libzip, ICU, PCRE2, Expat, gumbo) when the
 # build loads them.
 # Usage: check_qor_links.sh QOR [LIBRARY_PATTERN_LOADED_AT_FIRST_USE...]

@@ -88,6 +88,12 @@ TEST_F(ConfinedFolderTest, WhatIsAtTheNameOrOnTheWayDecidesTheOutcome)
              fs::permissions(site / "a.htm", fs::perms(0664));
          },
          Outcome::Written, Outcome::Exists, 0664},
+        {"a private file stays private", "a.htm",
+         [](const fs::path& site) {
+             qor::WriteFile((site / "a.htm").string(), "old", qor::InPlace);
+             fs::permissions(site / "a.htm", fs::perms(0600));
+         },
+         Outcome::Written, Outcome::Exists, 0600},
         {"a link to a file outside is replaced", "a.htm",
          [](const fs::path& site) { fs::create_symlink("../outside/o.txt", site / "a.htm"); }, Outcome::Written,
          Outcome::Exists, 0},
