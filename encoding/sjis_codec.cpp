@@ -274,7 +274,28 @@ char* WriteExactUtf8(std::string_view sjis, bool doubledQuotes, char* out)
     const ExactUtf8& table = ExactUtf8Table();
     const auto* in = reinterpret_cast<const unsigned char*>(sjis.data());
     const auto* end = in + sjis.size();
+    // Four bytes at once: the character's and its length, which the next one overwrites.
+    const auto put = [&out](std::uint32_t packed) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &packed, 4);
+        } else {
+            out[0] = static_cast<char>(packed & 0xFF);
+            out[1] = static_cast<char>(packed >> 8 & 0xFF);
+            out[2] = static_cast<char>(packed >> 16 & 0xFF);
+        }
+        out += packed >> 24;
+    };
     while (in < end) {
+        // Runs of two-byte characters (Japanese text) without the checks a single byte needs.
+        while (end - in >= 2 && IsSjisLeadByte(in[0]) && in[1] >= 0x40 && in[1] <= 0xFC) {
+            const std::uint32_t packed = table.pairs[LeadIndex(in[0])][in[1] - 0x40];
+            if (packed == 0)
+                return nullptr;
+            put(packed);
+            in += 2;
+        }
+        if (in == end)
+            break;
         // Runs of plain ASCII (tags, English) eight bytes at a time.
         if (*in < 0x80 && table.asciiKept) {
             std::uint64_t eight = 0;
@@ -320,15 +341,7 @@ char* WriteExactUtf8(std::string_view sjis, bool doubledQuotes, char* out)
         }
         if (packed == 0)
             return nullptr;
-        // Four bytes at once: the character's and its length, which the next one overwrites.
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(out, &packed, 4);
-        } else {
-            out[0] = static_cast<char>(packed & 0xFF);
-            out[1] = static_cast<char>(packed >> 8 & 0xFF);
-            out[2] = static_cast<char>(packed >> 16 & 0xFF);
-        }
-        out += packed >> 24;
+        put(packed);
     }
     return out;
 }
@@ -336,12 +349,19 @@ char* WriteExactUtf8(std::string_view sjis, bool doubledQuotes, char* out)
 template <bool Json>
 bool AppendExactUtf8(std::string_view sjis, bool doubledQuotes, std::string& utf8)
 {
-    const std::size_t start = utf8.size();
-    // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS, two for an escaped byte.
-    utf8.resize(start + sjis.size() * 3 + 1);
-    char* const end = WriteExactUtf8<Json>(sjis, doubledQuotes, utf8.data() + start);
-    utf8.resize(end ? static_cast<std::size_t>(end - utf8.data()) : start);
-    return end != nullptr;
+    // Three bytes of UTF-8 at most for one byte (a half-width kana) of Shift_JIS, two for an escaped
+    // byte, and one the last character's four-byte store may reach. Written into memory that is not
+    // cleared first, then appended: a string cleared to that size cost more than the copy (about
+    // half of it is used by Japanese text).
+    const std::size_t most = sjis.size() * 3 + 1;
+    char local[1024];
+    std::unique_ptr<char[]> allocated;
+    char* const buffer = most <= sizeof local ? local : (allocated = std::make_unique_for_overwrite<char[]>(most)).get();
+    char* const end = WriteExactUtf8<Json>(sjis, doubledQuotes, buffer);
+    if (end == nullptr)
+        return false;
+    utf8.append(buffer, static_cast<std::size_t>(end - buffer));
+    return true;
 }
 
 } // namespace
