@@ -47,7 +47,12 @@ protected:
         window = std::make_unique<MainWindow>(seams);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(300);  // the manager frames and places the window
+        // The manager frames the window (its title bar) and places it; on a busy machine that can take
+        // longer than any fixed wait, and a window grown before it knows its frame can miss the screen
+        // by the frame's width.
+        ASSERT_TRUE(WaitUntil([&] { return window->frameGeometry().height() > window->height(); }))
+                << "the window manager did not frame the window";
+        QTest::qWait(300);
     }
 
     void restart()
