@@ -39,6 +39,7 @@
 #include "app/document_controller.h"
 #include "app/find_controller.h"
 #include "app/frame_layout.h"
+#include "app/window_frame.h"
 #include "app/language_menu.h"
 #include "app/help_controller.h"
 #include "app/make_action.h"
@@ -508,8 +509,10 @@ void MainWindow::setPanelShown(bool shown, bool resizeWindow)
             // small screen); the panel gives up width first, then the window
             // moves in from the right edge.
             int grow = panelWidth_ + panelSplitter->handleWidth();
-            if (const QScreen* shownOn = screen(); shownOn && isVisible())
-                grow = std::min(grow, shownOn->availableGeometry().width() - frameGeometry().width());
+            if (const QScreen* shownOn = screen(); shownOn && isVisible()) {
+                const QMargins frame = WindowFrameMargins(this);
+                grow = std::min(grow, shownOn->availableGeometry().width() - width() - frame.left() - frame.right());
+            }
             resize(width() + std::max(grow, 0), height());
             if (isVisible())
                 keepOnScreen();
@@ -568,13 +571,8 @@ void MainWindow::keepOnScreen()
     if (!shown)
         return;
     const QRect area = shown->availableGeometry();
-    // Until the desktop has framed the window its frame is not known: allow
-    // the usual title bar and border of a window decoration.
     const QRect inner = geometry();
-    const QRect framed = frameGeometry();
-    const QMargins frame = framed != inner ? QMargins(inner.left() - framed.left(), inner.top() - framed.top(),
-                                                      framed.right() - inner.right(), framed.bottom() - inner.bottom())
-                                           : QMargins(4, 32, 4, 4);
+    const QMargins frame = WindowFrameMargins(this);
     // A size remembered from a larger screen shrinks to this one, as far as the layout allows.
     const QSize room = area.size().shrunkBy(frame);
     if (inner.width() > room.width() || inner.height() > room.height())

@@ -15,6 +15,7 @@
 #include "app/document_controller.h"
 #include "app/interaction.h"
 #include "app/make_action.h"
+#include "app/window_frame.h"
 #include "app/window_language.h"
 #include "app/window_scale.h"
 #include "editor/error_text.h"
@@ -135,8 +136,9 @@ void StoryMapController::makeRoomForMap(int editorWidth)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = window_->frameGeometry();
-    const int frameWidth = outer.width() - window_->width();
+    const QMargins frame = WindowFrameMargins(window_);
+    const QRect outer = window_->geometry().marginsAdded(frame);
+    const int frameWidth = frame.left() + frame.right();
     const int separator = window_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window_);
     const int width = std::min(editorWidth + OpeningMapWidth + separator, area.width() - frameWidth);
     if (width > window_->width())

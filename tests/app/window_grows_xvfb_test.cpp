@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,7 +51,7 @@ protected:
         // The manager frames the window (its title bar) and places it; on a busy machine that can take
         // longer than any fixed wait, and a window grown before it knows its frame can miss the screen
         // by the frame's width.
-        ASSERT_TRUE(WaitUntil([&] { return window->frameGeometry().height() > window->height(); }))
+        ASSERT_TRUE(WaitUntil([&] { return window->windowHandle()->frameMargins().top() > 0; }))
                 << "the window manager did not frame the window";
         QTest::qWait(300);
     }
@@ -179,8 +180,9 @@ TEST_F(GrowingWindow, TheMapDockOpensBesideTheEditorInsideTheScreen)
     const auto expectRoomForBoth = [&](const char* after) {
         SCOPED_TRACE(after);
         EXPECT_TRUE(dock->isVisible());
-        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "window " << window->frameGeometry().x() << ","
-                                                               << window->frameGeometry().width();
+        // The window system's frame: QWidget::frameGeometry() may lag behind it.
+        const QRect frame = window->windowHandle()->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << "window " << frame.x() << "," << frame.width();
         EXPECT_GE(dock->width(), 320);
         EXPECT_GE(messageEdit()->width(), messageSize.width());
         EXPECT_GE(messageEdit()->height(), messageSize.height());
