@@ -34,6 +34,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/box_history_redirect.h"
 #include "app/document_controller.h"
@@ -586,11 +591,36 @@ void MainWindow::keepOnScreen()
         move(left, top);  // move() places the frame's top left corner
 }
 
+namespace {
+
+// The settings name the stories opened lately: only their owner may read
+// them. The file is made 0600 before the settings are written into it (they
+// are written beside it and renamed, keeping its permissions), and one left
+// more open by an earlier version is closed.
+void KeepPrivate(const QString& file)
+{
+    const QByteArray local = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(local.constData(), &st) == 0) {
+        if ((st.st_mode & 077) != 0 && S_ISREG(st.st_mode))
+            ::chmod(local.constData(), st.st_mode & 0700);
+        return;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile)
 {
-    if (settingsFile.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
-    return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    auto settings = settingsFile.isEmpty()
+                            ? std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"))
+                            : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    KeepPrivate(settings->fileName());
+    return settings;
 }
 
 std::unique_ptr<QSettings> MainWindow::settings() const

@@ -153,7 +153,8 @@ struct ImageName {
 // A file to embed, however many names show it.
 struct EmbeddedFile {
     ImageFile file;
-    int data = -1;  // index of its data: URI, once embedded
+    std::uint64_t plannedSize = 0;  // its size when the file's size was worked out
+    int data = -1;                  // index of its data: URI, once embedded
 };
 
 class PlayerFileBuilder {
@@ -172,11 +173,13 @@ public:
         }
         DecodedText title = decode_(story_.title);
         const std::uint64_t size = PlannedSize(title.utf8);
-        if (size > MaxPlayerFileBytes)
+        if (size > options_.maxFileBytes)
             throw FileError(TooLargeText(size, false), TooLargeText(size, true));
 
         PlayerFile file;
+        slack_ = options_.maxFileBytes - size;
         file.html = Html(title.utf8, size);
+        file.imageModes = imageModes_;
         file.warnings = Warnings();
         if (title.undecodable)
             file.warnings.push_back({0, PlayerWarningType::UndecodableText, "title"});
@@ -184,11 +187,13 @@ public:
     }
 
 private:
-    static std::string TooLargeText(std::uint64_t size, bool english)
+    std::string TooLargeText(std::uint64_t size, bool english) const
     {
         char mib[32];
         std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(size) / (1 << 20));
-        const std::string limit = std::to_string(MaxPlayerFileBytes >> 20);
+        char limitMib[32];
+        std::snprintf(limitMib, sizeof limitMib, "%g", static_cast<double>(options_.maxFileBytes) / (1 << 20));
+        const std::string limit = limitMib;
         if (english)
             return "the player file would be " + std::string(mib) + " MiB (" + std::to_string(size)
                    + " bytes, images included), over the limit of " + limit + " MiB; nothing was written";
@@ -260,8 +265,10 @@ private:
         // The same file under another name ("img.jpg?1", "./img.jpg", a second name) is embedded once.
         const auto key = std::make_pair(file.device, file.inode);
         auto [it, isNew] = fileIndex_.try_emplace(key, static_cast<int>(files_.size()));
-        if (isNew)
-            files_.push_back({std::move(file), -1});
+        if (isNew) {
+            const std::uint64_t planned = file.size;
+            files_.push_back({std::move(file), planned, -1});
+        }
         name.kind = ImageName::Kind::File;
         name.file = it->second;
         return name;
@@ -276,7 +283,7 @@ private:
                 size += 16 + JsonForScriptSize(link);
         }
         for (const EmbeddedFile& file : files_)
-            size += 48 + Base64Size(file.file.size);
+            size += 48 + Base64Size(file.plannedSize);
         for (const ImageName& name : names_)
             size += 16 + JsonForScriptSize(name.utf8);
         return size;
@@ -307,7 +314,9 @@ private:
     }
 
     // Each file is read as its turn comes and its bytes dropped after, so the
-    // images are held once: in the file being made.
+    // images are held once: in the file being made. A file that grew since
+    // the size was worked out takes from what was left below the limit; when
+    // nothing is left the file is not made.
     void AppendImages(std::string& out)
     {
         out += ",\"imageData\":[";
@@ -315,8 +324,17 @@ private:
         int embedded = 0;
         for (EmbeddedFile& file : files_) {
             std::string_view type;
-            if (folder_.Read(file.file, MaxEmbeddedImageBytes, images_.isSvg, bytes, type) != ImageProblem::None)
+            if (folder_.Read(file.file, MaxEmbeddedImageBytes, images_.isSvg, bytes, type) != ImageProblem::None) {
+                slack_ += Base64Size(file.plannedSize);
                 continue;
+            }
+            const std::uint64_t grown = Base64Size(file.file.size);
+            if (grown > Base64Size(file.plannedSize) + slack_) {
+                const std::uint64_t size = options_.maxFileBytes + grown - Base64Size(file.plannedSize) - slack_;
+                throw FileError(TooLargeText(size, false), TooLargeText(size, true));
+            }
+            slack_ = slack_ + Base64Size(file.plannedSize) - grown;
+            imageModes_ &= file.file.mode;
             if (embedded > 0)
                 out += ',';
             out += "\"data:";
@@ -451,6 +469,8 @@ private:
     std::unordered_map<std::string, int> nameIndex_;
     std::vector<EmbeddedFile> files_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> fileIndex_;
+    std::uint64_t slack_ = 0;  // what the file may still grow by below MaxPlayerFileBytes
+    unsigned imageModes_ = 07777;
 };
 
 } // namespace

@@ -176,6 +176,14 @@ TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
     EXPECT_EQ(file.warnings[1].subject, "title");
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
 {
     const struct {
@@ -202,6 +210,11 @@ TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
         {"a.svg", std::string("<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">")
                       + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"><!ENTITY j \"&i;&i;&i;&i;&i;&i;&i;&i;&i;&i;\">"
                       + "]><svg xmlns=\"http://www.w3.org/2000/svg\">&j;</svg>",
+         ""},
+        // Nested deeper than browsers read XML: refused without holding a record of each element.
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Repeated("<g>", 255) + Repeated("</g>", 255) + "</svg>",
+         "image/svg+xml"},
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Repeated("<g>", 256) + Repeated("</g>", 256) + "</svg>",
          ""},
         {"a.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
         {"a.jpg", "<html><body>no</body></html>", ""},
@@ -360,6 +373,47 @@ TEST_F(PlayerFileImages, AGameOverTheLimitIsRefusedBeforeItIsBuiltWithItsSize)
                 "the player file would be 289\\.[0-9] MiB \\([0-9]+ bytes, images included\\), over the limit "
                 "of 256 MiB; nothing was written"));
         EXPECT_THAT(e.text(), HasSubstr("上限の 256 MiB を超える"));
+    }
+}
+
+// Images that grow between the size worked out and their embedding: each is
+// read once and counted as it comes, and the file never passes its limit.
+TEST_F(PlayerFileImages, ImagesGrownWhileTheFileIsBuiltNeverTakeItPastItsLimit)
+{
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg"/>)";
+    Story story;
+    PageOf(story, 1).message = "<IMG SRC=first.svg>";
+    Write("first.svg", svg);
+    for (int i = 2; i <= 5; ++i) {
+        PageOf(story, i).message = "<IMG SRC=pic" + std::to_string(i) + ".gif>";
+        Write("pic" + std::to_string(i) + ".gif", "GIF89a small");
+    }
+    const auto build = [&](std::size_t grownTo) {
+        // The first image's check runs once the file's size is worked out: the others grow then.
+        const SvgCheck growing = [&](std::string_view bytes) {
+            for (int i = 2; i <= 5; ++i)
+                std::filesystem::resize_file(folder_ / ("pic" + std::to_string(i) + ".gif"), grownTo);
+            return IsSvgDocument(bytes);
+        };
+        PlayerOptions options;
+        options.maxFileBytes = std::uint64_t{128} << 10;
+        return BuildPlayerFile(story, options, PlayerImages{folder_.string(), growing}, DecodeStoryText);
+    };
+
+    // Grown a little: within what was left below the limit, all embedded.
+    const PlayerFile file = build(4000);
+    EXPECT_LE(file.html.size(), std::size_t{128} << 10);
+    EXPECT_EQ(file.warnings.size(), 0u);
+    EXPECT_THAT(StoryJson(file), HasSubstr("\"images\":{\"first.svg\":0,\"pic2.gif\":1,"));
+
+    // Grown past it: refused, whatever size they had when the size was worked out.
+    try {
+        build(40000);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_THAT(e.Describe(), ::testing::MatchesRegex("the player file would be [0-9.]+ MiB \\([0-9]+ bytes, "
+                                                          "images included\\), over the limit of 0.125 MiB; nothing "
+                                                          "was written"));
     }
 }
 

@@ -133,6 +133,17 @@ TEST_F(ImageFolderWalk, ReadCountsWhatItReadsAndTakesTheFileFoundOnly)
     Write(story_ / "door.gif", Gif);
     EXPECT_EQ(folder.Read(file, 4096, nullptr, bytes, type), ImageProblem::NotAFile);
 
+    // An SVG is read up to its own limit only: checking it costs memory in proportion to it.
+    Write(story_ / "big.svg", "<svg");
+    fs::resize_file(story_ / "big.svg", MaxSvgBytes + 1);
+    file = folder.Find("big.svg", false);
+    EXPECT_EQ(folder.Read(file, MaxSvgBytes * 2, [](std::string_view) { return true; }, bytes, type),
+              ImageProblem::TooLarge);
+    fs::resize_file(story_ / "big.svg", MaxSvgBytes);
+    file = folder.Find("big.svg", false);
+    EXPECT_EQ(folder.Read(file, MaxSvgBytes * 2, [](std::string_view) { return true; }, bytes, type),
+              ImageProblem::None);
+
     // The file's permission bits come with it.
     fs::permissions(story_ / "door.gif", fs::perms(0640));
     file = folder.Find("door.gif", false);
