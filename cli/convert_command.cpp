@@ -76,7 +76,7 @@ std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, &reason)) {
-        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
+        std::cerr << "qor convert: " << VisibleControls(path) << ": cannot be read: " << reason << "\n";
         return std::nullopt;
     }
     StoryJsonResult result = StoryFromJson(bytes);
@@ -101,15 +101,16 @@ void SaveJsonFile(const std::string& path, const ReadStory& story)
 std::optional<ReadStory> ReadTwineFileOrReport(const std::string& path, const std::string& storyName)
 {
     twine::ImportResult result = twine::ImportTwineFile(path, storyName);
+    // Passage and story names come from the file: their control characters are shown, never sent.
     if (!result.ok()) {
-        std::cerr << "qor convert: " << result.error->Describe();
+        std::cerr << "qor convert: " << VisibleControls(result.error->Describe());
         if (result.error->kind == twine::Problem::Kind::SeveralStories)
             std::cerr << "; pick one with --story NAME";
         std::cerr << "\n";
         return std::nullopt;
     }
     for (const twine::Problem& warning : result.warnings)
-        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
+        std::cerr << "qor convert: warning: " << VisibleControls(warning.Describe()) << "\n";
     return ReadStory(std::move(*result.story));
 }
 
@@ -140,7 +141,7 @@ void SaveTweeFile(const std::string& path, const ReadStory& story)
 {
     const Story whole = std::visit([](const auto& read) { return CopiedStory(StoryOf(read)); }, story);
     for (const twine::Problem& warning : twine::WriteTweeFile(path, whole))
-        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
+        std::cerr << "qor convert: warning: " << VisibleControls(warning.Describe()) << "\n";
 }
 
 struct StoryFormat {
@@ -173,7 +174,7 @@ const StoryFormat* FormatOf(const std::string& path)
 
 int UsageError(const std::string& what)
 {
-    std::cerr << "qor convert: " << what << "\n" << ConvertUsage;
+    std::cerr << "qor convert: " << VisibleControls(what) << "\n" << ConvertUsage;
     return UsageExit;
 }
 
@@ -216,9 +217,11 @@ int RunConvert(const Args& args)
         return UsageError(storyName.empty() ? "--story needs a story's name"
                                             : "--story picks a story of a Twine file, not of '" + paths[0] + "'");
 
-    // Another format written over the input (a link to it, or its second name) would lose the story.
-    if (in != out && IsSameFile(args[0], args[1])) {
-        std::cerr << "qor convert: " << WouldReplaceStory(args[1]).Describe() << "\n";
+    // The output written over its input (the same name, a link to it, or its second name) would lose what
+    // the output's format does not hold: a Twine source its scripts and styles, a story file the bytes of
+    // its loosely written numbers. Whatever the extensions, that is refused.
+    if (IsSameFile(paths[0], paths[1])) {
+        std::cerr << "qor convert: " << VisibleControls(WouldReplaceStory(paths[1]).Describe()) << "\n";
         return 1;
     }
     const std::optional<ReadStory> story = in->read(paths[0], storyName);
@@ -227,7 +230,7 @@ int RunConvert(const Args& args)
     try {
         out->write(paths[1], *story);
     } catch (const FileError& e) {
-        std::cerr << "qor convert: " << e.Describe() << "\n";
+        std::cerr << "qor convert: " << VisibleControls(e.Describe()) << "\n";
         return 1;
     }
     return 0;

@@ -40,10 +40,10 @@ TEST_F(QorTest, convertWritesTheCanonicalStoryFile)
     EXPECT_EQ(out, qor::WriteStory(*in.story));
     EXPECT_EQ(out.rfind("\"\x83\x5C\",600,400\r\n\"\x95\x5C\",\"go\",2,\"\",1,", 0), 0u);
 
-    // Converting the canonical file again changes nothing, also in place.
+    // Converting the canonical file again changes nothing; over itself it is refused and left alone.
     EXPECT_EQ(RunQor({"convert", "out.qor", "OUT.QOR"}).status, 0);
     EXPECT_EQ(Bytes("OUT.QOR"), out);
-    EXPECT_EQ(RunQor({"convert", "out.qor", "out.qor"}).status, 0);
+    EXPECT_EQ(RunQor({"convert", "out.qor", "out.qor"}).status, 1);
     EXPECT_EQ(Bytes("out.qor"), out);
 }
 
@@ -92,6 +92,47 @@ TEST_F(QorTest, convertRefusesToWriteAnotherFormatOverItsInput)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: will not write story.json: it is the story file\n");
     EXPECT_EQ(Bytes("story.qor"), story);
+}
+
+// Written over itself in its own format a file would still lose what the
+// format's writer leaves out (a Twine source its scripts, styles and tags).
+TEST_F(QorTest, convertRefusesAnOutputThatIsItsInputWhateverTheExtensions)
+{
+    const std::string twee = ":: StoryTitle\nT\n\n:: Start [tag]\nHello\n\n:: Script [script]\nalert(1)\n";
+    const std::string story = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
+    qor::WriteFile(PathOf("x.twee"), twee, qor::InPlace);
+    qor::WriteFile(PathOf("x.qor"), story, qor::InPlace);
+    fs::create_directory(PathOf("sub"));
+    fs::create_hard_link(PathOf("x.twee"), PathOf("sub/second.tw"));
+    const std::vector<std::vector<std::string>> calls = {
+        {"x.twee", "x.twee"}, {"x.twee", "./x.twee"}, {"x.twee", "sub/second.tw"}, {"sub/../x.twee", "x.twee"},
+        {"x.qor", "x.qor"},   {"--story", "T", "x.twee", "x.twee"},
+    };
+    for (const std::vector<std::string>& call : calls) {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), call.begin(), call.end());
+        const RunResult r = RunQor(args);
+        EXPECT_EQ(r.status, 1) << call.back();
+        EXPECT_EQ(r.err, "qor convert: will not write " + call.back() + ": it is the story file\n");
+    }
+    EXPECT_EQ(Bytes("x.twee"), twee);
+    EXPECT_EQ(Bytes("x.qor"), story);
+}
+
+// Names from a Twine file reach the terminal with their control characters
+// shown, as story text does in every command.
+TEST_F(QorTest, convertShowsTheControlCharactersOfTwineNames)
+{
+    qor::WriteFile(PathOf("s.twee"), ":: Start\x1b]0;PWNED\x07\n[[Gone\xC2\x9B" "2J]]\n", qor::InPlace);
+    RunResult r = RunQor({"convert", "s.twee", "s.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "qor convert: warning: s.twee: passage \"Start\\x1b]0;PWNED\\x07\" links to \"Gone\\u009b2J\", "
+                     "which is not there: it leads to empty page 2\n");
+
+    const std::string archive = std::string(QOR_SOURCE_DIR) + "/tests/twine/fixtures/archive.html";
+    r = RunQor({"convert", "--story", "x\x1b[2J", archive, "p.qor"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: " + archive + ": no story named \"x\\x1b[2J\" in it; it holds \"First\", \"Second\"\n");
 }
 
 struct HelpCase {
