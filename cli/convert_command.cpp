@@ -87,12 +87,46 @@ std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std
     return ReadStory(std::move(*result.story));
 }
 
-// The JSON goes into the new file as it is made, never whole in memory.
+// What the texts of a story (or of a story file's fields) take at most.
+template <class Fields>
+std::uint64_t TextBytesOf(const Fields& story)
+{
+    const auto size = [](const auto& text) -> std::uint64_t {
+        if constexpr (requires { text.bytes; })
+            return text.bytes.size();
+        else
+            return text.size();
+    };
+    std::uint64_t bytes = size(story.title);
+    for (const auto& page : story.pages) {
+        bytes += size(page.message);
+        for (const auto& link : page.links)
+            bytes += size(link.text);
+    }
+    return bytes;
+}
+
+// The JSON goes into the new file as it is made, never whole in memory. A
+// JSON file larger than the reader takes is refused before it is written:
+// its size is counted first when the texts could make it that large (a
+// text's byte takes at most 8 in JSON: a \u escape and its hex beside).
 void SaveJsonFile(const std::string& path, const ReadStory& story)
 {
     std::visit(
         [&path](const auto& read) {
-            WriteFile(path, [&read](const ByteSink& sink) { WriteStoryJson(StoryOf(read), sink); }, UserFile);
+            const auto& fields = StoryOf(read);
+            if (8 * TextBytesOf(fields) + 1024 * (PageCount + 1) > MaxReadBytes) {
+                std::uint64_t size = 0;
+                WriteStoryJson(fields, [&size](std::string_view bytes) { size += bytes.size(); });
+                if (size > MaxReadBytes) {
+                    const std::string english = "the JSON file would be " + std::to_string(size >> 20) + " MiB ("
+                                                + std::to_string(size) + " bytes), larger than the "
+                                                + std::to_string(MaxReadBytes >> 20)
+                                                + " MiB a file may have to be read again; nothing was written";
+                    throw FileError(english, english);
+                }
+            }
+            WriteFile(path, [&fields](const ByteSink& sink) { WriteStoryJson(fields, sink); }, UserFile);
         },
         story);
 }

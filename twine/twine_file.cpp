@@ -59,6 +59,14 @@ std::vector<Problem> WriteTweeFile(const std::string& path, const Story& story)
 {
     std::vector<Problem> warnings;
     const std::string twee = StoryToTwee(story, NewIfid(), warnings);
+    // Never a file that its own reader would refuse.
+    if (twee.size() > MaxReadBytes) {
+        const std::string mib = std::to_string(twee.size() >> 20);
+        const std::string limit = std::to_string(MaxReadBytes >> 20);
+        throw FileError("Twee のファイルが " + mib + " MiB になり、読み込める上限の " + limit + " MiB を超えるので書き出しません",
+                        "the Twee file would be " + mib + " MiB (" + std::to_string(twee.size()) + " bytes), larger than the "
+                                + limit + " MiB a file may have to be read again; nothing was written");
+    }
     WriteFile(path, twee, UserFile);
     for (Problem& warning : warnings)
         warning.path = path;

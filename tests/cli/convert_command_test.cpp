@@ -1,5 +1,6 @@
 // `qor convert` and the tool's usage, run as a user runs them: the built
 // binary on temporary files, with its exit status and both output streams.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +118,25 @@ TEST_F(QorTest, convertRefusesAnOutputThatIsItsInputWhateverTheExtensions)
     }
     EXPECT_EQ(Bytes("x.twee"), twee);
     EXPECT_EQ(Bytes("x.qor"), story);
+}
+
+// A JSON file its own reader would refuse (over 256 MiB) is never written:
+// control characters take six bytes each in JSON.
+TEST_F(QorTest, convertRefusesAJsonFileLargerThanTheReaderTakesBeforeWritingIt)
+{
+    std::string bytes = "\"t\",300,300\r\n";
+    const std::string message(std::size_t{455} << 10, '\x01');
+    for (int page = 1; page <= 99; ++page)
+        bytes += "\"" + message + "\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1\r\n";
+    qor::WriteFile(PathOf("big.qor"), bytes, qor::InPlace);
+    qor::WriteFile(PathOf("out.json"), "keep me", qor::InPlace);
+    const RunResult r = RunQor({"convert", "big.qor", "out.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, ::testing::MatchesRegex("qor convert: the JSON file would be 26[0-9] MiB \\([0-9]+ bytes\\), "
+                                               "larger than the 256 MiB a file may have to be read again; nothing "
+                                               "was written\n"));
+    EXPECT_EQ(Bytes("out.json"), "keep me");
+    EXPECT_EQ(fs::directory_entry(PathOf("big.qor")).file_size(), bytes.size());
 }
 
 // Names from a Twine file reach the terminal with their control characters
