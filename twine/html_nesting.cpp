@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,74 @@ std::size_t FindEndTag(std::string_view html, const std::string& name, std::size
     return std::string_view::npos;
 }
 
+bool IsTagSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A start tag read past its name as the parser reads it: attribute names up
+// to a blank, "/", ">" or "=", values quoted or not, until the ">" outside a
+// value. Each byte is read once, so no text makes the scan go back.
+struct StartTag {
+    std::size_t attributes = 0;  // counted up to just past the limit
+    std::size_t end = 0;         // just after its ">", or the end of the text
+    bool selfClosing = false;    // "/>"
+};
+
+StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit)
+{
+    StartTag tag;
+    std::size_t i = from;
+    for (;;) {
+        bool slash = false;
+        while (i < html.size() && (IsTagSpace(html[i]) || html[i] == '/')) {
+            slash = html[i] == '/';
+            ++i;
+        }
+        if (i >= html.size()) {
+            tag.end = html.size();
+            return tag;
+        }
+        if (html[i] == '>') {
+            tag.end = i + 1;
+            tag.selfClosing = slash;
+            return tag;
+        }
+        if (tag.attributes <= limit)
+            ++tag.attributes;
+        ++i;  // a name may start with "="
+        while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
+            ++i;
+        while (i < html.size() && IsTagSpace(html[i]))
+            ++i;
+        if (i >= html.size() || html[i] != '=')
+            continue;
+        ++i;
+        while (i < html.size() && IsTagSpace(html[i]))
+            ++i;
+        if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
+            const std::size_t close = html.find(html[i], i + 1);
+            i = close == std::string_view::npos ? html.size() : close + 1;
+        } else {
+            while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '>')
+                ++i;
+        }
+    }
+}
+
 } // namespace
 
 std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& deepestAt)
 {
+    const HtmlShape shape = MeasureHtml(html, limit, std::numeric_limits<std::size_t>::max() - 1);
+    deepestAt = shape.depthAt;
+    return shape.depth;
+}
+
+HtmlShape MeasureHtml(std::string_view html, std::size_t depthLimit, std::size_t attributeLimit)
+{
+    HtmlShape shape;
     std::vector<std::string> open;
-    std::size_t deepest = 0;
-    deepestAt = 0;
     bool foreign = false;
     std::size_t i = 0;
     while ((i = html.find('<', i)) != std::string_view::npos) {
@@ -68,31 +130,37 @@ std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& 
             continue;
         }
         const std::string name = LowerName(html, i + 1);
-        const std::size_t tagEnd = html.find('>', i);
-        const bool selfClosing = tagEnd != std::string_view::npos && tagEnd > 0 && html[tagEnd - 1] == '/';
+        const StartTag tag = ReadStartTag(html, i + 1 + name.size(), attributeLimit);
+        if (tag.attributes > shape.attributes) {
+            shape.attributes = tag.attributes;
+            shape.attributesAt = i;
+            if (shape.attributes > attributeLimit)
+                break;
+        }
         if (Among(name, {"script", "style", "textarea", "title", "xmp", "plaintext"})) {
-            const std::size_t end = FindEndTag(html, name, i + 1);
+            const std::size_t end = FindEndTag(html, name, tag.end);
             i = end == std::string_view::npos ? html.size() : end + 2;
             continue;
         }
-        i += 1 + name.size();
+        const std::size_t at = i + 1 + name.size();
+        i = tag.end;
         // Inside SVG and MathML those HTML rules do not hold: from the first, every start tag counts.
         foreign = foreign || name == "svg" || name == "math";
         if (!foreign
-            && (selfClosing
+            && (tag.selfClosing
                 || Among(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
                                 "source", "track", "wbr", "p", "li", "dt", "dd", "option", "tr", "td", "th", "html",
                                 "head", "body"})))
             continue;
         open.push_back(name);
-        if (open.size() > deepest) {
-            deepest = open.size();
-            deepestAt = i;
-            if (deepest > limit)
+        if (open.size() > shape.depth) {
+            shape.depth = open.size();
+            shape.depthAt = at;
+            if (shape.depth > depthLimit)
                 break;
         }
     }
-    return deepest;
+    return shape;
 }
 
 } // namespace qor::twine

@@ -16,4 +16,17 @@ namespace qor::twine {
 // Also gives where the deepest one starts.
 std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& deepestAt);
 
+// The same scan also counts the attributes of each start tag (the parser
+// checks each new attribute against those before it, so one element of a
+// hundred thousand attributes takes it minutes): the bound on the elements
+// open at once and the most attributes a start tag has, each counted up to
+// just past its limit, with where they are.
+struct HtmlShape {
+    std::size_t depth = 0;
+    std::size_t depthAt = 0;
+    std::size_t attributes = 0;
+    std::size_t attributesAt = 0;
+};
+HtmlShape MeasureHtml(std::string_view html, std::size_t depthLimit, std::size_t attributeLimit);
+
 } // namespace qor::twine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
@@ -36,17 +37,23 @@ bool IsTwineHtmlFileName(std::string_view path)
 ImportResult ImportTwineFile(const std::string& path, const std::string& storyName)
 {
     ImportResult result;
-    std::string bytes;
-    ReadFailure failure;
-    if (!ReadWholeFile(path, bytes, &failure)) {
-        result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .readFailure = failure};
-        return result;
-    }
-    TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
-    if (!read.ok()) {
-        result.error = std::move(read.error);
-    } else {
-        result = StoryFromTwine(read.story);
+    try {
+        std::string bytes;
+        ReadFailure failure;
+        if (!ReadWholeFile(path, bytes, &failure)) {
+            result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .readFailure = failure};
+            return result;
+        }
+        TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
+        if (!read.ok()) {
+            result.error = std::move(read.error);
+        } else {
+            result = StoryFromTwine(read.story);
+        }
+    } catch (const std::bad_alloc&) {
+        // What the file takes to read is more than there is: said like any other refusal.
+        result = ImportResult{};
+        result.error = Problem{.kind = Problem::Kind::OutOfMemory};
     }
     if (result.error)
         result.error->path = path;

@@ -16,6 +16,9 @@ struct Problem {
         CannotRead,         // path, readFailure
         NotUtf8,            // line
         NestedTooDeep,      // line, limit
+        TooManyAttributes,  // line, limit: an element with more attributes than the parser takes in time
+        TooLarge,           // count: the file's bytes, limit
+        OutOfMemory,
         HeaderWithoutName,  // line
         NoPassage,
         NoTwineStory,

@@ -139,6 +139,23 @@ TEST_F(QorTest, convertRefusesAJsonFileLargerThanTheReaderTakesBeforeWritingIt)
     EXPECT_EQ(fs::directory_entry(PathOf("big.qor")).file_size(), bytes.size());
 }
 
+// Twine HTML the parser cannot hold in the memory there is: a message and
+// exit 1, never a crash (the parser does not look at what malloc returns).
+TEST_F(QorTest, convertOfTwineHtmlEndsWithOutOfMemoryWhenMemoryRunsOut)
+{
+    std::string html = "<html><body><tw-storydata name=\"Big\" startnode=\"1\"><tw-passagedata pid=\"1\" name=\"A\">"
+                       "hi</tw-passagedata></tw-storydata>";
+    for (int i = 0; i < 1000000; ++i)
+        html += "<div><b>x</b></div>";
+    qor::WriteFile(PathOf("big.html"), html, qor::InPlace);
+    qor::WriteFile(PathOf("limited.sh"), "ulimit -v 150000\nexec '" + std::string(QOR_CLI_PATH) + "' \"$@\"\n",
+                   qor::InPlace);
+    const RunResult r = RunQor({"limited.sh", "convert", "big.html", "out.qor"}, "/bin/sh");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: big.html: out of memory\n");
+    EXPECT_FALSE(fs::exists(PathOf("out.qor")));
+}
+
 // Names from a Twine file reach the terminal with their control characters
 // shown, as story text does in every command.
 TEST_F(QorTest, convertShowsTheControlCharactersOfTwineNames)
