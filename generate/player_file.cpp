@@ -135,12 +135,30 @@ struct PageText {
 };
 
 // What a page reported, in the order it came: a text with bytes that did not
-// decode, or an image name (index into the names).
+// decode or with a style element, or an image name (index into the names).
 struct PageEvent {
     int page = 0;
-    std::string what;  // the undecodable text: "message", "link 2"
+    std::string what;  // the text: "message", "link 2"
     int name = -1;
+    PlayerWarningType type = PlayerWarningType::UndecodableText;  // of a text
 };
+
+// Whether the HTML holds a style element, which the player leaves out.
+bool HoldsStyleElement(std::string_view html)
+{
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        std::string_view tag = html.substr(at + 1, 6);
+        if (tag.size() < 6)
+            return false;
+        std::string lower(tag);
+        for (char& c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower.starts_with("style") && (lower[5] == '>' || lower[5] == '/' || lower[5] == ' ' || lower[5] == '\t'
+                                           || lower[5] == '\n' || lower[5] == '\r' || lower[5] == '\f'))
+            return true;
+    }
+    return false;
+}
 
 // An image name as the pages write it, and what it came to.
 struct ImageName {
@@ -206,6 +224,8 @@ private:
         DecodedText text = decode_(sjis);
         if (text.undecodable)
             events_.push_back({page, what, -1});
+        if (HoldsStyleElement(text.utf8))
+            events_.push_back({page, what, -1, PlayerWarningType::StyleElement});
         return std::move(text.utf8);
     }
 
@@ -369,13 +389,17 @@ private:
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-";
         AppendBase64(out, HexToBytes(player_assets::ScriptSha256Hex));
-        out += "'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
+        // Only the game's own style sheet is a style element here: one in a message (an imported Twine
+        // passage may hold one) could hide the game's buttons. Style attributes stay the author's.
+        out += "'; style-src 'sha256-";
+        AppendBase64(out, HexToBytes(player_assets::StyleSha256Hex));
+        out += "'; style-src-attr 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
                "<meta name=\"color-scheme\" content=\"light dark\">\n"
                "<meta name=\"generator\" content=\"QOR Maker ";
         out += GeneratorNotice;
         out += "\">\n<title>";
         out += TitleElementText(title);
-        out += "</title>\n<style>\n";
+        out += "</title>\n<style>";
         out += player_assets::Style;
         out += "</style>\n</head>\n<body>\n<main id=\"game\">\n<noscript>";
         out += english ? "Please turn on JavaScript to play this game."
@@ -414,7 +438,7 @@ private:
         std::vector<PlayerWarning> warnings;
         for (const PageEvent& event : events_) {
             if (event.name < 0) {
-                warnings.push_back({event.page, PlayerWarningType::UndecodableText, event.what});
+                warnings.push_back({event.page, event.type, event.what});
                 continue;
             }
             const ImageName& name = names_[static_cast<std::size_t>(event.name)];

@@ -30,6 +30,7 @@ enum class PlayerWarningType {
     UndecodableText,  // bytes that are no Shift_JIS character, shown as U+FFFD
     OutsideImage,     // a name that leads outside the story's folder, which is never read
     UnreadableImage,  // the system refused to read the file
+    StyleElement,     // a <style> element in the text, which the player leaves out (it could hide the game's buttons)
 };
 
 struct PlayerWarning {

@@ -86,6 +86,11 @@ std::string PlayerWarningEnglish(const PlayerWarning& warning)
     case PlayerWarningType::UndecodableText:
         text += "the " + warning.subject + " has bytes that are no Shift_JIS character; they show as U+FFFD";
         break;
+    case PlayerWarningType::StyleElement:
+        text += "the " + warning.subject
+                + " has a <style> element, which the game leaves out (it could change the game's own buttons); "
+                  "style attributes still work";
+        break;
     }
     return text;
 }

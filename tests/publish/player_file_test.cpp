@@ -148,16 +148,38 @@ TEST(PlayerFile, Base64MatchesTheStandardAlphabetAndPadding)
         EXPECT_EQ(Base64(c.bytes), c.base64) << c.base64;
 }
 
-TEST(PlayerFile, ContentSecurityPolicyAllowsExactlyTheFilesOwnScript)
+TEST(PlayerFile, ContentSecurityPolicyAllowsExactlyTheFilesOwnScriptAndStyleSheet)
 {
     const PlayerFile file = Build(Story{});
+    const auto hash = [](const std::string& text) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toBase64().toStdString();
+    };
     const std::string script = Between(file.html, "</script>\n<script>", "</script>");
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(script), QCryptographicHash::Sha256);
+    const std::string style = Between(file.html, "<style>", "</style>");
     const std::string policy = Between(file.html, R"(<meta http-equiv="Content-Security-Policy" content=")", "\">");
-    EXPECT_THAT(policy, HasSubstr("default-src 'none'; script-src 'sha256-" + digest.toBase64().toStdString() + "';"));
+    EXPECT_THAT(policy, HasSubstr("default-src 'none'; script-src 'sha256-" + hash(script) + "';"));
+    // A style element of a message (an imported Twine passage's) is not the game's: it is not applied.
+    EXPECT_THAT(policy, HasSubstr("; style-src 'sha256-" + hash(style) + "'; style-src-attr 'unsafe-inline';"));
+    EXPECT_THAT(policy, Not(HasSubstr("style-src 'unsafe-inline'")));
     EXPECT_THAT(policy, HasSubstr("img-src data:;"));
     EXPECT_THAT(file.html, Not(HasSubstr("http:")));
     EXPECT_THAT(file.html, Not(HasSubstr("https:")));
+}
+
+TEST(PlayerFile, AStyleElementInATextIsReportedForItsPage)
+{
+    Story story;
+    PageOf(story, 2).message = "<STYLE>button{display:none}</STYLE>x";
+    PageOf(story, 3).links[1] = {"<style media=all>a{}</style>", 1};
+    PageOf(story, 4).message = "<styles> <p style=\"color:red\">not an element</p>";
+    const PlayerFile file = Build(story);
+    ASSERT_EQ(file.warnings.size(), 2u);
+    EXPECT_EQ(PlayerWarningEnglish(file.warnings[0]),
+              "page 2: the message has a <style> element, which the game leaves out (it could change the game's "
+              "own buttons); style attributes still work");
+    EXPECT_EQ(file.warnings[1].page, 3);
+    EXPECT_EQ(file.warnings[1].type, PlayerWarningType::StyleElement);
+    EXPECT_EQ(file.warnings[1].subject, "link 2");
 }
 
 TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
