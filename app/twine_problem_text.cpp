@@ -95,6 +95,14 @@ QString Sentence(const twine::Problem& problem)
                   "1 つのストーリーに入るのは %1 ページまでです",
                          nullptr, Count(problem.count))
                 .arg(Number(problem.limit));
+    case Kind::ActiveContent:
+        return Words::tr("パッセージ「%1」に %2 があります。従来のページでは動き、1 ファイルのゲームでは止められます")
+                .arg(Text(problem.passage), Text([&] {
+                    std::string list;
+                    for (const std::string& item : problem.names)
+                        list += (list.empty() ? "" : ", ") + item;
+                    return list;
+                }()));
     case Kind::MissingPassage:
         return Words::tr("パッセージ「%1」のリンク先「%2」がありません。空の %3 ページにつなぎました")
                 .arg(Text(problem.passage), Text(problem.name), QString::number(problem.page));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -44,16 +45,10 @@ bool IsTagSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// A start tag read past its name as the parser reads it: attribute names up
-// to a blank, "/", ">" or "=", values quoted or not, until the ">" outside a
-// value. Each byte is read once, so no text makes the scan go back.
-struct StartTag {
-    std::size_t attributes = 0;  // counted up to just past the limit
-    std::size_t end = 0;         // just after its ">", or the end of the text
-    bool selfClosing = false;    // "/>"
-};
+} // namespace
 
-StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit)
+StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit,
+                      const std::function<void(std::string_view name)>& attribute)
 {
     StartTag tag;
     std::size_t i = from;
@@ -74,9 +69,12 @@ StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit
         }
         if (tag.attributes <= limit)
             ++tag.attributes;
+        const std::size_t name = i;
         ++i;  // a name may start with "="
         while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
             ++i;
+        if (attribute)
+            attribute(html.substr(name, i - name));
         while (i < html.size() && IsTagSpace(html[i]))
             ++i;
         if (i >= html.size() || html[i] != '=')
@@ -93,8 +91,6 @@ StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit
         }
     }
 }
-
-} // namespace
 
 std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& deepestAt)
 {

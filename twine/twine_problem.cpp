@@ -73,6 +73,13 @@ std::string Sentence(const Problem& problem)
     case Kind::TooManyPages:
         return "its passages and the passages its links name but it lacks would take " + std::to_string(problem.count)
                + " pages, a story holds at most " + std::to_string(problem.limit);
+    case Kind::ActiveContent: {
+        std::string list;
+        for (const std::string& item : problem.names)
+            list += (list.empty() ? "" : ", ") + item;
+        return "passage " + Quoted(problem.passage) + " holds " + list
+               + ": it runs in the classic pages; the one-file game blocks it";
+    }
     case Kind::MissingPassage:
         return "passage " + Quoted(problem.passage) + " links to " + Quoted(problem.name)
                + ", which is not there: it leads to empty page " + std::to_string(problem.page);

@@ -156,6 +156,27 @@ TEST_F(QorTest, convertOfTwineHtmlEndsWithOutOfMemoryWhenMemoryRunsOut)
     EXPECT_FALSE(fs::exists(PathOf("out.qor")));
 }
 
+// A Twine story's name is plain text: in the exported pages it is the
+// title's text, never markup, and what a passage runs is named.
+TEST_F(QorTest, anImportedStorysNameNeverBecomesMarkupInThePages)
+{
+    qor::WriteFile(PathOf("evil.twee"),
+                   ":: StoryTitle\n</title><script>alert(1)</script>\n\n:: Start\nHi<script>x()</script>\n",
+                   qor::InPlace);
+    RunResult r = RunQor({"convert", "evil.twee", "evil.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "qor convert: warning: evil.twee: passage \"Start\" holds <script>: it runs in the classic "
+                     "pages; the one-file game blocks it\n");
+    fs::create_directory(PathOf("site"));
+    r = RunQor({"export", "evil.qor", "site/index.htm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* page : {"site/index.htm", "site/01.htm"}) {
+        const std::string html = Bytes(page);
+        EXPECT_NE(html.find("<TITLE>&lt;/title>&lt;script>alert(1)&lt;/script></TITLE>"), std::string::npos) << page;
+        EXPECT_EQ(html.find("<script>alert"), std::string::npos) << page;
+    }
+}
+
 // Names from a Twine file reach the terminal with their control characters
 // shown, as story text does in every command.
 TEST_F(QorTest, convertShowsTheControlCharactersOfTwineNames)

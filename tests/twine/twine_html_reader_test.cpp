@@ -36,7 +36,8 @@ TEST(TwineHtmlReaderTest, importsThePublishedStoryStartFirst)
     const qor::twine::ImportResult result = qor::twine::ImportTwineFile(Fixtures + "published.html");
     ASSERT_TRUE(result.ok()) << Described(result.error);
     const qor::Story& story = *result.story;
-    EXPECT_EQ(story.title, "\x90\x58\x82\xCC<\x93\xB9>");
+    // The story's name is plain text in Twine: its "<" shows as written in the pages too.
+    EXPECT_EQ(story.title, "\x90\x58\x82\xCC&lt;\x93\xB9>");
     EXPECT_EQ(story.pages[0].message, "A path in the woods.");
     const std::array<qor::Link, qor::LinkCount> links{{{"Enter the cave", 2}, {"Stay here", 1}, {}, {}, {}}};
     EXPECT_EQ(story.pages[0].links, links);
