@@ -23,6 +23,7 @@
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
+#include "platform/file_reading.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
 #include "story/story_repair.h"
@@ -90,10 +91,12 @@ QString CloseQuestionText()
     return DocumentController::tr("ファイルが保存されていません\n保存しますか？");
 }
 
-// Save as onto the story's own file replaces nothing the author did not mean to.
+// The story's own file, by its name, a link to it or a second name of it.
 bool IsStoryFile(const StoryDocument& document, const QString& name)
 {
-    return document.hasFileName() && QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName());
+    return document.hasFileName()
+           && (QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName())
+               || IsSameFile(document.fileName(), FileNameBytes(name)));
 }
 
 // An argument in double quotes, as a desktop may pass it, loses them.
@@ -293,7 +296,7 @@ bool DocumentController::saveAs()
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
             chooseSaveFile(tr("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                           SaveDialogPreset(document_), tr("名前を付けて保存"));
+                           SaveDialogPreset(document_), tr("名前を付けて保存"), SavedFile::Story);
     if (!chosen)
         return false;
     if (!writeStory([this, &chosen] { document_.saveAs(FileNameBytes(*chosen)); }))
@@ -303,13 +306,24 @@ bool DocumentController::saveAs()
 }
 
 std::optional<QString> DocumentController::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                                  const QString& presetName, const QString& title)
+                                                  const QString& presetName, const QString& title, SavedFile saved)
 {
     QString preset = presetName;
     for (;;) {
         const std::optional<QString> chosen =
                 seams_.interaction->GetSaveFileName(filter, defaultSuffix, preset, title);
-        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(document_, *chosen))
+        if (!chosen)
+            return chosen;
+        if (IsStoryFile(document_, *chosen)) {
+            // Save as onto the story's own file replaces nothing the author did not mean to;
+            // anything else written there (Twee, a picture, a page) would lose the story.
+            if (saved == SavedFile::Story)
+                return chosen;
+            showErrorBox(ErrorText(WouldReplaceStory(FileNameBytes(*chosen)), WindowLanguage()));
+            preset = *chosen;
+            continue;
+        }
+        if (!QFileInfo::exists(*chosen))
             return chosen;
         if (seams_.interaction->AskReplace(tr("%1 は既にあります。置き換えますか?").arg(*chosen)))
             return chosen;

@@ -51,9 +51,15 @@ public:
     // The story in the window is its file's (or a new one): offers a copy left
     // for it and shows the recovered story as changed.
     void takeOverRecovery();
-    // The save dialog; a file that exists is replaced only when the author says so.
+    // What a save dialog chooses a file for: the story itself (Save as), or
+    // anything else the window writes (Twee, a picture of the map, pages, a game).
+    enum class SavedFile { Story, Other };
+    // The save dialog; a file that exists is replaced only when the author says
+    // so. The open story's file (by any name) is refused, with a message, for
+    // anything but the story itself, and the dialog comes back.
     std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                          const QString& presetName, const QString& title);
+                                          const QString& presetName, const QString& title,
+                                          SavedFile saved = SavedFile::Other);
     void showErrorBox(const std::string& message);
 
     // "保存済み" or "未保存の変更があります" with the times of the last save and copy.

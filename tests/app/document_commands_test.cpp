@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+
 #include "app/number_stepper.h"
 #include "editor/file_browser_panel.h"
 #include "window_fixture.h"
@@ -163,6 +165,51 @@ TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
         EXPECT_TRUE(QFile::exists(fresh));
         interaction.choiceAnswers.clear();
     }
+}
+
+// Twee, a picture of the map, pages or a game written over the open story's
+// file would replace the story: each writer but the story's own save refuses
+// it (by its name, a link or a second name), says so and asks again.
+TEST_F(DocumentCommandsTest, EveryWriterButSaveRefusesTheOpenStorysFile)
+{
+    const std::string story = writeStory(QStringLiteral("s.qor"), SampleStory());
+    const std::string bytes = readBytes(story);
+    ASSERT_EQ(::symlink("s.qor", path(QStringLiteral("link.html")).c_str()), 0);
+    ASSERT_EQ(::link(story.c_str(), path(QStringLiteral("second.twee")).c_str()), 0);
+    const struct {
+        const char* action;  // or the map's button
+        const char* name;    // of the story's file as the dialog answers it
+    } cases[] = {
+        {"exportTweeAction", "s.qor"},          {"exportTweeAction", "second.twee"},
+        {"mapSaveImageButton", "s.qor"},        {"exportAction", "s.qor"},
+        {"publishPlayerFileAction", "link.html"}, {"publishZipAction", "s.qor"},
+    };
+    open({QString::fromStdString(story)});
+    window->show();
+    action("storyMapAction")->trigger();
+    auto* saveImage = child<QPushButton>(QStringLiteral("mapSaveImageButton"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " onto " + c.name);
+        interaction = ScriptedInteraction();
+        const QString chosen = QString::fromStdString(path(QString::fromUtf8(c.name)));
+        interaction.fileAnswers = {chosen, std::nullopt};
+        if (std::string(c.action) == "mapSaveImageButton")
+            saveImage->click();
+        else
+            action(c.action)->trigger();
+        ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
+        EXPECT_EQ(interaction.calls[1].text.toStdString(),
+                  "ファイル " + chosen.toStdString() + " はストーリーファイルなので上書きできません.");
+        EXPECT_EQ(interaction.calls[2].preset, chosen) << "back in the dialog at the same name";
+        EXPECT_EQ(readBytes(story), bytes);
+        EXPECT_FALSE(window->document().isModified());
+    }
+    // Save as onto the story's own file is the story itself: written, with no question.
+    interaction = ScriptedInteraction();
+    interaction.fileAnswers = {QString::fromStdString(story)};
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"save"}));
+    EXPECT_EQ(readBytes(story), bytes);
 }
 
 TEST_F(DocumentCommandsTest, OpenShowsPageOneOfTheStory)

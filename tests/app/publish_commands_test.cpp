@@ -127,9 +127,10 @@ TEST_F(PublishCommandTest, PublishingOntoTheStoryFileIsRefusedAndTheStoryStays)
     const std::string story = path(QStringLiteral("story.qor"));
     const std::string bytes = readBytes(story);
     interaction.fileAnswers.push_back(QString::fromStdString(story));
+    interaction.fileAnswers.push_back(std::nullopt);  // the dialog again: cancelled
     action("publishPlayerFileAction")->trigger();
 
-    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
     EXPECT_TRUE(interaction.calls[1].text.contains(QStringLiteral("はストーリーファイルなので上書きできません")))
             << interaction.calls[1].text.toStdString();
     EXPECT_EQ(readBytes(story), bytes);
