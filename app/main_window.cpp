@@ -42,6 +42,7 @@
 
 #include "app/box_history_redirect.h"
 #include "app/document_controller.h"
+#include "app/file_names.h"
 #include "app/find_controller.h"
 #include "app/frame_layout.h"
 #include "app/window_frame.h"
@@ -460,7 +461,8 @@ void MainWindow::connectDocument()
 void MainWindow::onFileNameChanged()
 {
     // The caption stays as it always was; Qt's changed mark goes at its end.
-    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+    setWindowTitle(VisibleBidiControls(QFile::decodeName(WindowCaption(document_->fileName()).c_str()))
+                   + QStringLiteral("[*]"));
 }
 
 void MainWindow::showSaveState()
