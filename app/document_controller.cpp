@@ -174,6 +174,8 @@ QString DocumentController::saveStateText() const
 
 void DocumentController::onFileNameChanged()
 {
+    declinedReload_ = FileStamp();
+    watchStoryFile();
     lastSave_ = document_.hasFileName() ? QFileInfo(FileNameText(document_.fileName())).lastModified()
                                         : QDateTime();
     lastCopy_ = QDateTime();
@@ -272,7 +274,62 @@ bool DocumentController::loadStory(const QString& name)
 
 bool DocumentController::saveStory()
 {
+    // Another program wrote the file since it was read or saved here: writing
+    // over it silently would lose what it wrote.
+    if (document_.fileChangedElsewhere()) {
+        const int choice = seams_.interaction->AskChoice(
+                QStringLiteral("QOR Maker"),
+                tr("ファイルはほかのプログラムで変更されています") + QStringLiteral("\n")
+                        + FileNameText(document_.fileName()),
+                {tr("上書き保存"), tr("読み込み直す"), tr("キャンセル")}, 2);
+        if (choice == 1)
+            reloadStory();
+        if (choice != 0)
+            return false;
+    }
     return writeStory([this] { document_.save(); });
+}
+
+void DocumentController::reloadStory()
+{
+    const QString name = FileNameText(document_.fileName());
+    if (!document_.reload()) {
+        showReadFailure(name);
+        return;
+    }
+    if (recovery_)
+        recovery_->discarded();
+    lastSave_ = QFileInfo(name).lastModified();
+    lastCopy_ = QDateTime();
+    emit saveStateChanged();
+}
+
+void DocumentController::watchStoryFile()
+{
+    if (!document_.hasFileName()) {
+        seams_.interaction->WatchFile(QString(), {});
+        return;
+    }
+    seams_.interaction->WatchFile(FileNameText(document_.fileName()), [this] { onFileChangedElsewhere(); });
+}
+
+void DocumentController::onFileChangedElsewhere()
+{
+    // With changes of its own the story is not read over them: a save asks.
+    // Nor is the same change offered twice, or while the question is open.
+    if (askingReload_ || document_.isModified() || !document_.fileChangedElsewhere()
+        || (!declinedReload_.empty() && !declinedReload_.DiffersFrom(document_.fileName())))
+        return;
+    askingReload_ = true;
+    const Interaction::Answer answer = seams_.interaction->AskYesNo(
+            tr("%1 はほかのプログラムで変更されました。\n読み込み直しますか?").arg(FileNameText(document_.fileName())));
+    askingReload_ = false;
+    if (answer == Interaction::Answer::Yes && !document_.isModified()) {
+        declinedReload_ = FileStamp();
+        reloadStory();
+    } else {
+        declinedReload_ = FileStamp::Take(document_.fileName());
+    }
 }
 
 bool DocumentController::writeStory(const std::function<void()>& write)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "app/main_window.h"
+#include "editor/file_stamp.h"
 
 class QAction;
 class QMenu;
@@ -79,8 +80,16 @@ private:
     void registerFileType();
     void openCommandLineStory();
     bool loadStory(const QString& name);
-    // Writes the story to its file; false (after the error box) when it failed.
+    // Writes the story to its file; false (after the error box) when it failed,
+    // and when the file was changed by another program and the author chose
+    // not to write over it.
     bool saveStory();
+    // The story's file read again, as one step undo takes back.
+    void reloadStory();
+    // The story's file watched for another program's writes (nothing for a new story).
+    void watchStoryFile();
+    // The file changed: with no changes in the window, the author is offered to read it again.
+    void onFileChangedElsewhere();
     // Runs a save; shows a failure and answers false; after a success the
     // recovery copy follows the saved file.
     bool writeStory(const std::function<void()>& write);
@@ -105,6 +114,8 @@ private:
     QString lastOpenName_;
     QDateTime lastSave_;  // the story file's last save (its time when opened)
     QDateTime lastCopy_;  // the last recovery copy written of the changes
+    bool askingReload_ = false;
+    FileStamp declinedReload_;  // the file as it was when the author chose not to read it again
 
     QAction* newAction_;
     QAction* openAction_;

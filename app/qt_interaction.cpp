@@ -204,6 +204,13 @@ int QtInteraction::AskChoice(const QString& title, const QString& text, const QS
     return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
 }
 
+void QtInteraction::WatchFile(const QString& path, std::function<void()> changed)
+{
+    if (!watch_)
+        watch_ = std::make_unique<FileWatch>();
+    watch_->watch(path, std::move(changed));
+}
+
 std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                                       const QString& presetName, const QString& title)
 {
