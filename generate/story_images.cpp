@@ -77,7 +77,7 @@ std::string SkippedImageEnglish(const SkippedImage& image)
     case ImageProblem::Outside: return text + " leads outside the story file's folder; not copied";
     case ImageProblem::NotAFile: return text + " is not a regular file; not copied";
     case ImageProblem::NotAnImage: return text + " is no JPEG, GIF, PNG, WebP or SVG image; not copied";
-    case ImageProblem::TooLarge: return text + " is larger than 256 MiB (an SVG image than 32 MiB); not copied";
+    case ImageProblem::TooLarge: return text + " is too large (over 256 MiB, or 32 MiB for an SVG image); not copied";
     case ImageProblem::Unreadable: return text + " cannot be read: " + image.reason + "; not copied";
     }
     return text;
