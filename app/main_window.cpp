@@ -596,32 +596,44 @@ void MainWindow::keepOnScreen()
 namespace {
 
 // The settings name the stories opened lately: only their owner may read
-// them. The file is made 0600 before the settings are written into it (they
-// are written beside it and renamed, keeping its permissions), and one left
-// more open by an earlier version is closed.
-void KeepPrivate(const QString& file)
+// them. Qt writes them beside the file and renames it there, keeping the
+// file's permissions, so the file is made 0600 just before it is first
+// written (a start that only reads writes nothing), and one left more open
+// by an earlier version is closed.
+class PrivateSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+    ~PrivateSettings() override
+    {
+        const QByteArray local = QFile::encodeName(fileName());
+        struct stat st{};
+        if (::stat(local.constData(), &st) != 0 && !allKeys().isEmpty()) {
+            QDir().mkpath(QFileInfo(fileName()).absolutePath());
+            const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        sync();
+    }
+};
+
+void ClosePrivateSettings(const QString& file)
 {
     const QByteArray local = QFile::encodeName(file);
     struct stat st{};
-    if (::stat(local.constData(), &st) == 0) {
-        if ((st.st_mode & 077) != 0 && S_ISREG(st.st_mode))
-            ::chmod(local.constData(), st.st_mode & 0700);
-        return;
-    }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(local.constData(), st.st_mode & 0700);
 }
 
 } // namespace
 
 std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile)
 {
-    auto settings = settingsFile.isEmpty()
-                            ? std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"))
-                            : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
-    KeepPrivate(settings->fileName());
+    std::unique_ptr<QSettings> settings =
+            settingsFile.isEmpty()
+                    ? std::make_unique<PrivateSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"))
+                    : std::make_unique<PrivateSettings>(settingsFile, QSettings::IniFormat);
+    ClosePrivateSettings(settings->fileName());
     return settings;
 }
 
