@@ -1,12 +1,12 @@
 // qor find STORY.qor PATTERN: every match in the title, the messages and the
 // link texts, one line each or as JSON; the exit status says whether any matched.
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 
 #include "cli/commands.h"
 #include "cli/search_output.h"
+#include "cli/story_json.h"
 #include "cli/terminal_text.h"
 #include "encoding/utf16.h"
 
@@ -40,30 +40,10 @@ void PrintFindUsage(std::ostream& out)
            "the call is wrong.\n";
 }
 
-// A JSON string as nlohmann::json writes it: the UTF-8 as it is, quotes,
-// backslashes and control characters escaped.
 void AppendJsonString(std::string& out, std::string_view utf8)
 {
     out += '"';
-    for (const char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendJsonEscaped(out, utf8);
     out += '"';
 }
 

@@ -99,18 +99,25 @@ std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& 
     return shape.depth;
 }
 
+std::size_t NextTagOpen(std::string_view html, std::size_t from)
+{
+    std::size_t i = from;
+    while ((i = html.find('<', i)) != std::string_view::npos && html.substr(i).starts_with("<!--")) {
+        const std::size_t end = html.find("-->", i + 4);
+        if (end == std::string_view::npos)
+            return std::string_view::npos;
+        i = end + 3;
+    }
+    return i;
+}
+
 HtmlShape MeasureHtml(std::string_view html, std::size_t depthLimit, std::size_t attributeLimit)
 {
     HtmlShape shape;
     std::vector<std::string> open;
     bool foreign = false;
     std::size_t i = 0;
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        if (html.substr(i).starts_with("<!--")) {
-            const std::size_t end = html.find("-->", i + 4);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((i = NextTagOpen(html, i)) != std::string_view::npos) {
         if (i + 1 < html.size() && html[i + 1] == '/') {
             // An end tag closes its element and those opened inside it; one
             // that closes nothing open is passed over, as the parser does.

@@ -29,6 +29,10 @@ struct StartTag {
 StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit,
                       const std::function<void(std::string_view name)>& attribute = {});
 
+// Where the next "<" at or after `from` stands that is no comment's start
+// (comments are passed over whole); npos when none is left.
+std::size_t NextTagOpen(std::string_view html, std::size_t from);
+
 // The same scan also counts the attributes of each start tag (the parser
 // checks each new attribute against those before it, so one element of a
 // hundred thousand attributes takes it minutes): the bound on the elements

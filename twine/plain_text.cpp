@@ -118,12 +118,7 @@ std::vector<std::string> ActiveContentOf(std::string_view html)
 {
     std::vector<std::string> found;
     std::size_t i = 0;
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        if (html.substr(i).starts_with("<!--")) {
-            const std::size_t end = html.find("-->", i + 4);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((i = NextTagOpen(html, i)) != std::string_view::npos) {
         std::size_t nameEnd = i + 1;
         while (nameEnd < html.size() && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
             ++nameEnd;
