@@ -120,7 +120,7 @@ std::string_view ImageMediaTypeOf(std::string_view name, std::string_view bytes,
     return {};
 }
 
-// What a walk to a name found: an open handle on a regular file, or why not.
+// What a walk to a name found: a regular file (open for reading when asked), or why not.
 struct ImageFolder::Walked {
     ImageProblem problem = ImageProblem::Missing;
     int error = 0;  // for Unreadable
@@ -219,7 +219,7 @@ ImageFolder::~ImageFolder()
         ::close(fd_);
 }
 
-ImageFolder::Walked ImageFolder::Walk(const std::string& relative) const
+ImageFolder::Walked ImageFolder::Walk(const std::string& relative, bool open) const
 {
     Walked walked;
     FolderStack folders(fd_);
@@ -300,6 +300,11 @@ ImageFolder::Walked ImageFolder::Walk(const std::string& relative) const
             walked.problem = ImageProblem::NotAFile;
             return walked;
         }
+        if (!open) {
+            walked.problem = ImageProblem::None;
+            walked.st = st;
+            return walked;
+        }
         // Opened for reading by its name in the folder just checked; it must
         // still be the file whose type was checked.
         const int file = ::openat(folders.Current(), part.c_str(),
@@ -342,13 +347,12 @@ ImageFile ImageFolder::Find(std::string_view address, bool stillSjis) const
         file.problem = ImageProblem::NotAFile;  // the folder itself
         return file;
     }
-    const Walked walked = Walk(file.relative);
+    const Walked walked = Walk(file.relative, false);
     file.problem = walked.problem;
     if (walked.problem == ImageProblem::Unreadable)
         file.reason = std::strerror(walked.error);
-    if (walked.fd < 0)
+    if (!file.found())
         return file;
-    ::close(walked.fd);
     file.device = walked.st.st_dev;
     file.inode = walked.st.st_ino;
     file.size = static_cast<std::uint64_t>(walked.st.st_size);
@@ -367,7 +371,7 @@ ImageProblem ImageFolder::Read(ImageFile& file, std::uint64_t maxBytes, const Sv
             file.reason = std::strerror(error);
         return problem;
     };
-    const Walked walked = Walk(file.relative);
+    const Walked walked = Walk(file.relative, true);
     if (walked.fd < 0)
         return fail(walked.problem, walked.problem == ImageProblem::Unreadable ? walked.error : 0);
     const int fd = walked.fd;

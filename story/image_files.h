@@ -66,7 +66,8 @@ public:
 
 private:
     struct Walked;
-    Walked Walk(const std::string& relative) const;
+    // To the file at `relative`, opened for reading when `open` (else only its type and status).
+    Walked Walk(const std::string& relative, bool open) const;
 
     int fd_ = -1;
     std::string realFolder_;   // for a link that names a place in the folder by its absolute path
