@@ -272,22 +272,24 @@ bool DocumentController::loadStory(const QString& name)
     return true;
 }
 
-bool DocumentController::saveStory()
+bool DocumentController::mayWriteOverFile()
 {
     // Another program wrote the file since it was read or saved here: writing
     // over it silently would lose what it wrote.
-    if (document_.fileChangedElsewhere()) {
-        const int choice = seams_.interaction->AskChoice(
-                QStringLiteral("QOR Maker"),
-                tr("ファイルはほかのプログラムで変更されています") + QStringLiteral("\n")
-                        + FileNameText(document_.fileName()),
-                {tr("上書き保存"), tr("読み込み直す"), tr("キャンセル")}, 2);
-        if (choice == 1)
-            reloadStory();
-        if (choice != 0)
-            return false;
-    }
-    return writeStory([this] { document_.save(); });
+    if (!document_.fileChangedElsewhere())
+        return true;
+    const int choice = seams_.interaction->AskChoice(
+            QStringLiteral("QOR Maker"),
+            tr("ファイルはほかのプログラムで変更されています") + QStringLiteral("\n") + FileNameText(document_.fileName()),
+            {tr("上書き保存"), tr("読み込み直す"), tr("キャンセル")}, 2);
+    if (choice == 1)
+        reloadStory();
+    return choice == 0;
+}
+
+bool DocumentController::saveStory()
+{
+    return mayWriteOverFile() && writeStory([this] { document_.save(); });
 }
 
 void DocumentController::reloadStory()
@@ -317,7 +319,8 @@ void DocumentController::onFileChangedElsewhere()
 {
     // With changes of its own the story is not read over them: a save asks.
     // Nor is the same change offered twice, or while the question is open.
-    if (askingReload_ || document_.isModified() || !document_.fileChangedElsewhere()
+    if (askingReload_ || document_.isModified() || !QFileInfo::exists(FileNameText(document_.fileName()))
+        || !document_.fileChangedElsewhere()
         || (!declinedReload_.empty() && !declinedReload_.DiffersFrom(document_.fileName())))
         return;
     askingReload_ = true;
@@ -354,7 +357,7 @@ bool DocumentController::saveAs()
     const std::optional<QString> chosen =
             chooseSaveFile(tr("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
                            SaveDialogPreset(document_), tr("名前を付けて保存"), SavedFile::Story);
-    if (!chosen)
+    if (!chosen || (IsStoryFile(document_, *chosen) && !mayWriteOverFile()))
         return false;
     if (!writeStory([this, &chosen] { document_.saveAs(FileNameBytes(*chosen)); }))
         return false;

@@ -84,6 +84,10 @@ private:
     // and when the file was changed by another program and the author chose
     // not to write over it.
     bool saveStory();
+    // Whether the story may be written over its file: yes when no other
+    // program changed the file since; otherwise the author is asked, and may
+    // read the file again instead.
+    bool mayWriteOverFile();
     // The story's file read again, as one step undo takes back.
     void reloadStory();
     // The story's file watched for another program's writes (nothing for a new story).

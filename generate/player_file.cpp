@@ -493,7 +493,7 @@ private:
     std::unordered_map<std::string, int> nameIndex_;
     std::vector<EmbeddedFile> files_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> fileIndex_;
-    std::uint64_t slack_ = 0;  // what the file may still grow by below MaxPlayerFileBytes
+    std::uint64_t slack_ = 0;  // what the file may still grow by below its limit
     unsigned imageModes_ = 07777;
 };
 

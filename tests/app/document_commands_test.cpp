@@ -269,6 +269,15 @@ TEST_F(DocumentCommandsTest, SaveAsksBeforeWritingOverAnotherProgramsChange)
     typeInMemo();
     action("saveAction")->trigger();
     EXPECT_TRUE(interaction.calls.empty()) << "its own save is no other program's";
+
+    // Save as onto the story's own file is a save of it: the same question.
+    writeBytes(QStringLiteral("shared.qor"), theirBytes);
+    typeInMemo();
+    interaction.fileAnswers = {QString::fromStdString(file)};
+    interaction.choiceAnswers = {2};
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "choice"}));
+    EXPECT_EQ(readBytes(file), theirBytes);
 }
 
 // The window watches its story's file: another program's change is offered to
