@@ -23,6 +23,7 @@
 #include "editor/error_text.h"
 #include "editor/story_document.h"
 #include "encoding/sjis_text.h"
+#include "platform/file_reading.h"
 #include "shell/file_type_registration.h"
 #include "story/story_file.h"
 #include "story/story_repair.h"
@@ -90,10 +91,12 @@ QString CloseQuestionText()
     return DocumentController::tr("ファイルが保存されていません\n保存しますか？");
 }
 
-// Save as onto the story's own file replaces nothing the author did not mean to.
+// The story's own file, by its name, a link to it or a second name of it.
 bool IsStoryFile(const StoryDocument& document, const QString& name)
 {
-    return document.hasFileName() && QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName());
+    return document.hasFileName()
+           && (QFileInfo(name).absoluteFilePath() == FileNameText(document.fileName())
+               || IsSameFile(document.fileName(), FileNameBytes(name)));
 }
 
 // An argument in double quotes, as a desktop may pass it, loses them.
@@ -171,6 +174,8 @@ QString DocumentController::saveStateText() const
 
 void DocumentController::onFileNameChanged()
 {
+    declinedReload_ = FileStamp();
+    watchStoryFile();
     lastSave_ = document_.hasFileName() ? QFileInfo(FileNameText(document_.fileName())).lastModified()
                                         : QDateTime();
     lastCopy_ = QDateTime();
@@ -267,9 +272,67 @@ bool DocumentController::loadStory(const QString& name)
     return true;
 }
 
+bool DocumentController::mayWriteOverFile()
+{
+    // Another program wrote the file since it was read or saved here: writing
+    // over it silently would lose what it wrote.
+    if (!document_.fileChangedElsewhere())
+        return true;
+    const int choice = seams_.interaction->AskChoice(
+            QStringLiteral("QOR Maker"),
+            tr("ファイルはほかのプログラムで変更されています") + QStringLiteral("\n") + FileNameText(document_.fileName()),
+            {tr("上書き保存"), tr("読み込み直す"), tr("キャンセル")}, 2);
+    if (choice == 1)
+        reloadStory();
+    return choice == 0;
+}
+
 bool DocumentController::saveStory()
 {
-    return writeStory([this] { document_.save(); });
+    return mayWriteOverFile() && writeStory([this] { document_.save(); });
+}
+
+void DocumentController::reloadStory()
+{
+    const QString name = FileNameText(document_.fileName());
+    if (!document_.reload()) {
+        showReadFailure(name);
+        return;
+    }
+    if (recovery_)
+        recovery_->discarded();
+    lastSave_ = QFileInfo(name).lastModified();
+    lastCopy_ = QDateTime();
+    emit saveStateChanged();
+}
+
+void DocumentController::watchStoryFile()
+{
+    if (!document_.hasFileName()) {
+        seams_.interaction->WatchFile(QString(), {});
+        return;
+    }
+    seams_.interaction->WatchFile(FileNameText(document_.fileName()), [this] { onFileChangedElsewhere(); });
+}
+
+void DocumentController::onFileChangedElsewhere()
+{
+    // With changes of its own the story is not read over them: a save asks.
+    // Nor is the same change offered twice, or while the question is open.
+    if (askingReload_ || document_.isModified() || !QFileInfo::exists(FileNameText(document_.fileName()))
+        || !document_.fileChangedElsewhere()
+        || (!declinedReload_.empty() && !declinedReload_.DiffersFrom(document_.fileName())))
+        return;
+    askingReload_ = true;
+    const Interaction::Answer answer = seams_.interaction->AskYesNo(
+            tr("%1 はほかのプログラムで変更されました。\n読み込み直しますか?").arg(FileNameText(document_.fileName())));
+    askingReload_ = false;
+    if (answer == Interaction::Answer::Yes && !document_.isModified()) {
+        declinedReload_ = FileStamp();
+        reloadStory();
+    } else {
+        declinedReload_ = FileStamp::Take(document_.fileName());
+    }
 }
 
 bool DocumentController::writeStory(const std::function<void()>& write)
@@ -293,8 +356,8 @@ bool DocumentController::saveAs()
     // The file name changes only when the author confirms a file and it is written.
     const std::optional<QString> chosen =
             chooseSaveFile(tr("データファイル(*.qor)|*.qor"), QStringLiteral("qor"),
-                           SaveDialogPreset(document_), tr("名前を付けて保存"));
-    if (!chosen)
+                           SaveDialogPreset(document_), tr("名前を付けて保存"), SavedFile::Story);
+    if (!chosen || (IsStoryFile(document_, *chosen) && !mayWriteOverFile()))
         return false;
     if (!writeStory([this, &chosen] { document_.saveAs(FileNameBytes(*chosen)); }))
         return false;
@@ -303,13 +366,24 @@ bool DocumentController::saveAs()
 }
 
 std::optional<QString> DocumentController::chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                                  const QString& presetName, const QString& title)
+                                                  const QString& presetName, const QString& title, SavedFile saved)
 {
     QString preset = presetName;
     for (;;) {
         const std::optional<QString> chosen =
                 seams_.interaction->GetSaveFileName(filter, defaultSuffix, preset, title);
-        if (!chosen || !QFileInfo::exists(*chosen) || IsStoryFile(document_, *chosen))
+        if (!chosen)
+            return chosen;
+        if (IsStoryFile(document_, *chosen)) {
+            // Save as onto the story's own file replaces nothing the author did not mean to;
+            // anything else written there (Twee, a picture, a page) would lose the story.
+            if (saved == SavedFile::Story)
+                return chosen;
+            showErrorBox(ErrorText(WouldReplaceStory(FileNameBytes(*chosen)), WindowLanguage()));
+            preset = *chosen;
+            continue;
+        }
+        if (!QFileInfo::exists(*chosen))
             return chosen;
         if (seams_.interaction->AskReplace(tr("%1 は既にあります。置き換えますか?").arg(*chosen)))
             return chosen;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "app/main_window.h"
+#include "editor/file_stamp.h"
 
 class QAction;
 class QMenu;
@@ -51,9 +52,15 @@ public:
     // The story in the window is its file's (or a new one): offers a copy left
     // for it and shows the recovered story as changed.
     void takeOverRecovery();
-    // The save dialog; a file that exists is replaced only when the author says so.
+    // What a save dialog chooses a file for: the story itself (Save as), or
+    // anything else the window writes (Twee, a picture of the map, pages, a game).
+    enum class SavedFile { Story, Other };
+    // The save dialog; a file that exists is replaced only when the author says
+    // so. The open story's file (by any name) is refused, with a message, for
+    // anything but the story itself, and the dialog comes back.
     std::optional<QString> chooseSaveFile(const QString& filter, const QString& defaultSuffix,
-                                          const QString& presetName, const QString& title);
+                                          const QString& presetName, const QString& title,
+                                          SavedFile saved = SavedFile::Other);
     void showErrorBox(const std::string& message);
 
     // "保存済み" or "未保存の変更があります" with the times of the last save and copy.
@@ -73,8 +80,20 @@ private:
     void registerFileType();
     void openCommandLineStory();
     bool loadStory(const QString& name);
-    // Writes the story to its file; false (after the error box) when it failed.
+    // Writes the story to its file; false (after the error box) when it failed,
+    // and when the file was changed by another program and the author chose
+    // not to write over it.
     bool saveStory();
+    // Whether the story may be written over its file: yes when no other
+    // program changed the file since; otherwise the author is asked, and may
+    // read the file again instead.
+    bool mayWriteOverFile();
+    // The story's file read again, as one step undo takes back.
+    void reloadStory();
+    // The story's file watched for another program's writes (nothing for a new story).
+    void watchStoryFile();
+    // The file changed: with no changes in the window, the author is offered to read it again.
+    void onFileChangedElsewhere();
     // Runs a save; shows a failure and answers false; after a success the
     // recovery copy follows the saved file.
     bool writeStory(const std::function<void()>& write);
@@ -99,6 +118,8 @@ private:
     QString lastOpenName_;
     QDateTime lastSave_;  // the story file's last save (its time when opened)
     QDateTime lastCopy_;  // the last recovery copy written of the changes
+    bool askingReload_ = false;
+    FileStamp declinedReload_;  // the file as it was when the author chose not to read it again
 
     QAction* newAction_;
     QAction* openAction_;

@@ -1,5 +1,7 @@
 #include "app/file_names.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 
 namespace qor {
@@ -44,6 +46,25 @@ std::size_t Utf8CharLength(const std::string& bytes, std::size_t at)
 }
 
 } // namespace
+
+QString VisibleBidiControls(const QString& text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (isControl(c))
+            shown += QStringLiteral("[U+") + QString::number(c.unicode(), 16).toUpper() + QLatin1Char(']');
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 QString FileNameText(const std::string& bytes)
 {

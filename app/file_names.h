@@ -12,4 +12,11 @@ namespace qor {
 QString FileNameText(const std::string& bytes);
 std::string FileNameBytes(const QString& text);
 
+// The text with each bidirectional control (U+202E, which shows what follows
+// right to left, and the marks, embeddings and isolates like it) written out
+// as "[U+202E]": a name shows the characters it holds in the order it holds
+// them, so "photo\u202Egnp.exe" cannot pass for "photoexe.png". For file
+// names in the recent list, the caption and every message box.
+QString VisibleBidiControls(const QString& text);
+
 } // namespace qor

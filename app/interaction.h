@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and file dialogs of the main window, behind a small interface
 // so that tests answer them from a script instead of a blocking box.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,12 @@ public:
     // is the dialog's caption, the command it saves for.
     virtual std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                                    const QString& presetName, const QString& title) = 0;
+
+    // Watches the story's file while the window has it: `changed` runs from
+    // the event loop, once the writes have settled, whenever the file may
+    // have been written, replaced or removed (by another window, qor
+    // replace, an editor). Watching another path, or "", ends the last watch.
+    virtual void WatchFile(const QString& path, std::function<void()> changed) = 0;
 };
 
 // The error's text with a full stop appended when its last character sorts after ".".

@@ -34,9 +34,15 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/box_history_redirect.h"
 #include "app/document_controller.h"
+#include "app/file_names.h"
 #include "app/find_controller.h"
 #include "app/frame_layout.h"
 #include "app/window_frame.h"
@@ -455,7 +461,8 @@ void MainWindow::connectDocument()
 void MainWindow::onFileNameChanged()
 {
     // The caption stays as it always was; Qt's changed mark goes at its end.
-    setWindowTitle(QFile::decodeName(WindowCaption(document_->fileName()).c_str()) + QStringLiteral("[*]"));
+    setWindowTitle(VisibleBidiControls(QFile::decodeName(WindowCaption(document_->fileName()).c_str()))
+                   + QStringLiteral("[*]"));
 }
 
 void MainWindow::showSaveState()
@@ -586,11 +593,48 @@ void MainWindow::keepOnScreen()
         move(left, top);  // move() places the frame's top left corner
 }
 
+namespace {
+
+// The settings name the stories opened lately: only their owner may read
+// them. Qt writes them beside the file and renames it there, keeping the
+// file's permissions, so the file is made 0600 just before it is first
+// written (a start that only reads writes nothing), and one left more open
+// by an earlier version is closed.
+class PrivateSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+    ~PrivateSettings() override
+    {
+        const QByteArray local = QFile::encodeName(fileName());
+        struct stat st{};
+        if (::stat(local.constData(), &st) != 0 && !allKeys().isEmpty()) {
+            QDir().mkpath(QFileInfo(fileName()).absolutePath());
+            const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        sync();
+    }
+};
+
+void ClosePrivateSettings(const QString& file)
+{
+    const QByteArray local = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(local.constData(), st.st_mode & 0700);
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> ProgramSettings(const QString& settingsFile)
 {
-    if (settingsFile.isEmpty())
-        return std::make_unique<QSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"));
-    return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    std::unique_ptr<QSettings> settings =
+            settingsFile.isEmpty()
+                    ? std::make_unique<PrivateSettings>(QStringLiteral("qor-maker"), QStringLiteral("qor-maker"))
+                    : std::make_unique<PrivateSettings>(settingsFile, QSettings::IniFormat);
+    ClosePrivateSettings(settings->fileName());
+    return settings;
 }
 
 std::unique_ptr<QSettings> MainWindow::settings() const

@@ -34,8 +34,9 @@ std::string StoryFileOf(const StoryDocument& document)
 
 ImageSource StoryImages(const StoryDocument& document)
 {
-    return ImageSource{StoryFolderOf(StoryFileOf(document)),
-                       [](std::string_view name) { return DecodeSjisToUtf8(name); }, IsSvgDocument};
+    const std::string storyFile = StoryFileOf(document);
+    return ImageSource{StoryFolderOf(storyFile), [](std::string_view name) { return DecodeSjisToUtf8(name); },
+                       IsSvgDocument, StoryFileModes(storyFile)};
 }
 
 PreviewController::PreviewController(StoryDocument& document, Interaction& interaction, DocumentOpener* opener,
@@ -90,6 +91,8 @@ void PreviewController::onPreviewPlayerFile()
                                                 PlayerImages{StoryFolderOf(StoryFileOf(document_)), IsSvgDocument},
                                                 DecodeStoryText);
         ConfinedFolder pages = OpenPagesFolder(folder, path);
+        // The program's own folder: the preview of a private story is private, also over an earlier one.
+        pages.LimitModes(StoryFileModes(StoryFileOf(document_)) & file.imageModes, true);
         pages.Replace(PlayerPreviewFileName, file.html);
     } catch (const std::exception& error) {
         showErrorBox(ErrorText(error, WindowLanguage()));

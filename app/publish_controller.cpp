@@ -103,7 +103,8 @@ QString WarningText(const PlayerWarning& warning)
     case PlayerWarningType::UnreadableImage:
         return PublishController::tr("%1: 画像 %2 を読めなかったので埋め込めませんでした")
                 .arg(where, subject);
-    case PlayerWarningType::UndecodableText: {
+    case PlayerWarningType::UndecodableText:
+    case PlayerWarningType::StyleElement: {
         QString field = subject;
         if (subject == QLatin1String("title"))
             field = PublishController::tr("タイトル");
@@ -111,6 +112,9 @@ QString WarningText(const PlayerWarning& warning)
             field = PublishController::tr("メッセージ");
         else if (subject.startsWith(QLatin1String("link ")))
             field = PublishController::tr("リンク") + subject.mid(5);
+        if (warning.type == PlayerWarningType::StyleElement)
+            return PublishController::tr("%1: %2の <style> 要素はゲームのボタンを変えられるので、1 ファイルのゲームでは使いません (style 属性は使えます)")
+                    .arg(where, field);
         return PublishController::tr("%1: %2に文字として読めないバイトがあり、\uFFFD と表示されます").arg(where, field);
     }
     }

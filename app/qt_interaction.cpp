@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/file_names.h"
 #include "app/window_scale.h"
 
 namespace qor {
@@ -65,19 +66,19 @@ QString DialogNameFilter(const QString& filter)
 
 void QtInteraction::ShowError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, AppTitle, text, QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::Critical, AppTitle, VisibleBidiControls(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 void QtInteraction::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::NoIcon, AppTitle, VisibleBidiControls(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 bool QtInteraction::AskOkCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), VisibleBidiControls(text), QMessageBox::NoButton, owner_);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -88,7 +89,7 @@ bool QtInteraction::AskOkCancel(const QString& text)
 
 Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, WarningCaption(), text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Warning, WarningCaption(), VisibleBidiControls(text), QMessageBox::NoButton, owner_);
     QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
@@ -104,7 +105,7 @@ Interaction::Answer QtInteraction::AskYesNoCancel(const QString& text)
 
 Interaction::Answer QtInteraction::AskYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Question, AppTitle, VisibleBidiControls(text), QMessageBox::NoButton, owner_);
     QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
     // Without an escape button of its own the box would take "いいえ(&N)" for
@@ -133,7 +134,7 @@ std::optional<QString> QtInteraction::GetOpenFileName(const QString& filter, con
 
 bool QtInteraction::AskReplace(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Question, AppTitle, VisibleBidiControls(text), QMessageBox::NoButton, owner_);
     QPushButton* yes = box.addButton(tr("はい(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("いいえ(&N)"), QMessageBox::NoRole);
     // Return and Escape both keep the file.
@@ -159,7 +160,7 @@ Interaction::RecoveryPick QtInteraction::PickRecovery(const std::vector<Recovery
     for (const RecoveryOffer& offer : offers)
         list->addTopLevelItem(new QTreeWidgetItem(
                 {offer.story.isEmpty() ? QCoreApplication::translate("qor::MainWindow", "(保存していないストーリー)")
-                                       : offer.story,
+                                       : VisibleBidiControls(offer.story),
                  QLocale().toString(offer.written, QLocale::ShortFormat)}));
     list->setCurrentItem(list->topLevelItem(0));
     list->resizeColumnToContents(0);
@@ -189,7 +190,7 @@ Interaction::RecoveryPick QtInteraction::PickRecovery(const std::vector<Recovery
 int QtInteraction::AskChoice(const QString& title, const QString& text, const QStringList& buttons,
                              int defaultButton)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, owner_);
+    QMessageBox box(QMessageBox::Information, title, VisibleBidiControls(text), QMessageBox::NoButton, owner_);
     QList<QPushButton*> pushed;
     for (const QString& caption : buttons)
         pushed.append(box.addButton(caption, QMessageBox::ActionRole));
@@ -201,6 +202,13 @@ int QtInteraction::AskChoice(const QString& title, const QString& text, const QS
         box.setDefaultButton(pushed[defaultButton]);
     box.exec();
     return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
+void QtInteraction::WatchFile(const QString& path, std::function<void()> changed)
+{
+    if (!watch_)
+        watch_ = std::make_unique<FileWatch>();
+    watch_->watch(path, std::move(changed));
 }
 
 std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,

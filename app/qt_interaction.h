@@ -1,7 +1,10 @@
 #pragma once
 // The real message boxes and file dialogs.
+#include <memory>
+
 #include <QCoreApplication>
 
+#include "app/file_watch.h"
 #include "app/interaction.h"
 
 class QFileDialog;
@@ -35,12 +38,14 @@ public:
     int AskChoice(const QString& title, const QString& text, const QStringList& buttons, int defaultButton) override;
     std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                            const QString& presetName, const QString& title) override;
+    void WatchFile(const QString& path, std::function<void()> changed) override;
 
 private:
     std::optional<QString> run(QFileDialog& dialog, const QString& presetName) const;
 
     QWidget* owner_;
     FileDialogs dialogs_;
+    std::unique_ptr<FileWatch> watch_;  // made at the first watch
 };
 
 // "データファイル|*.qor" as a file dialog's name filter: "データファイル (*.qor)";

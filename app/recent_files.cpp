@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "app/file_names.h"
+
 namespace qor {
 
 namespace {
@@ -63,7 +65,7 @@ void RecentFiles::fillMenu()
     bool anyMissing = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString& path = list.at(i);
-        QString shown = ShownPath(path);
+        QString shown = VisibleBidiControls(ShownPath(path));
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item = menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
         item->setObjectName(QStringLiteral("recentFileAction%1").arg(i + 1));

@@ -64,6 +64,13 @@ QString Sentence(const twine::Problem& problem)
         return Words::tr("%1 行目: UTF-8 のテキストではありません").arg(problem.line);
     case Kind::NestedTooDeep:
         return Words::tr("%1 行目: 要素の入れ子が %2 段より深くなっています").arg(problem.line).arg(Number(problem.limit));
+    case Kind::TooManyAttributes:
+        return Words::tr("%1 行目: 属性が %2 個より多い要素があります").arg(problem.line).arg(Number(problem.limit));
+    case Kind::TooLarge:
+        return Words::tr("%1 MiB あり、Twine 2 の HTML ファイルとして読める上限の %2 MiB を超えています")
+                .arg(Number(problem.count >> 20), Number(problem.limit >> 20));
+    case Kind::OutOfMemory:
+        return Words::tr("メモリが足りません");
     case Kind::HeaderWithoutName:
         return Words::tr("%1 行目: パッセージの見出しに名前がありません").arg(problem.line);
     case Kind::NoPassage:
@@ -88,6 +95,14 @@ QString Sentence(const twine::Problem& problem)
                   "1 つのストーリーに入るのは %1 ページまでです",
                          nullptr, Count(problem.count))
                 .arg(Number(problem.limit));
+    case Kind::ActiveContent:
+        return Words::tr("パッセージ「%1」に %2 があります。従来のページでは動き、1 ファイルのゲームでは止められます")
+                .arg(Text(problem.passage), Text([&] {
+                    std::string list;
+                    for (const std::string& item : problem.names)
+                        list += (list.empty() ? "" : ", ") + item;
+                    return list;
+                }()));
     case Kind::MissingPassage:
         return Words::tr("パッセージ「%1」のリンク先「%2」がありません。空の %3 ページにつなぎました")
                 .arg(Text(problem.passage), Text(problem.name), QString::number(problem.page));

@@ -2,11 +2,16 @@
 // is laid out and painted, on a story of 99 pages with 102 matches each and
 // 64 KiB messages. Bar: under 100 ms (median). Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/find_window_bench [ROUNDS]
+// With --one-line BYTES the story is one message of that many bytes of
+// "ab " (a match every three characters, all on one line), searched for "ab";
+// bar: under 1 s.
 // Exit status 1 when the bar is missed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <ctime>
 #include <vector>
 
@@ -44,13 +49,31 @@ double CpuMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+qor::Story OneLineStory(std::size_t bytes)
+{
+    qor::Story story;
+    std::string& message = story.pages[0].message;
+    while (message.size() + 3 <= bytes)
+        message += "ab ";
+    return story;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const qor::Story story = StoryWithMatches(102);
+    int rounds = 15;
+    std::size_t oneLine = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--one-line" && i + 1 < argc)
+            oneLine = static_cast<std::size_t>(std::atoll(argv[++i]));
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    const qor::Story story = oneLine > 0 ? OneLineStory(oneLine) : StoryWithMatches(102);
+    const QString wanted = oneLine > 0 ? QStringLiteral("ab") : QString::fromUtf8("鍵");
+    const double bar = oneLine > 0 ? 1000 : 100;
 
     qor::FindHost host;
     host.story = [&] { return story; };
@@ -69,7 +92,7 @@ int main(int argc, char** argv)
         window.search();
         const double cpuStart = CpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
-        pattern->setText(QString::fromUtf8("鍵"));
+        pattern->setText(wanted);
         window.search();
         list->viewport()->grab();  // lays out and paints the visible rows
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -80,8 +103,9 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
     const double median = times[times.size() / 2];
-    const bool met = median < 100;
-    std::printf("find window list of %d matches: median %.2f ms, best %.2f ms, CPU %.2f ms (bar 100 ms: %s)\n", rows,
-                median, times.front(), cpu[cpu.size() / 2], met ? "met" : "MISSED");
+    const bool met = median < bar;
+    std::printf("find window list of %d matches%s: median %.2f ms, best %.2f ms, CPU %.2f ms (bar %.0f ms: %s)\n",
+                rows, oneLine > 0 ? " on one line" : "", median, times.front(), cpu[cpu.size() / 2], bar,
+                met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

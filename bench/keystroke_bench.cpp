@@ -43,6 +43,7 @@ public:
     {
         return std::nullopt;
     }
+    void WatchFile(const QString&, std::function<void()>) override {}
 };
 
 class NoOpener : public qor::DocumentOpener {

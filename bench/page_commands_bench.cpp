@@ -40,6 +40,7 @@ public:
     {
         return std::nullopt;
     }
+    void WatchFile(const QString&, std::function<void()>) override {}
 };
 
 qor::Story FullStory()

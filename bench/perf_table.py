@@ -6,8 +6,10 @@ usage: perf_table.py BUILD FLOOR_SOURCE FLOOR_BUILD [RUNS] [--rows N,N,...]
   BUILD         the project's build folder (app/qor-maker, cli/qor)
   FLOOR_SOURCE  the start-up floor's folder (startup_ratio.py)
   FLOOR_BUILD   its build (floor_text, waitmap)
-  --rows        only the rows of these numbers (1 start-up, 2 memory, 3 and 4 convert, 5 export); all by default
+  --rows        only the rows of these numbers (1 start-up, 2 memory, 3 and 4 convert, 5 export, 6 to 9 find
+                and replace on one long line); all by default
 Run through bench/perf_table.sh, which builds both and starts an X server."""
+import math
 import os
 import shutil
 import signal
@@ -57,7 +59,7 @@ def paired(runs, a, b):
     return statistics.median(xs), statistics.median(ys), statistics.median(ratios)
 
 
-ALL_ROWS = {1, 2, 3, 4, 5}
+ALL_ROWS = {1, 2, 3, 4, 5, 6, 7, 8, 9}
 
 
 def take_rows(argv):
@@ -68,7 +70,7 @@ def take_rows(argv):
             del argv[i:i + (1 if "=" in arg else 2)]
             rows = {int(n) for n in value.split(",") if n.strip().isdigit()}
             if not rows or not rows <= ALL_ROWS:
-                raise SystemExit("--rows takes row numbers 1 to 5, comma-separated, not '%s'" % value)
+                raise SystemExit("--rows takes row numbers 1 to 9, comma-separated, not '%s'" % value)
             return rows
     return ALL_ROWS
 
@@ -156,6 +158,36 @@ def main(argv):
                                  lambda: take_turns("b", lambda i: ["cp", "-r", page_sets[i] + "/.", site_copy]))
             rows.append(("`qor export STORY index.htm` over the export of another story (99 x 2 KiB)",
                          "%.1f ms" % (a * 1000), "%.1f ms" % (b * 1000), ratio, 1.2))
+
+        # 6 to 9. Find and replace on a story whose one message is a single line of "ab " (a match every
+        # three characters): the whole process at 100 KB, 400 KB and 1 MB. The bar is the growth per 4x
+        # of size (at most 5x, where a cost per match that scans from the line's start gives 16x); the
+        # 1 MB run also has to end within a second.
+        one_line_rows = ((6, ["find", "{story}", "ab"], "`qor find STORY ab`"),
+                         (7, ["find", "{story}", "ab", "--json"], "`qor find STORY ab --json`"),
+                         (8, ["find", "{story}", "a(b)", "--regex"], "`qor find STORY 'a(b)' --regex`"),
+                         (9, ["replace", "{story}", "ab", "xy", "-o", "{out}"], "`qor replace STORY ab xy -o OUT`"))
+        if wanted & {row for row, _, _ in one_line_rows}:
+            sizes = (100_000, 400_000, 1_000_000)
+            lines = {}
+            for size in sizes:
+                story_json = os.path.join(work, "line%d.json" % size)
+                lines[size] = os.path.join(work, "line%d.qor" % size)
+                write_story_json(story_json, ["ab " * (size // 3)] + [""] * 98)
+                subprocess.run([qor, "convert", story_json, lines[size]], check=True)
+            out_file = os.path.join(work, "replaced.qor")
+            for row, args, what in one_line_rows:
+                if row not in wanted:
+                    continue
+                run = lambda size: timed([qor] + [a.format(story=lines[size], out=out_file) for a in args])
+                t400, t100, small = paired(runs, lambda: run(400_000), lambda: run(100_000))
+                t1m, _, large = paired(runs, lambda: run(1_000_000), lambda: run(400_000))
+                # 400 KB to 1 MB is 2.5x: its ratio taken to the power that makes it a ratio per 4x.
+                per4x = max(small, large ** (math.log(4) / math.log(2.5)))
+                rows.append(("%s on one line of \"ab \" (333,333 matches at 1 MB; growth per 4x of size; 1 MB "
+                             "under 1 s: %s)" % (what, "met" if t1m < 1 else "not met"),
+                             "1 MB: %.0f ms" % (t1m * 1000), "400 KB: %.0f ms, 100 KB: %.0f ms" % (t400 * 1000, t100 * 1000),
+                             per4x if t1m < 1 else float("inf"), 5.0))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -76,7 +76,7 @@ std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, &reason)) {
-        std::cerr << "qor convert: " << path << ": cannot be read: " << reason << "\n";
+        std::cerr << "qor convert: " << VisibleControls(path) << ": cannot be read: " << reason << "\n";
         return std::nullopt;
     }
     StoryJsonResult result = StoryFromJson(bytes);
@@ -87,12 +87,46 @@ std::optional<ReadStory> ReadJsonFileOrReport(const std::string& path, const std
     return ReadStory(std::move(*result.story));
 }
 
-// The JSON goes into the new file as it is made, never whole in memory.
+// What the texts of a story (or of a story file's fields) take at most.
+template <class Fields>
+std::uint64_t TextBytesOf(const Fields& story)
+{
+    const auto size = [](const auto& text) -> std::uint64_t {
+        if constexpr (requires { text.bytes; })
+            return text.bytes.size();
+        else
+            return text.size();
+    };
+    std::uint64_t bytes = size(story.title);
+    for (const auto& page : story.pages) {
+        bytes += size(page.message);
+        for (const auto& link : page.links)
+            bytes += size(link.text);
+    }
+    return bytes;
+}
+
+// The JSON goes into the new file as it is made, never whole in memory. A
+// JSON file larger than the reader takes is refused before it is written:
+// its size is counted first when the texts could make it that large (a
+// text's byte takes at most 8 in JSON: a \u escape and its hex beside).
 void SaveJsonFile(const std::string& path, const ReadStory& story)
 {
     std::visit(
         [&path](const auto& read) {
-            WriteFile(path, [&read](const ByteSink& sink) { WriteStoryJson(StoryOf(read), sink); }, UserFile);
+            const auto& fields = StoryOf(read);
+            if (8 * TextBytesOf(fields) + 1024 * (PageCount + 1) > MaxReadBytes) {
+                std::uint64_t size = 0;
+                WriteStoryJson(fields, [&size](std::string_view bytes) { size += bytes.size(); });
+                if (size > MaxReadBytes) {
+                    const std::string english = "the JSON file would be " + std::to_string(size >> 20) + " MiB ("
+                                                + std::to_string(size) + " bytes), larger than the "
+                                                + std::to_string(MaxReadBytes >> 20)
+                                                + " MiB a file may have to be read again; nothing was written";
+                    throw FileError(english, english);
+                }
+            }
+            WriteFile(path, [&fields](const ByteSink& sink) { WriteStoryJson(fields, sink); }, UserFile);
         },
         story);
 }
@@ -101,15 +135,16 @@ void SaveJsonFile(const std::string& path, const ReadStory& story)
 std::optional<ReadStory> ReadTwineFileOrReport(const std::string& path, const std::string& storyName)
 {
     twine::ImportResult result = twine::ImportTwineFile(path, storyName);
+    // Passage and story names come from the file: their control characters are shown, never sent.
     if (!result.ok()) {
-        std::cerr << "qor convert: " << result.error->Describe();
+        std::cerr << "qor convert: " << VisibleControls(result.error->Describe());
         if (result.error->kind == twine::Problem::Kind::SeveralStories)
             std::cerr << "; pick one with --story NAME";
         std::cerr << "\n";
         return std::nullopt;
     }
     for (const twine::Problem& warning : result.warnings)
-        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
+        std::cerr << "qor convert: warning: " << VisibleControls(warning.Describe()) << "\n";
     return ReadStory(std::move(*result.story));
 }
 
@@ -140,7 +175,7 @@ void SaveTweeFile(const std::string& path, const ReadStory& story)
 {
     const Story whole = std::visit([](const auto& read) { return CopiedStory(StoryOf(read)); }, story);
     for (const twine::Problem& warning : twine::WriteTweeFile(path, whole))
-        std::cerr << "qor convert: warning: " << warning.Describe() << "\n";
+        std::cerr << "qor convert: warning: " << VisibleControls(warning.Describe()) << "\n";
 }
 
 struct StoryFormat {
@@ -173,7 +208,7 @@ const StoryFormat* FormatOf(const std::string& path)
 
 int UsageError(const std::string& what)
 {
-    std::cerr << "qor convert: " << what << "\n" << ConvertUsage;
+    std::cerr << "qor convert: " << VisibleControls(what) << "\n" << ConvertUsage;
     return UsageExit;
 }
 
@@ -216,9 +251,11 @@ int RunConvert(const Args& args)
         return UsageError(storyName.empty() ? "--story needs a story's name"
                                             : "--story picks a story of a Twine file, not of '" + paths[0] + "'");
 
-    // Another format written over the input (a link to it, or its second name) would lose the story.
-    if (in != out && IsSameFile(args[0], args[1])) {
-        std::cerr << "qor convert: " << WouldReplaceStory(args[1]).Describe() << "\n";
+    // The output written over its input (the same name, a link to it, or its second name) would lose what
+    // the output's format does not hold: a Twine source its scripts and styles, a story file the bytes of
+    // its loosely written numbers. Whatever the extensions, that is refused.
+    if (IsSameFile(paths[0], paths[1])) {
+        std::cerr << "qor convert: " << VisibleControls(WouldReplaceStory(paths[1]).Describe()) << "\n";
         return 1;
     }
     const std::optional<ReadStory> story = in->read(paths[0], storyName);
@@ -227,7 +264,7 @@ int RunConvert(const Args& args)
     try {
         out->write(paths[1], *story);
     } catch (const FileError& e) {
-        std::cerr << "qor convert: " << e.Describe() << "\n";
+        std::cerr << "qor convert: " << VisibleControls(e.Describe()) << "\n";
         return 1;
     }
     return 0;

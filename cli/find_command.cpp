@@ -3,10 +3,10 @@
 #include <iostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
 #include "cli/search_output.h"
+#include "cli/story_json.h"
 #include "cli/terminal_text.h"
 #include "encoding/utf16.h"
 
@@ -38,6 +38,34 @@ void PrintFindUsage(std::ostream& out)
            "Exit status: 0 something matched, 1 nothing did, 2 the story does not load,\n"
            "the pattern is bad or takes more steps than the matching engine allows, or\n"
            "the call is wrong.\n";
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8)
+{
+    out += '"';
+    AppendJsonEscaped(out, utf8);
+    out += '"';
+}
+
+// One match of the list, indented as the second level of the document.
+void AppendMatchJson(std::string& out, const TextMatch& match, std::u16string_view shown,
+                     const MatchContext& context, bool first)
+{
+    out += first ? "\n    {\n" : ",\n    {\n";
+    out += "      \"page\": " + std::to_string(match.field.page) + ",\n";
+    out += "      \"field\": ";
+    AppendJsonString(out, FieldKey(match.field));
+    out += ",\n      \"line\": " + std::to_string(match.line) + ",\n";
+    out += "      \"start\": " + std::to_string(match.start) + ",\n";
+    out += "      \"length\": " + std::to_string(match.length) + ",\n";
+    out += "      \"match\": ";
+    AppendJsonString(out, Utf8FromUtf16(shown.substr(static_cast<std::size_t>(match.start),
+                                                     static_cast<std::size_t>(match.length))));
+    out += ",\n      \"before\": ";
+    AppendJsonString(out, Utf8FromUtf16(context.before));
+    out += ",\n      \"after\": ";
+    AppendJsonString(out, Utf8FromUtf16(context.after));
+    out += "\n    }";
 }
 
 int WrongCall(const std::string& why)
@@ -74,7 +102,11 @@ int RunFind(const Args& args)
         return UsageExit;
 
     int count = 0;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // The JSON goes out in pieces as the matches come: a line of many
+    // thousand matches is never held as one document.
+    std::string out;
+    if (json)
+        out = "{\n  \"matches\": [";
     try {
         for (const FieldId& field : SearchedFields()) {
             if (FieldBytes(*story, field).empty())
@@ -88,25 +120,21 @@ int RunFind(const Args& args)
                               << "\n";
                     continue;
                 }
-                list.push_back({{"page", match.field.page},
-                                {"field", FieldKey(match.field)},
-                                {"line", match.line},
-                                {"start", match.start},
-                                {"length", match.length},
-                                {"match", Utf8FromUtf16(std::u16string_view(shown).substr(
-                                                  static_cast<std::size_t>(match.start),
-                                                  static_cast<std::size_t>(match.length)))},
-                                {"before", Utf8FromUtf16(context.before)},
-                                {"after", Utf8FromUtf16(context.after)}});
+                AppendMatchJson(out, match, shown, context, count == 1);
+                if (out.size() >= 1 << 16) {
+                    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+                    out.clear();
+                }
             }
         }
     } catch (const SearchLimitError& e) {
         std::cerr << "qor find: " << e.what() << "\n";
-        return UsageExit;
+        return UsageExit;  // what was written is no JSON document: the exit status says so
     }
     if (json) {
-        const nlohmann::ordered_json out = {{"matches", list}, {"count", count}};
-        std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        out += count == 0 ? "],\n" : "\n  ],\n";
+        out += "  \"count\": " + std::to_string(count) + "\n}\n";
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
     return count > 0 ? 0 : NothingFoundExit;
 }

@@ -51,13 +51,13 @@ int RunRepair(const Args& args)
         return UsageError("OUT is IN: write the repaired story to another file");
 
     StoryReadError error;
-    const RepairedStory repaired = RepairStoryFile(args[0], error);
-    if (!repaired.story) {
+    RepairedStoryFile repaired;
+    if (!RepairStoryFileFields(args[0], repaired, error)) {
         std::cerr << "qor repair: " << FormatReadError(args[0], error) << "\n";
         return 1;
     }
     try {
-        SaveStoryFile(args[1], *repaired.story);
+        SaveStoryFile(args[1], *repaired.fields);
     } catch (const FileError& e) {
         std::cerr << "qor repair: " << e.Describe() << "\n";
         return 1;

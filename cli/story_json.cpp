@@ -412,6 +412,8 @@ std::size_t NextEscape(std::string_view utf8, std::size_t from)
     return utf8.size();
 }
 
+} // namespace
+
 // The library's escapes: quote, backslash, the short escapes of control
 // characters, \u00xx for the others; UTF-8 as it is.
 void AppendJsonEscaped(std::string& out, std::string_view utf8)
@@ -438,6 +440,8 @@ void AppendJsonEscaped(std::string& out, std::string_view utf8)
     }
     out.append(utf8.substr(plainFrom));
 }
+
+namespace {
 
 bool NeedsEscape(std::string_view utf8)
 {

@@ -29,4 +29,9 @@ struct StoryJsonResult {
 
 StoryJsonResult StoryFromJson(std::string_view json);
 
+// The text of a JSON string, escaped as nlohmann::json writes it (quote,
+// backslash, the short escapes of control characters, \u00xx for the
+// others; UTF-8 as it is), without its quotes.
+void AppendJsonEscaped(std::string& out, std::string_view utf8);
+
 } // namespace qor

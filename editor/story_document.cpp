@@ -13,6 +13,7 @@
 
 #include "editor/image_drop.h"
 #include "editor/page_operations.h"
+#include "platform/file_reading.h"
 #include "story/stored_form.h"
 #include "story/story_file.h"
 
@@ -496,28 +497,68 @@ void StoryDocument::reset()
 {
     fileName_ = NewFileName;
     named_ = false;
+    stamp_ = FileStamp();
     emit fileNameChanged(QString::fromStdString(fileName_));
     startAgain(Story{});
+}
+
+std::optional<Story> StoryDocument::read(const std::string& absolute, FileStamp& stamp)
+{
+    stamp = FileStamp::Before(absolute);
+    FileBytes bytes;
+    ReadFailure failure;
+    if (!ReadFileBytes(absolute, bytes, &failure)) {
+        readError_ = UnreadableStoryFile(failure);
+        return std::nullopt;
+    }
+    StoryReadResult read = ReadStory(bytes.view());
+    if (!read.ok()) {
+        readError_ = read.error;
+        return std::nullopt;
+    }
+    stamp.SetBytes(bytes.view());
+    return std::move(read.story);
 }
 
 bool StoryDocument::load(const std::string& path)
 {
     const std::string absolute = absolutePath(path);
-    const StoryReadResult read = LoadStoryFile(absolute);
-    if (!read.ok()) {
-        readError_ = read.error;
+    FileStamp stamp;
+    const std::optional<Story> story = read(absolute, stamp);
+    if (!story)
         return false;
-    }
     fileName_ = absolute;
     named_ = true;
+    stamp_ = std::move(stamp);
     emit fileNameChanged(QString::fromStdString(fileName_));
-    startAgain(*read.story);
+    startAgain(*story);
+    return true;
+}
+
+bool StoryDocument::fileChangedElsewhere() const
+{
+    return named_ && stamp_.DiffersFrom(fileName_);
+}
+
+bool StoryDocument::reload()
+{
+    FileStamp stamp;
+    const std::optional<Story> story = read(fileName_, stamp);
+    if (!story)
+        return false;
+    stamp_ = std::move(stamp);
+    closeTyping();
+    saved_ = *story;
+    replaceStory(*story, QCoreApplication::translate("qor::StoryDocument", "読み込み直し"));
+    undoStack_->setClean();
+    updateModified();
     return true;
 }
 
 void StoryDocument::save()
 {
     SaveStoryFile(fileName_, story_);
+    stamp_ = FileStamp::Take(fileName_);
     closeTyping();
     saved_ = story_;
     undoStack_->setClean();
@@ -528,6 +569,7 @@ void StoryDocument::saveAs(const std::string& path)
 {
     const std::string absolute = absolutePath(path);
     SaveStoryFile(absolute, story_);
+    stamp_ = FileStamp::Take(absolute);
     closeTyping();
     fileName_ = absolute;
     named_ = true;

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include "editor/file_stamp.h"
 #include "story/story.h"
 #include "story/story_file.h"
 
@@ -108,6 +109,15 @@ public:
     // Writes to `path`, which becomes the file name on success. Throws FileError.
     void saveAs(const std::string& path);
 
+    // Whether the story's file holds other bytes than when it was last
+    // loaded or saved here: another program (another window, qor replace)
+    // wrote it, or removed it, since. False for a story without a file.
+    bool fileChangedElsewhere() const;
+    // The story's file read again: the story becomes what the file holds, as
+    // one step ("読み込み直し") that undo takes back to the story as it was,
+    // and counts as unchanged. False, with readError(), when it does not load.
+    bool reload();
+
 signals:
     // One value changed (slot is the link slot for link fields, pageIndex -1 for the header).
     void fieldChanged(int pageIndex, qor::StoryField field, int slot);
@@ -141,9 +151,13 @@ private:
     void startAgain(const Story& story);
     Page& pageAt(int pageIndex) { return story_.pages[static_cast<std::size_t>(pageIndex)]; }
 
+    // Reads the file at `absolute` into a story, with the stamp of the bytes read.
+    std::optional<Story> read(const std::string& absolute, FileStamp& stamp);
+
     std::string baseFolder_;
     Story story_;
     Story saved_;  // what was last loaded, saved or reset
+    FileStamp stamp_;  // the file as it was when last loaded or saved here
     std::string fileName_;
     StoryReadError readError_;
     bool named_ = false;

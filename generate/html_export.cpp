@@ -74,6 +74,7 @@ std::vector<SkippedImage> ExportStory(const Story& story, LinkStyle style, const
         *failedPath = indexPath;
     ConfinedFolder folder = OpenPagesFolder(place.folder, indexPath);
     RefuseWritingOverStory(story, storyPath, folder, place.name);
+    folder.LimitModes(StoryFileModes(storyPath));
     WritePages(story, style, folder, place.name, failedPath);
     if (failedPath)
         failedPath->clear();

@@ -135,12 +135,30 @@ struct PageText {
 };
 
 // What a page reported, in the order it came: a text with bytes that did not
-// decode, or an image name (index into the names).
+// decode or with a style element, or an image name (index into the names).
 struct PageEvent {
     int page = 0;
-    std::string what;  // the undecodable text: "message", "link 2"
+    std::string what;  // the text: "message", "link 2"
     int name = -1;
+    PlayerWarningType type = PlayerWarningType::UndecodableText;  // of a text
 };
+
+// Whether the HTML holds a style element, which the player leaves out.
+bool HoldsStyleElement(std::string_view html)
+{
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        std::string_view tag = html.substr(at + 1, 6);
+        if (tag.size() < 6)
+            return false;
+        std::string lower(tag);
+        for (char& c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower.starts_with("style") && (lower[5] == '>' || lower[5] == '/' || lower[5] == ' ' || lower[5] == '\t'
+                                           || lower[5] == '\n' || lower[5] == '\r' || lower[5] == '\f'))
+            return true;
+    }
+    return false;
+}
 
 // An image name as the pages write it, and what it came to.
 struct ImageName {
@@ -153,7 +171,8 @@ struct ImageName {
 // A file to embed, however many names show it.
 struct EmbeddedFile {
     ImageFile file;
-    int data = -1;  // index of its data: URI, once embedded
+    std::uint64_t plannedSize = 0;  // its size when the file's size was worked out
+    int data = -1;                  // index of its data: URI, once embedded
 };
 
 class PlayerFileBuilder {
@@ -172,11 +191,13 @@ public:
         }
         DecodedText title = decode_(story_.title);
         const std::uint64_t size = PlannedSize(title.utf8);
-        if (size > MaxPlayerFileBytes)
+        if (size > options_.maxFileBytes)
             throw FileError(TooLargeText(size, false), TooLargeText(size, true));
 
         PlayerFile file;
+        slack_ = options_.maxFileBytes - size;
         file.html = Html(title.utf8, size);
+        file.imageModes = imageModes_;
         file.warnings = Warnings();
         if (title.undecodable)
             file.warnings.push_back({0, PlayerWarningType::UndecodableText, "title"});
@@ -184,11 +205,13 @@ public:
     }
 
 private:
-    static std::string TooLargeText(std::uint64_t size, bool english)
+    std::string TooLargeText(std::uint64_t size, bool english) const
     {
         char mib[32];
         std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(size) / (1 << 20));
-        const std::string limit = std::to_string(MaxPlayerFileBytes >> 20);
+        char limitMib[32];
+        std::snprintf(limitMib, sizeof limitMib, "%g", static_cast<double>(options_.maxFileBytes) / (1 << 20));
+        const std::string limit = limitMib;
         if (english)
             return "the player file would be " + std::string(mib) + " MiB (" + std::to_string(size)
                    + " bytes, images included), over the limit of " + limit + " MiB; nothing was written";
@@ -201,6 +224,8 @@ private:
         DecodedText text = decode_(sjis);
         if (text.undecodable)
             events_.push_back({page, what, -1});
+        if (HoldsStyleElement(text.utf8))
+            events_.push_back({page, what, -1, PlayerWarningType::StyleElement});
         return std::move(text.utf8);
     }
 
@@ -260,8 +285,10 @@ private:
         // The same file under another name ("img.jpg?1", "./img.jpg", a second name) is embedded once.
         const auto key = std::make_pair(file.device, file.inode);
         auto [it, isNew] = fileIndex_.try_emplace(key, static_cast<int>(files_.size()));
-        if (isNew)
-            files_.push_back({std::move(file), -1});
+        if (isNew) {
+            const std::uint64_t planned = file.size;
+            files_.push_back({std::move(file), planned, -1});
+        }
         name.kind = ImageName::Kind::File;
         name.file = it->second;
         return name;
@@ -276,7 +303,7 @@ private:
                 size += 16 + JsonForScriptSize(link);
         }
         for (const EmbeddedFile& file : files_)
-            size += 48 + Base64Size(file.file.size);
+            size += 48 + Base64Size(file.plannedSize);
         for (const ImageName& name : names_)
             size += 16 + JsonForScriptSize(name.utf8);
         return size;
@@ -307,7 +334,9 @@ private:
     }
 
     // Each file is read as its turn comes and its bytes dropped after, so the
-    // images are held once: in the file being made.
+    // images are held once: in the file being made. A file that grew since
+    // the size was worked out takes from what was left below the limit; when
+    // nothing is left the file is not made.
     void AppendImages(std::string& out)
     {
         out += ",\"imageData\":[";
@@ -315,8 +344,17 @@ private:
         int embedded = 0;
         for (EmbeddedFile& file : files_) {
             std::string_view type;
-            if (folder_.Read(file.file, MaxEmbeddedImageBytes, images_.isSvg, bytes, type) != ImageProblem::None)
+            if (folder_.Read(file.file, MaxEmbeddedImageBytes, images_.isSvg, bytes, type) != ImageProblem::None) {
+                slack_ += Base64Size(file.plannedSize);
                 continue;
+            }
+            const std::uint64_t grown = Base64Size(file.file.size);
+            if (grown > Base64Size(file.plannedSize) + slack_) {
+                const std::uint64_t size = options_.maxFileBytes + grown - Base64Size(file.plannedSize) - slack_;
+                throw FileError(TooLargeText(size, false), TooLargeText(size, true));
+            }
+            slack_ = slack_ + Base64Size(file.plannedSize) - grown;
+            imageModes_ &= file.file.mode;
             if (embedded > 0)
                 out += ',';
             out += "\"data:";
@@ -351,13 +389,17 @@ private:
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-";
         AppendBase64(out, HexToBytes(player_assets::ScriptSha256Hex));
-        out += "'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
+        // Only the game's own style sheet is a style element here: one in a message (an imported Twine
+        // passage may hold one) could hide the game's buttons. Style attributes stay the author's.
+        out += "'; style-src 'sha256-";
+        AppendBase64(out, HexToBytes(player_assets::StyleSha256Hex));
+        out += "'; style-src-attr 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'\">\n"
                "<meta name=\"color-scheme\" content=\"light dark\">\n"
                "<meta name=\"generator\" content=\"QOR Maker ";
         out += GeneratorNotice;
         out += "\">\n<title>";
         out += TitleElementText(title);
-        out += "</title>\n<style>\n";
+        out += "</title>\n<style>";
         out += player_assets::Style;
         out += "</style>\n</head>\n<body>\n<main id=\"game\">\n<noscript>";
         out += english ? "Please turn on JavaScript to play this game."
@@ -396,7 +438,7 @@ private:
         std::vector<PlayerWarning> warnings;
         for (const PageEvent& event : events_) {
             if (event.name < 0) {
-                warnings.push_back({event.page, PlayerWarningType::UndecodableText, event.what});
+                warnings.push_back({event.page, event.type, event.what});
                 continue;
             }
             const ImageName& name = names_[static_cast<std::size_t>(event.name)];
@@ -451,6 +493,8 @@ private:
     std::unordered_map<std::string, int> nameIndex_;
     std::vector<EmbeddedFile> files_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> fileIndex_;
+    std::uint64_t slack_ = 0;  // what the file may still grow by below its limit
+    unsigned imageModes_ = 07777;
 };
 
 } // namespace

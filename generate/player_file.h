@@ -30,6 +30,7 @@ enum class PlayerWarningType {
     UndecodableText,  // bytes that are no Shift_JIS character, shown as U+FFFD
     OutsideImage,     // a name that leads outside the story's folder, which is never read
     UnreadableImage,  // the system refused to read the file
+    StyleElement,     // a <style> element in the text, which the player leaves out (it could hide the game's buttons)
 };
 
 struct PlayerWarning {
@@ -41,6 +42,8 @@ struct PlayerWarning {
 struct PlayerFile {
     std::string html;  // UTF-8
     std::vector<PlayerWarning> warnings;
+    // The permission bits every embedded image has: the file is no more open than its most private image.
+    unsigned imageModes = 07777;
 };
 
 // Images larger than this are not embedded (reported as NotAnImage).
@@ -66,6 +69,8 @@ struct PlayerOptions {
     // The language of the game's own words (buttons, countdown, endings);
     // none: LanguageOfStory().
     std::optional<Language> language = std::nullopt;
+    // The largest file to build; the programs keep the default.
+    std::uint64_t maxFileBytes = MaxPlayerFileBytes;
 };
 
 // Where images come from: the story's folder ("" for a story never saved,
@@ -78,7 +83,9 @@ struct PlayerImages {
 // Builds the player file. Images are read from the story's folder the way a
 // page there would find them, only inside that folder, each file embedded
 // once however many names show it. Throws FileError, before building the
-// file, when it would be larger than MaxPlayerFileBytes.
+// file, when it would be larger than MaxPlayerFileBytes, and while building
+// it when images grown since then would take it past that size (each is
+// read once, counted as it comes).
 PlayerFile BuildPlayerFile(const Story& story, const PlayerOptions& options, const PlayerImages& images,
                            const SjisDecoder& decode);
 

@@ -84,6 +84,8 @@ std::string WritePreview(const Story& story, LinkStyle style, const std::string&
     fs::create_directories(tempFolder, ec);
     const std::string indexPath = PathInFolder(tempFolder, IndexFileName);
     ConfinedFolder folder = OpenPagesFolder(tempFolder, indexPath);
+    // The program's own folder: what a private story left there stays private.
+    folder.LimitModes(images.storyModes, true);
     RemoveOldPagesIn(folder);
     folder.RemoveStaleSaveFiles();
     WritePageFile(folder, IndexFileName, BuildIndexPage(story));

@@ -20,6 +20,14 @@ std::string StoryFolderOf(const std::string& storyPath)
     return ec ? std::string() : absolute.parent_path().string();
 }
 
+unsigned StoryFileModes(const std::string& storyPath)
+{
+    struct stat st{};
+    if (storyPath.empty() || ::stat(storyPath.c_str(), &st) != 0)
+        return 07777;
+    return st.st_mode & 07777;
+}
+
 std::vector<SkippedImage> CopyStoryImages(const Story& story, const ImageSource& source, ConfinedFolder& pages,
                                           ExistingImages existing)
 {
@@ -50,8 +58,8 @@ std::vector<SkippedImage> CopyStoryImages(const Story& story, const ImageSource&
             continue;
         }
         const ConfinedFolder::Outcome outcome = existing == ExistingImages::Keep
-                                                        ? pages.CreateNew(file.relative, bytes)
-                                                        : pages.Replace(file.relative, bytes);
+                                                        ? pages.CreateNew(file.relative, bytes, file.mode)
+                                                        : pages.Replace(file.relative, bytes, file.mode);
         if (outcome == ConfinedFolder::Outcome::LinkOnTheWay)
             skipped.push_back({name, ImageProblem::None, true, {}});
     }
@@ -69,7 +77,7 @@ std::string SkippedImageEnglish(const SkippedImage& image)
     case ImageProblem::Outside: return text + " leads outside the story file's folder; not copied";
     case ImageProblem::NotAFile: return text + " is not a regular file; not copied";
     case ImageProblem::NotAnImage: return text + " is no JPEG, GIF, PNG, WebP or SVG image; not copied";
-    case ImageProblem::TooLarge: return text + " is larger than 256 MiB; not copied";
+    case ImageProblem::TooLarge: return text + " is too large (over 256 MiB, or 32 MiB for an SVG image); not copied";
     case ImageProblem::Unreadable: return text + " cannot be read: " + image.reason + "; not copied";
     }
     return text;

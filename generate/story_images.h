@@ -19,11 +19,17 @@ struct ImageSource {
     std::string storyFolder;
     SjisToUtf8 toUtf8;
     SvgCheck isSvg;
+    // The story file's permission bits: a page made from a private story is private too.
+    unsigned storyModes = 07777;
 };
 
 // The folder of the story file at `storyPath` as an absolute path, or "" when
 // there is no such file (a story never saved).
 std::string StoryFolderOf(const std::string& storyPath);
+
+// The permission bits of the story file at `storyPath`; all of them when
+// there is no such file (a story never saved takes nothing from a file).
+unsigned StoryFileModes(const std::string& storyPath);
 
 enum class ExistingImages {
     Replace,  // the preview's own folder: the images as they are now
@@ -42,7 +48,7 @@ struct SkippedImage {
 
 // Copies every image the pages show from the story's folder into the pages'
 // folder, at the same relative name (creating its folders), with fresh
-// permissions. Only images inside the story's folder are copied (see
+// permissions that are never more open than the image's own. Only images inside the story's folder are copied (see
 // ImageFolder); addresses with a scheme are left alone. Returns the images
 // not copied, except those an export folder already holds. Throws FileError
 // when a copy cannot be written.

@@ -126,8 +126,8 @@ void WriteBeside(const std::string& path, const WriteOptions& options, const Fil
     const std::string dir = target.has_parent_path() ? (target.parent_path() / "").string() : std::string();
     save_files::Guard guard;
     std::string newFile;
-    // Created with 0666 so the umask applies as for any new file.
-    const int fd = guard.Create(AT_FDCWD, dir, 0666, newFile);
+    // Created with 0666 (less what the sources lack) so the umask applies as for any new file.
+    const int fd = guard.Create(AT_FDCWD, dir, options.newFileModes & 0666, newFile);
     if (fd < 0)
         throw FileError::CannotCreate(path, errno);
     if (replacesFile && options.followLink) {

@@ -28,6 +28,9 @@ struct WriteOptions {
     // First remove the new files that writes killed with SIGKILL or by a
     // power cut left in the folder.
     bool removeStale = false;
+    // The permission bits a new file may have before the umask: a file made
+    // from private sources (a story, images) leaves out what they lack.
+    unsigned newFileModes = 0666;
 };
 
 // The story file and any other file the user names.

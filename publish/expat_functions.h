@@ -10,7 +10,7 @@
 namespace qor {
 
 #define QOR_EXPAT_FUNCTIONS(F)                                                                                \
-    F(XML_Parse) F(XML_ParserCreateNS) F(XML_ParserFree) F(XML_SetStartElementHandler) F(XML_SetUserData)   \
+    F(XML_Parse) F(XML_ParserCreateNS) F(XML_ParserFree) F(XML_SetElementHandler) F(XML_SetUserData)   \
     F(XML_StopParser)
 
 struct ExpatFunctions {

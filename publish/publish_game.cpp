@@ -43,8 +43,11 @@ std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& 
         throw WouldReplaceStory(path);
     PlayerFile file = BuildPlayerFile(story, options, PlayerImages{StoryFolderOf(storyPath), IsSvgDocument},
                                       DecodeStoryText);
+    // A new game is no more open than the story and the images it holds.
+    WriteOptions written = UserFile;
+    written.newFileModes = 0666 & StoryFileModes(storyPath) & file.imageModes;
     if (format == PublishFormat::PlayerFile) {
-        WriteFile(path, file.html, UserFile);
+        WriteFile(path, file.html, written);
     } else {
         std::string archive;
         try {
@@ -54,7 +57,7 @@ std::vector<PlayerWarning> PublishGame(const Story& story, const PlayerOptions& 
         } catch (const std::runtime_error&) {
             throw FileError::CannotCreate(path);
         }
-        WriteFile(path, archive, UserFile);
+        WriteFile(path, archive, written);
     }
     return std::move(file.warnings);
 }
@@ -82,6 +85,11 @@ std::string PlayerWarningEnglish(const PlayerWarning& warning)
         break;
     case PlayerWarningType::UndecodableText:
         text += "the " + warning.subject + " has bytes that are no Shift_JIS character; they show as U+FFFD";
+        break;
+    case PlayerWarningType::StyleElement:
+        text += "the " + warning.subject
+                + " has a <style> element, which the game leaves out (it could change the game's own buttons); "
+                  "style attributes still work";
         break;
     }
     return text;

@@ -228,10 +228,10 @@ bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
     while (offset <= size) {
         const int result = pcre2.pcre2_match(code, subject, size, offset, options, data.get(), nullptr);
         if (result == PCRE2_ERROR_NOMATCH) {
-            if (options == 0)
+            if ((options & PCRE2_ANCHORED) == 0)
                 return true;
             // No other match where an empty one was: one character on, a surrogate pair whole.
-            options = 0;
+            options = PCRE2_NO_UTF_CHECK;
             offset += offset + 1 < size && text[offset] >= 0xD800 && text[offset] <= 0xDBFF
                                   && text[offset + 1] >= 0xDC00 && text[offset + 1] <= 0xDFFF
                               ? 2
@@ -254,7 +254,10 @@ bool TextSearch::forEachIn(std::u16string_view text, const Found& found) const
         found(start, end - start, groups);
         offset = static_cast<std::size_t>(end);
         // After an empty match the next may not be empty at the same place.
-        options = start == end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        // The first call checked that the text is valid UTF-16; checking it
+        // again from each match to the end would make a line of many matches
+        // cost the square of its length.
+        options = (start == end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0) | PCRE2_NO_UTF_CHECK;
     }
     return true;
 }

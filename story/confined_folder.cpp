@@ -90,7 +90,8 @@ std::optional<ConfinedFolder> ConfinedFolder::Open(const std::string& path, int&
     return ConfinedFolder(fd, path);
 }
 
-ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+ConfinedFolder::ConfinedFolder(ConfinedFolder&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), modeLimit_(other.modeLimit_), limitReplaced_(other.limitReplaced_)
 {
     other.fd_ = -1;
 }
@@ -102,6 +103,8 @@ ConfinedFolder& ConfinedFolder::operator=(ConfinedFolder&& other) noexcept
             ::close(fd_);
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        modeLimit_ = other.modeLimit_;
+        limitReplaced_ = other.limitReplaced_;
         other.fd_ = -1;
     }
     return *this;
@@ -120,19 +123,22 @@ std::string ConfinedFolder::PathOf(std::string_view relative) const
     return path_.back() == '/' ? path_ + std::string(relative) : path_ + "/" + std::string(relative);
 }
 
-ConfinedFolder::Outcome ConfinedFolder::Replace(std::string_view relative, std::span<const std::string_view> bytes)
+ConfinedFolder::Outcome ConfinedFolder::Replace(std::string_view relative, std::span<const std::string_view> bytes,
+                                                unsigned sourceModes)
 {
-    return Write(relative, bytes, true);
+    return Write(relative, bytes, true, sourceModes);
 }
 
-ConfinedFolder::Outcome ConfinedFolder::Replace(std::string_view relative, std::string_view bytes)
+ConfinedFolder::Outcome ConfinedFolder::Replace(std::string_view relative, std::string_view bytes,
+                                                unsigned sourceModes)
 {
-    return Write(relative, std::span<const std::string_view>(&bytes, 1), true);
+    return Write(relative, std::span<const std::string_view>(&bytes, 1), true, sourceModes);
 }
 
-ConfinedFolder::Outcome ConfinedFolder::CreateNew(std::string_view relative, std::string_view bytes)
+ConfinedFolder::Outcome ConfinedFolder::CreateNew(std::string_view relative, std::string_view bytes,
+                                                  unsigned sourceModes)
 {
-    return Write(relative, std::span<const std::string_view>(&bytes, 1), false);
+    return Write(relative, std::span<const std::string_view>(&bytes, 1), false, sourceModes);
 }
 
 bool ConfinedFolder::Holds(std::string_view name, std::uint64_t device, std::uint64_t inode) const
@@ -152,7 +158,7 @@ std::vector<std::string> ConfinedFolder::Names() const
 }
 
 ConfinedFolder::Outcome ConfinedFolder::Write(std::string_view relative, std::span<const std::string_view> bytes,
-                                              bool replace)
+                                              bool replace, unsigned sourceModes)
 {
     const std::string shown = PathOf(relative);
     OpenedFolders opened;
@@ -188,14 +194,15 @@ ConfinedFolder::Outcome ConfinedFolder::Write(std::string_view relative, std::sp
     const bool replacesFile = existed && S_ISREG(st.st_mode);
     if (replacesFile && !save_files::ModeAllowsWriting(st))
         throw FileError::CannotCreate(shown, EACCES);
-    if (replacesFile && HoldsBytes(folder, name, st, bytes))
+    const unsigned limit = modeLimit_ & sourceModes;
+    const mode_t mode = replacesFile ? (st.st_mode & 0777 & (limitReplaced_ ? limit : 07777)) : (0644 & limit);
+    if (replacesFile && (st.st_mode & 0777) == mode && HoldsBytes(folder, name, st, bytes))
         return Outcome::Written;  // already these bytes: nothing to write, no disk flush for the rename
 
     save_files::Guard guard;
     std::string newFile;
     // A replacement is created with the old file's mode; only what the umask took from it
     // needs a change of mode afterwards (which costs a journal entry per file).
-    const mode_t mode = replacesFile ? st.st_mode & 0777 : 0644;
     const int fd = guard.Create(folder, std::string(), mode, newFile);
     if (fd < 0)
         throw FileError::CannotCreate(shown, errno);

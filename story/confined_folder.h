@@ -40,16 +40,29 @@ public:
 
     // Writes the file `relative` ("a/b.jpg": parts without "." or ".."),
     // making the folders on the way. A regular file there is replaced and
-    // keeps its permission bits; a new file gets 0644 less the umask, never
-    // the mode of what it was copied from; a link there is replaced, never
-    // written through; a device or pipe is written into. A read-only file is
-    // not replaced (also for root), nor is a folder. Throws FileError.
-    Outcome Replace(std::string_view relative, std::span<const std::string_view> bytes);
-    Outcome Replace(std::string_view relative, std::string_view bytes);
+    // keeps its permission bits; a new file gets 0644 less the umask and less
+    // what its source lacks (`sourceModes`, and the folder's LimitModes): a
+    // private image or story makes a private copy, never a more open one. A
+    // link there is replaced, never written through; a device or pipe is
+    // written into. A read-only file is not replaced (also for root), nor is a
+    // folder. Throws FileError.
+    Outcome Replace(std::string_view relative, std::span<const std::string_view> bytes,
+                    unsigned sourceModes = 07777);
+    Outcome Replace(std::string_view relative, std::string_view bytes, unsigned sourceModes = 07777);
 
     // Writes the file only when nothing (not even a dangling link) is at the
     // name yet. Throws FileError.
-    Outcome CreateNew(std::string_view relative, std::string_view bytes);
+    Outcome CreateNew(std::string_view relative, std::string_view bytes, unsigned sourceModes = 07777);
+
+    // Every file written from now on is made from a source with these
+    // permission bits (the story file): new files get none it lacks; with
+    // `alsoReplaced` (a folder of the program's own) neither do files written
+    // again.
+    void LimitModes(unsigned modes, bool alsoReplaced = false)
+    {
+        modeLimit_ = modes;
+        limitReplaced_ = alsoReplaced;
+    }
 
     // Whether `name` in the folder is, or leads by a link to, the file with
     // this device and inode.
@@ -67,10 +80,13 @@ public:
 private:
     ConfinedFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
-    Outcome Write(std::string_view relative, std::span<const std::string_view> bytes, bool replace);
+    Outcome Write(std::string_view relative, std::span<const std::string_view> bytes, bool replace,
+                  unsigned sourceModes);
 
     int fd_ = -1;
     std::string path_;
+    unsigned modeLimit_ = 07777;
+    bool limitReplaced_ = false;
 };
 
 } // namespace qor

@@ -1,5 +1,6 @@
 #include "story/image_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -119,13 +120,212 @@ std::string_view ImageMediaTypeOf(std::string_view name, std::string_view bytes,
     return {};
 }
 
+// What a walk to a name found: a regular file (open for reading when asked), or why not.
+struct ImageFolder::Walked {
+    ImageProblem problem = ImageProblem::Missing;
+    int error = 0;  // for Unreadable
+    int fd = -1;    // the file, opened for reading
+    struct stat st{};
+};
+
+namespace {
+
+// The folders a walk stands in, innermost last. The first is the story's
+// folder, whose handle belongs to the ImageFolder.
+class FolderStack {
+public:
+    explicit FolderStack(int root) : fds_{root} {}
+    ~FolderStack()
+    {
+        while (fds_.size() > 1)
+            Up();
+    }
+    FolderStack(const FolderStack&) = delete;
+    FolderStack& operator=(const FolderStack&) = delete;
+
+    int Current() const { return fds_.back(); }
+    bool AtRoot() const { return fds_.size() == 1; }
+    void Down(int fd) { fds_.push_back(fd); }
+    void Up()
+    {
+        ::close(fds_.back());
+        fds_.pop_back();
+    }
+    void ToRoot()
+    {
+        while (!AtRoot())
+            Up();
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+// The parts of a name, "." and empty ones left out, to be taken from the back.
+void PushParts(std::string_view name, std::vector<std::string>& pending)
+{
+    std::vector<std::string> parts;
+    while (!name.empty()) {
+        const std::size_t slash = name.find('/');
+        const std::string_view part = name.substr(0, slash);
+        name = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+        if (!part.empty() && part != ".")
+            parts.emplace_back(part);
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+// The text of the symbolic link at `fd` (opened with O_PATH | O_NOFOLLOW).
+bool ReadLink(int fd, std::string& target)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(fd, "", buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            target = std::move(buffer);
+            return true;
+        }
+        if (buffer.size() >= PATH_MAX)
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// As many links as the system follows in one name.
+constexpr int MaxLinks = 40;
+
+} // namespace
+
 ImageFolder::ImageFolder(const std::string& storyFolder)
 {
     if (storyFolder.empty())
         return;
+    // The folder's own path may go through links: it is the one the story is in.
+    fd_ = ::open(storyFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno != ENOENT)
+            folderError_ = std::strerror(errno);
+        return;
+    }
     realFolder_ = RealPath(storyFolder);
-    if (realFolder_.empty() && errno != ENOENT)
-        folderError_ = std::strerror(errno);
+}
+
+ImageFolder::~ImageFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+ImageFolder::Walked ImageFolder::Walk(const std::string& relative, bool open) const
+{
+    Walked walked;
+    FolderStack folders(fd_);
+    std::vector<std::string> pending;
+    PushParts(relative, pending);
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == "..") {
+            // Only a link's text gets here: the reference itself has none left.
+            if (folders.AtRoot()) {
+                walked.problem = ImageProblem::Outside;
+                return walked;
+            }
+            folders.Up();
+            continue;
+        }
+        // O_PATH opens the thing at the name itself, whatever it is, without
+        // reading it: its type is then checked on this very handle.
+        const int fd = ::openat(folders.Current(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) {
+                walked.problem = ImageProblem::Missing;
+            } else {
+                walked.problem = ImageProblem::Unreadable;
+                walked.error = errno;
+            }
+            return walked;
+        }
+        struct stat st{};
+        if (::fstat(fd, &st) != 0) {
+            walked.problem = ImageProblem::Unreadable;
+            walked.error = errno;
+            ::close(fd);
+            return walked;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            std::string target;
+            const bool read = ReadLink(fd, target);
+            const int error = errno;
+            ::close(fd);
+            if (!read || ++links > MaxLinks) {
+                walked.problem = ImageProblem::Unreadable;
+                walked.error = read ? ELOOP : error;
+                return walked;
+            }
+            if (target.starts_with('/')) {
+                // An absolute link counts only when it names a place in the folder.
+                const std::string& root = realFolder_;
+                const bool inside = !root.empty()
+                                    && (target == root || (root == "/" || target.starts_with(root + "/")));
+                if (!inside) {
+                    walked.problem = ImageProblem::Outside;
+                    return walked;
+                }
+                target.erase(0, root == "/" ? 1 : root.size());
+                folders.ToRoot();
+            }
+            PushParts(target, pending);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (pending.empty()) {
+                ::close(fd);
+                walked.problem = ImageProblem::NotAFile;
+                return walked;
+            }
+            folders.Down(fd);
+            continue;
+        }
+        ::close(fd);
+        if (!pending.empty()) {
+            walked.problem = ImageProblem::Missing;  // a file where a folder should be
+            return walked;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            walked.problem = ImageProblem::NotAFile;
+            return walked;
+        }
+        if (!open) {
+            walked.problem = ImageProblem::None;
+            walked.st = st;
+            return walked;
+        }
+        // Opened for reading by its name in the folder just checked; it must
+        // still be the file whose type was checked.
+        const int file = ::openat(folders.Current(), part.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file < 0) {
+            walked.problem = errno == ELOOP ? ImageProblem::NotAFile : ImageProblem::Unreadable;
+            walked.error = errno;
+            return walked;
+        }
+        if (::fstat(file, &walked.st) != 0 || !S_ISREG(walked.st.st_mode) || walked.st.st_dev != st.st_dev
+            || walked.st.st_ino != st.st_ino) {
+            ::close(file);
+            walked.problem = ImageProblem::NotAFile;
+            return walked;
+        }
+        walked.problem = ImageProblem::None;
+        walked.fd = file;
+        return walked;
+    }
+    walked.problem = ImageProblem::NotAFile;  // the folder itself
+    return walked;
 }
 
 ImageFile ImageFolder::Find(std::string_view address, bool stillSjis) const
@@ -136,7 +336,7 @@ ImageFile ImageFolder::Find(std::string_view address, bool stillSjis) const
         file.reason = folderError_;
         return file;
     }
-    if (realFolder_.empty() || IsUrlWithScheme(address))
+    if (fd_ < 0 || IsUrlWithScheme(address))
         return file;
     const std::string decoded = ImageFileName(address, stillSjis);
     if (!RelativeInside(decoded, file.relative)) {
@@ -147,35 +347,16 @@ ImageFile ImageFolder::Find(std::string_view address, bool stillSjis) const
         file.problem = ImageProblem::NotAFile;  // the folder itself
         return file;
     }
-    const std::string real = RealPath(realFolder_ + "/" + file.relative);
-    if (real.empty()) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            file.problem = ImageProblem::Missing;
-        } else {
-            file.problem = ImageProblem::Unreadable;
-            file.reason = std::strerror(errno);
-        }
+    const Walked walked = Walk(file.relative, false);
+    file.problem = walked.problem;
+    if (walked.problem == ImageProblem::Unreadable)
+        file.reason = std::strerror(walked.error);
+    if (!file.found())
         return file;
-    }
-    // A link inside the folder may lead to another file inside it, never out.
-    if (!real.starts_with(realFolder_ + "/") && !(realFolder_ == "/" && real.size() > 1)) {
-        file.problem = ImageProblem::Outside;
-        return file;
-    }
-    struct stat st{};
-    if (::stat(real.c_str(), &st) != 0) {
-        file.problem = ImageProblem::Missing;
-        return file;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        file.problem = ImageProblem::NotAFile;
-        return file;
-    }
-    file.problem = ImageProblem::None;
-    file.path = real;
-    file.device = st.st_dev;
-    file.inode = st.st_ino;
-    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.device = walked.st.st_dev;
+    file.inode = walked.st.st_ino;
+    file.size = static_cast<std::uint64_t>(walked.st.st_size);
+    file.mode = walked.st.st_mode & 07777;
     return file;
 }
 
@@ -190,35 +371,47 @@ ImageProblem ImageFolder::Read(ImageFile& file, std::uint64_t maxBytes, const Sv
             file.reason = std::strerror(error);
         return problem;
     };
-    // The real path has no link in it; one put there since is not followed.
-    const int fd = ::open(file.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ELOOP ? ImageProblem::Outside : ImageProblem::Unreadable, errno == ELOOP ? 0 : errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != file.device || st.st_ino != file.inode) {
+    const Walked walked = Walk(file.relative, true);
+    if (walked.fd < 0)
+        return fail(walked.problem, walked.problem == ImageProblem::Unreadable ? walked.error : 0);
+    const int fd = walked.fd;
+    if (walked.st.st_dev != file.device || walked.st.st_ino != file.inode) {
         ::close(fd);
-        return fail(ImageProblem::NotAFile);
+        return fail(ImageProblem::NotAFile);  // another file came to the name since it was found
     }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return fail(ImageProblem::TooLarge);
-    }
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (HasSvgExtension(file.relative))
+        maxBytes = std::min(maxBytes, MaxSvgBytes);
+    // Read as it comes, whatever size it said it had: a file that grows is
+    // stopped at the limit, not read to its new end.
+    const std::uint64_t said = static_cast<std::uint64_t>(walked.st.st_size);
+    bytes.resize(static_cast<std::size_t>(std::min(said, maxBytes) + 1));
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                break;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes + 1, filled * 2 + 4096)));
+        }
         const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int error = errno;
             ::close(fd);
+            bytes.clear();
             return fail(ImageProblem::Unreadable, error);
         }
         if (n == 0)
-            break;  // it shrank meanwhile: what is there
+            break;
         filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    file.size = filled;
+    file.mode = walked.st.st_mode & 07777;
+    if (filled > maxBytes) {
+        bytes.clear();
+        return fail(ImageProblem::TooLarge);
+    }
     bytes.resize(filled);
     mediaType = ImageMediaTypeOf(file.relative, bytes, isSvg);
     if (mediaType.empty())

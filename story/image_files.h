@@ -30,22 +30,25 @@ using SvgCheck = std::function<bool(std::string_view bytes)>;
 struct ImageFile {
     ImageProblem problem = ImageProblem::Missing;
     std::string relative;  // the name inside the folder, "/" between parts, no "." or ".."
-    std::string path;      // the file's real path
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
+    unsigned mode = 0;  // its permission bits
     std::string reason;  // the system's reason, for Unreadable
     bool found() const { return problem == ImageProblem::None; }
 };
 
-// The story's folder, resolved once to its real path.
+// The story's folder, opened once.
 class ImageFolder {
 public:
     // "" (a story never saved) finds nothing.
     explicit ImageFolder(const std::string& storyFolder);
+    ~ImageFolder();
+    ImageFolder(const ImageFolder&) = delete;
+    ImageFolder& operator=(const ImageFolder&) = delete;
 
     // No folder to look in: a story never saved (or a folder that is gone).
-    bool empty() const { return realFolder_.empty() && folderError_.empty(); }
+    bool empty() const { return fd_ < 0 && folderError_.empty(); }
 
     // The file a reference names. `address` is the reference as the page holds
     // it: UTF-8, or still Shift_JIS bytes (a 0x5C trail byte is no backslash).
@@ -53,16 +56,27 @@ public:
     // those apart with IsUrlWithScheme.
     ImageFile Find(std::string_view address, bool stillSjis) const;
 
-    // Reads a found file, never through a link at its real path and only
-    // while it is still the file Find found, up to maxBytes (TooLarge
-    // beyond), and tells its media type ("image/png") by its name and bytes.
+    // Reads a found file, walking to it again from the folder's handle, only
+    // while it is still the file Find found, from the one handle whose type
+    // was checked, counting up to maxBytes (TooLarge beyond, however large
+    // it said it was); tells its media type ("image/png") by its name and
+    // bytes. `file.size` and `file.mode` become those of what was read.
     ImageProblem Read(ImageFile& file, std::uint64_t maxBytes, const SvgCheck& isSvg, std::string& bytes,
                       std::string_view& mediaType) const;
 
 private:
-    std::string realFolder_;
-    std::string folderError_;  // why the folder's real path is not known (a path too long)
+    struct Walked;
+    // To the file at `relative`, opened for reading when `open` (else only its type and status).
+    Walked Walk(const std::string& relative, bool open) const;
+
+    int fd_ = -1;
+    std::string realFolder_;   // for a link that names a place in the folder by its absolute path
+    std::string folderError_;  // why the folder cannot be opened (a path too long, no permission)
 };
+
+// No .svg file larger than this is taken for an image: checking that it is
+// XML costs memory in proportion to it.
+inline constexpr std::uint64_t MaxSvgBytes = std::uint64_t{32} << 20;
 
 // "image/jpeg", "image/gif", "image/png", "image/webp" or "image/svg+xml" when
 // the file's extension names one of those types and its bytes are of it (a

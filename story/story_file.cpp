@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <span>
 #include <limits>
 
@@ -105,10 +106,25 @@ private:
     }
 
     // The text in quotes with every quote in it doubled. A quote is never a
-    // trail byte, so every one found is a character of its own.
+    // trail byte, so every one found is a character of its own. A text of
+    // many quotes is doubled into a copy of its own: two pieces a quote would
+    // take some forty times its size.
     void Quoted(std::string_view text)
     {
         Glue("\"");
+        const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+        if (quotes > 0 && quotes * 32 > text.size()) {
+            std::string& doubled = doubled_.emplace_back();
+            doubled.reserve(text.size() + quotes);
+            for (const char c : text) {
+                doubled += c;
+                if (c == '"')
+                    doubled += c;
+            }
+            Text(doubled);
+            Glue("\"");
+            return;
+        }
         std::size_t pos = 0;
         for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', pos)) {
             Text(text.substr(pos, quote + 1 - pos));
@@ -127,6 +143,7 @@ private:
     }
 
     std::string glue_;
+    std::deque<std::string> doubled_;  // a deque never moves what it holds: the parts point into them
     std::vector<Part> parts_;
     std::vector<std::string_view> views_;
 };

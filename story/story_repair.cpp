@@ -43,14 +43,13 @@ struct Reader {
             return EmptyNumber(line, field);
         if (const auto value = ParseStoryInteger(fields[at].bytes))
             return *value;
-        repairs.push_back({line, field, 0, 0, Printable(fields[at].Text())});
+        // What the file held there, shown as far as it tells what it was: a
+        // field of megabytes shown whole would take four times its size.
+        constexpr std::size_t Shown = 40;
+        const RawField start{fields[at].bytes.substr(0, Shown), fields[at].quoted};
+        repairs.push_back({line, field, 0, 0,
+                           Printable(start.Text()) + (fields[at].bytes.size() > Shown ? "..." : "")});
         return EmptyNumber(line, field);
-    }
-
-    std::string text(const std::vector<RawField>& fields, int field)
-    {
-        const auto at = static_cast<std::size_t>(field - 1);
-        return at < fields.size() ? fields[at].Text() : std::string();
     }
 
     void missingFields(const std::vector<RawField>& fields, int line, int needed)
@@ -121,15 +120,37 @@ std::string StoryRepair::DescribeInJapanese() const
            + std::to_string(EmptyNumber(line, field)) + " にしました";
 }
 
-RepairedStory RepairStory(std::string_view bytes)
+namespace {
+
+// A text field as the story takes it: a copy of the text, or the field's own
+// bytes (which a story file's fields view without a copy).
+void TakeText(std::string& text, const RawField* field)
+{
+    text = field ? field->Text() : std::string();
+}
+
+void TakeText(RawField& text, const RawField* field)
+{
+    text = field ? *field : RawField{};
+}
+
+const RawField* FieldAt(const std::vector<RawField>& fields, int field)
+{
+    const auto at = static_cast<std::size_t>(field - 1);
+    return at < fields.size() ? &fields[at] : nullptr;
+}
+
+// Reads the lines into a Story or into the fields of a story file, which have
+// the same members.
+template <class Target>
+std::vector<StoryRepair> RepairInto(std::string_view bytes, Target& story)
 {
     Reader reader;
-    Story story;
     const std::vector<std::string_view> lines = SplitStoryLines(bytes, StoryFileLineCount);
     if (!lines.empty()) {
         const std::vector<RawField> header = ScanFields(lines[0], HeaderFieldCount);
         reader.missingFields(header, HeaderLine, HeaderFieldCount);
-        story.title = reader.text(header, 1);
+        TakeText(story.title, FieldAt(header, 1));
         // Only the low 16 bits count, as when the file reads whole.
         story.width = static_cast<std::int16_t>(static_cast<std::uint16_t>(reader.number(header, HeaderLine, 2)));
         story.height = static_cast<std::int16_t>(static_cast<std::uint16_t>(reader.number(header, HeaderLine, 3)));
@@ -138,11 +159,11 @@ RepairedStory RepairStory(std::string_view bytes)
         const int line = n + 1;
         const std::vector<RawField> fields = ScanFields(lines[static_cast<std::size_t>(n)], PageFieldCount);
         reader.missingFields(fields, line, PageFieldCount);
-        Page& page = story.pages[static_cast<std::size_t>(n - 1)];
-        page.message = reader.text(fields, 1);
+        auto& page = story.pages[static_cast<std::size_t>(n - 1)];
+        TakeText(page.message, FieldAt(fields, 1));
         for (int k = 1; k <= LinkCount; ++k) {
-            Link& link = page.links[static_cast<std::size_t>(k - 1)];
-            link.text = reader.text(fields, 2 * k);
+            auto& link = page.links[static_cast<std::size_t>(k - 1)];
+            TakeText(link.text, FieldAt(fields, 2 * k));
             link.target = reader.number(fields, line, 2 * k + 1);
         }
         page.timerSeconds = reader.number(fields, line, 12);
@@ -150,7 +171,16 @@ RepairedStory RepairStory(std::string_view bytes)
     }
     if (lines.size() < static_cast<std::size_t>(StoryFileLineCount))
         reader.repairs.push_back({static_cast<int>(lines.size()) + 1, 0, 1, StoryFileLineCount, {}});
-    return RepairedStory{std::move(story), std::move(reader.repairs)};
+    return std::move(reader.repairs);
+}
+
+} // namespace
+
+RepairedStory RepairStory(std::string_view bytes)
+{
+    Story story;
+    std::vector<StoryRepair> repairs = RepairInto(bytes, story);
+    return RepairedStory{std::move(story), std::move(repairs)};
 }
 
 RepairedStory RepairStoryFile(const std::string& path, StoryReadError& error)
@@ -162,6 +192,18 @@ RepairedStory RepairStoryFile(const std::string& path, StoryReadError& error)
         return {};
     }
     return RepairStory(bytes.view());
+}
+
+bool RepairStoryFileFields(const std::string& path, RepairedStoryFile& repaired, StoryReadError& error)
+{
+    ReadFailure failure;
+    if (!ReadFileBytes(path, repaired.bytes, &failure)) {
+        error = UnreadableStoryFile(failure);
+        return false;
+    }
+    repaired.fields.emplace();
+    repaired.repairs = RepairInto(repaired.bytes.view(), *repaired.fields);
+    return true;
 }
 
 } // namespace qor

@@ -40,4 +40,14 @@ RepairedStory RepairStory(std::string_view bytes);
 // The file read whole; a file that cannot be read gives no story and `error`.
 RepairedStory RepairStoryFile(const std::string& path, StoryReadError& error);
 
+// The same without a copy of the texts: the fields view the file's bytes,
+// which the result holds, so a repair takes the memory the file does.
+struct RepairedStoryFile {
+    FileBytes bytes;
+    std::optional<StoryFileFields> fields;
+    std::vector<StoryRepair> repairs;
+};
+// False, with `error`, when the file cannot be read.
+bool RepairStoryFileFields(const std::string& path, RepairedStoryFile& repaired, StoryReadError& error);
+
 } // namespace qor

@@ -121,6 +121,28 @@ Repaired fields:</translation>
         <source>ファイルを読めません: %1</source>
         <translation>cannot be read: %1</translation>
     </message>
+    <message>
+        <source>ファイルはほかのプログラムで変更されています</source>
+        <translation>The file was changed by another program</translation>
+    </message>
+    <message>
+        <source>上書き保存</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>読み込み直す</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 はほかのプログラムで変更されました。
+読み込み直しますか?</source>
+        <translation>%1 was changed by another program.
+Reload it?</translation>
+    </message>
 </context>
 <context>
     <name>qor::ErrorText</name>
@@ -817,6 +839,10 @@ Note:</translation>
         <source>Webページ(*.htm)|*.htm</source>
         <translation>Web page (*.htm)|*.htm</translation>
     </message>
+    <message>
+        <source>%1: %2の &lt;style&gt; 要素はゲームのボタンを変えられるので、1 ファイルのゲームでは使いません (style 属性は使えます)</source>
+        <translation>%1: the &lt;style&gt; element in the %2 could change the game&apos;s own buttons, so the one-file game leaves it out (style attributes still work)</translation>
+    </message>
 </context>
 <context>
     <name>qor::QtInteraction</name>
@@ -980,6 +1006,10 @@ Note:</translation>
     <message>
         <source>[編集中]</source>
         <translation>[modified]</translation>
+    </message>
+    <message>
+        <source>読み込み直し</source>
+        <translation>Reload</translation>
     </message>
 </context>
 <context>
@@ -1259,6 +1289,22 @@ The copy is kept at %1.</translation>
     <message>
         <source>%1に Shift_JIS の文字でないバイトがあります。Twee には最も近い Unicode の文字を書きました</source>
         <translation>%1 holds bytes that are not Shift_JIS text; Twee gets their nearest Unicode reading</translation>
+    </message>
+    <message>
+        <source>%1 行目: 属性が %2 個より多い要素があります</source>
+        <translation>line %1: an element with more than %2 attributes</translation>
+    </message>
+    <message>
+        <source>%1 MiB あり、Twine 2 の HTML ファイルとして読める上限の %2 MiB を超えています</source>
+        <translation>%1 MiB, larger than the %2 MiB a Twine 2 HTML file may have</translation>
+    </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>パッセージ「%1」に %2 があります。従来のページでは動き、1 ファイルのゲームでは止められます</source>
+        <translation>passage &quot;%1&quot; holds %2: it runs in the classic pages; the one-file game blocks it</translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,7 @@
 namespace qor {
 
 #define QOR_GUMBO_FUNCTIONS(F)                                                                                \
-    F(gumbo_destroy_output) F(gumbo_get_attribute) F(gumbo_parse_with_options) F(gumbo_tag_from_original_text) \
+    F(gumbo_get_attribute) F(gumbo_parse_with_options) F(gumbo_tag_from_original_text) \
     F(kGumboDefaultOptions)
 
 struct GumboFunctions {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,21 +40,84 @@ std::size_t FindEndTag(std::string_view html, const std::string& name, std::size
     return std::string_view::npos;
 }
 
+bool IsTagSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
 } // namespace
+
+StartTag ReadStartTag(std::string_view html, std::size_t from, std::size_t limit,
+                      const std::function<void(std::string_view name)>& attribute)
+{
+    StartTag tag;
+    std::size_t i = from;
+    for (;;) {
+        bool slash = false;
+        while (i < html.size() && (IsTagSpace(html[i]) || html[i] == '/')) {
+            slash = html[i] == '/';
+            ++i;
+        }
+        if (i >= html.size()) {
+            tag.end = html.size();
+            return tag;
+        }
+        if (html[i] == '>') {
+            tag.end = i + 1;
+            tag.selfClosing = slash;
+            return tag;
+        }
+        if (tag.attributes <= limit)
+            ++tag.attributes;
+        const std::size_t name = i;
+        ++i;  // a name may start with "="
+        while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
+            ++i;
+        if (attribute)
+            attribute(html.substr(name, i - name));
+        while (i < html.size() && IsTagSpace(html[i]))
+            ++i;
+        if (i >= html.size() || html[i] != '=')
+            continue;
+        ++i;
+        while (i < html.size() && IsTagSpace(html[i]))
+            ++i;
+        if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
+            const std::size_t close = html.find(html[i], i + 1);
+            i = close == std::string_view::npos ? html.size() : close + 1;
+        } else {
+            while (i < html.size() && !IsTagSpace(html[i]) && html[i] != '>')
+                ++i;
+        }
+    }
+}
 
 std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& deepestAt)
 {
+    const HtmlShape shape = MeasureHtml(html, limit, std::numeric_limits<std::size_t>::max() - 1);
+    deepestAt = shape.depthAt;
+    return shape.depth;
+}
+
+std::size_t NextTagOpen(std::string_view html, std::size_t from)
+{
+    std::size_t i = from;
+    while ((i = html.find('<', i)) != std::string_view::npos && html.substr(i).starts_with("<!--")) {
+        const std::size_t end = html.find("-->", i + 4);
+        if (end == std::string_view::npos)
+            return std::string_view::npos;
+        i = end + 3;
+    }
+    return i;
+}
+
+HtmlShape MeasureHtml(std::string_view html, std::size_t depthLimit, std::size_t attributeLimit)
+{
+    HtmlShape shape;
     std::vector<std::string> open;
-    std::size_t deepest = 0;
-    deepestAt = 0;
     bool foreign = false;
     std::size_t i = 0;
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        if (html.substr(i).starts_with("<!--")) {
-            const std::size_t end = html.find("-->", i + 4);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((i = NextTagOpen(html, i)) != std::string_view::npos) {
         if (i + 1 < html.size() && html[i + 1] == '/') {
             // An end tag closes its element and those opened inside it; one
             // that closes nothing open is passed over, as the parser does.
@@ -68,31 +133,37 @@ std::size_t NestingBound(std::string_view html, std::size_t limit, std::size_t& 
             continue;
         }
         const std::string name = LowerName(html, i + 1);
-        const std::size_t tagEnd = html.find('>', i);
-        const bool selfClosing = tagEnd != std::string_view::npos && tagEnd > 0 && html[tagEnd - 1] == '/';
+        const StartTag tag = ReadStartTag(html, i + 1 + name.size(), attributeLimit);
+        if (tag.attributes > shape.attributes) {
+            shape.attributes = tag.attributes;
+            shape.attributesAt = i;
+            if (shape.attributes > attributeLimit)
+                break;
+        }
         if (Among(name, {"script", "style", "textarea", "title", "xmp", "plaintext"})) {
-            const std::size_t end = FindEndTag(html, name, i + 1);
+            const std::size_t end = FindEndTag(html, name, tag.end);
             i = end == std::string_view::npos ? html.size() : end + 2;
             continue;
         }
-        i += 1 + name.size();
+        const std::size_t at = i + 1 + name.size();
+        i = tag.end;
         // Inside SVG and MathML those HTML rules do not hold: from the first, every start tag counts.
         foreign = foreign || name == "svg" || name == "math";
         if (!foreign
-            && (selfClosing
+            && (tag.selfClosing
                 || Among(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
                                 "source", "track", "wbr", "p", "li", "dt", "dd", "option", "tr", "td", "th", "html",
                                 "head", "body"})))
             continue;
         open.push_back(name);
-        if (open.size() > deepest) {
-            deepest = open.size();
-            deepestAt = i;
-            if (deepest > limit)
+        if (open.size() > shape.depth) {
+            shape.depth = open.size();
+            shape.depthAt = at;
+            if (shape.depth > depthLimit)
                 break;
         }
     }
-    return deepest;
+    return shape;
 }
 
 } // namespace qor::twine

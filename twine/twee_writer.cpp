@@ -4,6 +4,7 @@
 #include <random>
 
 #include "encoding/sjis_codec.h"
+#include "twine/plain_text.h"
 #include "twine/twee_format.h"
 
 namespace qor::twine {
@@ -93,7 +94,8 @@ std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<P
     Utf8Texts utf8(warnings);
     std::string out;
     out.reserve(4096);
-    out += ":: StoryTitle\n" + EscapeTextLine(utf8(story.title, Problem::Place::Title)) + "\n\n";
+    // The title is HTML here and a plain name in Twine: what it shows is written.
+    out += ":: StoryTitle\n" + EscapeTextLine(PlainTextOfHtml(utf8(story.title, Problem::Place::Title))) + "\n\n";
     out += ":: StoryData\n{\n  \"ifid\": \"" + std::string(ifid) + "\",\n  \"format\": \"Harlowe\",\n"
            "  \"format-version\": \"3.3.9\",\n  \"start\": \"1\",\n  \"qor-window\": \""
            + std::to_string(story.width) + "," + std::to_string(story.height) + "\"\n}\n\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 #include "platform/file_reading.h"
 #include "platform/file_writing.h"
@@ -36,17 +37,23 @@ bool IsTwineHtmlFileName(std::string_view path)
 ImportResult ImportTwineFile(const std::string& path, const std::string& storyName)
 {
     ImportResult result;
-    std::string bytes;
-    ReadFailure failure;
-    if (!ReadWholeFile(path, bytes, &failure)) {
-        result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .readFailure = failure};
-        return result;
-    }
-    TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
-    if (!read.ok()) {
-        result.error = std::move(read.error);
-    } else {
-        result = StoryFromTwine(read.story);
+    try {
+        std::string bytes;
+        ReadFailure failure;
+        if (!ReadWholeFile(path, bytes, &failure)) {
+            result.error = Problem{.kind = Problem::Kind::CannotRead, .path = path, .readFailure = failure};
+            return result;
+        }
+        TwineReadResult read = IsTwineHtmlFileName(path) ? ReadTwineHtml(bytes, storyName) : ReadTwee(bytes);
+        if (!read.ok()) {
+            result.error = std::move(read.error);
+        } else {
+            result = StoryFromTwine(read.story);
+        }
+    } catch (const std::bad_alloc&) {
+        // What the file takes to read is more than there is: said like any other refusal.
+        result = ImportResult{};
+        result.error = Problem{.kind = Problem::Kind::OutOfMemory};
     }
     if (result.error)
         result.error->path = path;
@@ -59,6 +66,14 @@ std::vector<Problem> WriteTweeFile(const std::string& path, const Story& story)
 {
     std::vector<Problem> warnings;
     const std::string twee = StoryToTwee(story, NewIfid(), warnings);
+    // Never a file that its own reader would refuse.
+    if (twee.size() > MaxReadBytes) {
+        const std::string mib = std::to_string(twee.size() >> 20);
+        const std::string limit = std::to_string(MaxReadBytes >> 20);
+        throw FileError("Twee のファイルが " + mib + " MiB になり、読み込める上限の " + limit + " MiB を超えるので書き出しません",
+                        "the Twee file would be " + mib + " MiB (" + std::to_string(twee.size()) + " bytes), larger than the "
+                                + limit + " MiB a file may have to be read again; nothing was written");
+    }
     WriteFile(path, twee, UserFile);
     for (Problem& warning : warnings)
         warning.path = path;

@@ -5,6 +5,7 @@
 
 #include "encoding/sjis_codec.h"
 #include "story/stored_form.h"
+#include "twine/plain_text.h"
 #include "twine/twee_format.h"
 
 namespace qor::twine {
@@ -91,7 +92,8 @@ PassageLink SplitLink(std::string_view inner)
         return {std::string(inner.substr(at + 2)), std::string(inner.substr(0, at))};
     if (const std::size_t at = inner.rfind('|'); at != std::string_view::npos && at + 1 < inner.size())
         return {std::string(inner.substr(0, at)), std::string(inner.substr(at + 1))};
-    return {std::string(inner), std::string(inner)};
+    // The passage's name shows as the link's text: plain text in Twine, HTML here.
+    return {HtmlOfPlainText(inner), std::string(inner)};
 }
 
 // (link-goto: "TEXT", "TARGET") or (link-goto: "TARGET") at pos.
@@ -108,6 +110,8 @@ std::optional<PassageLink> LinkGoto(std::string_view line, std::size_t pos, std:
         target = scan.String();
         if (!target)
             return std::nullopt;
+    } else {
+        text = HtmlOfPlainText(*text);  // the passage's name shows as the link's text
     }
     if (!scan.Take(")"))
         return std::nullopt;
@@ -295,7 +299,8 @@ ImportResult StoryFromTwine(const TwineStory& twine)
     }
 
     Story story;
-    story.title = Utf8ToSjisWithReferences(OneLineField(twine.title));
+    // A story's name is plain text in Twine; the title here is HTML.
+    story.title = Utf8ToSjisWithReferences(OneLineField(HtmlOfPlainText(twine.title)));
     ReadWindowSize(twine.qorWindow, story);
     // A link to a passage that is not there leads to a new empty page after the others.
     auto targetOf = [&](const Passage& from, const std::string& name) -> std::int32_t {
@@ -314,6 +319,10 @@ ImportResult StoryFromTwine(const TwineStory& twine)
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Passage* passage = pages[i];
         const ReadPassage& read = reads[i];
+        // The author's HTML stays as it is; what of it runs or restyles the page is said.
+        if (std::vector<std::string> active = ActiveContentOf(passage->text); !active.empty())
+            result.warnings.push_back(
+                    Problem{.kind = Problem::Kind::ActiveContent, .passage = passage->name, .names = std::move(active)});
         Page& page = story.pages[numberOf[passage->name] - 1];
         std::string message;
         for (std::size_t k = 0; k < read.messageLines.size(); ++k)

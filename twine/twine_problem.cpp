@@ -45,6 +45,15 @@ std::string Sentence(const Problem& problem)
         return LinePrefix(problem.line) + "not UTF-8 text";
     case Kind::NestedTooDeep:
         return LinePrefix(problem.line) + "elements nested more than " + std::to_string(problem.limit) + " deep";
+    case Kind::TooManyAttributes:
+        return LinePrefix(problem.line) + "an element with more than " + std::to_string(problem.limit)
+               + " attributes";
+    case Kind::TooLarge:
+        return std::to_string(problem.count >> 20) + " MiB (" + std::to_string(problem.count)
+               + " bytes), larger than the " + std::to_string(problem.limit >> 20)
+               + " MiB a Twine 2 HTML file may have";
+    case Kind::OutOfMemory:
+        return "out of memory";
     case Kind::HeaderWithoutName:
         return LinePrefix(problem.line) + "a passage header without a name";
     case Kind::NoPassage:
@@ -64,6 +73,13 @@ std::string Sentence(const Problem& problem)
     case Kind::TooManyPages:
         return "its passages and the passages its links name but it lacks would take " + std::to_string(problem.count)
                + " pages, a story holds at most " + std::to_string(problem.limit);
+    case Kind::ActiveContent: {
+        std::string list;
+        for (const std::string& item : problem.names)
+            list += (list.empty() ? "" : ", ") + item;
+        return "passage " + Quoted(problem.passage) + " holds " + list
+               + ": it runs in the classic pages; the one-file game blocks it";
+    }
     case Kind::MissingPassage:
         return "passage " + Quoted(problem.passage) + " links to " + Quoted(problem.name)
                + ", which is not there: it leads to empty page " + std::to_string(problem.page);

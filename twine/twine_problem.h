@@ -16,6 +16,9 @@ struct Problem {
         CannotRead,         // path, readFailure
         NotUtf8,            // line
         NestedTooDeep,      // line, limit
+        TooManyAttributes,  // line, limit: an element with more attributes than the parser takes in time
+        TooLarge,           // count: the file's bytes, limit
+        OutOfMemory,
         HeaderWithoutName,  // line
         NoPassage,
         NoTwineStory,
@@ -24,8 +27,9 @@ struct Problem {
         TooManyPassages,    // count, limit
         TooManyLinks,       // passage, count, limit
         TooManyPages,       // count, limit
-        // An import's warning.
+        // An import's warnings.
         MissingPassage,     // passage, name: the target not there, page: the empty page it leads to
+        ActiveContent,      // passage, names: "<script>", "onclick=": what runs or restyles the page
         // A Twee export's warning: a text written as its nearest Unicode reading.
         NotShiftJis,        // place; page and link where the place has them
     };

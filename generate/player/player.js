@@ -37,12 +37,13 @@
 
   // The author's HTML, parsed inert so that no image loads before it points
   // at the copy embedded in this file. A meta element (a refresh sends the
-  // player to another address) and a base element (it moves every address)
-  // act on the whole page wherever they stand, so they are left out.
+  // player to another address), a base element (it moves every address) and
+  // a style element (it could hide the game's own buttons) act on the whole
+  // page wherever they stand, so they are left out.
   function authorHtml(html) {
     const template = document.createElement('template');
     template.innerHTML = html;
-    for (const node of template.content.querySelectorAll('meta, base')) node.remove();
+    for (const node of template.content.querySelectorAll('meta, base, style')) node.remove();
     for (const image of template.content.querySelectorAll('img')) {
       const source = image.getAttribute('src');
       if (source === null) continue;

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+#include <utime.h>
+
 #include "app/number_stepper.h"
 #include "editor/file_browser_panel.h"
 #include "window_fixture.h"
@@ -163,6 +166,164 @@ TEST_F(DocumentCommandsTest, SaveDialogsAskBeforeReplacingAFile)
         EXPECT_TRUE(QFile::exists(fresh));
         interaction.choiceAnswers.clear();
     }
+}
+
+// Twee, a picture of the map, pages or a game written over the open story's
+// file would replace the story: each writer but the story's own save refuses
+// it (by its name, a link or a second name), says so and asks again.
+TEST_F(DocumentCommandsTest, EveryWriterButSaveRefusesTheOpenStorysFile)
+{
+    const std::string story = writeStory(QStringLiteral("s.qor"), SampleStory());
+    const std::string bytes = readBytes(story);
+    ASSERT_EQ(::symlink("s.qor", path(QStringLiteral("link.html")).c_str()), 0);
+    ASSERT_EQ(::link(story.c_str(), path(QStringLiteral("second.twee")).c_str()), 0);
+    const struct {
+        const char* action;  // or the map's button
+        const char* name;    // of the story's file as the dialog answers it
+    } cases[] = {
+        {"exportTweeAction", "s.qor"},          {"exportTweeAction", "second.twee"},
+        {"mapSaveImageButton", "s.qor"},        {"exportAction", "s.qor"},
+        {"publishPlayerFileAction", "link.html"}, {"publishZipAction", "s.qor"},
+    };
+    open({QString::fromStdString(story)});
+    window->show();
+    action("storyMapAction")->trigger();
+    auto* saveImage = child<QPushButton>(QStringLiteral("mapSaveImageButton"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " onto " + c.name);
+        interaction = ScriptedInteraction();
+        const QString chosen = QString::fromStdString(path(QString::fromUtf8(c.name)));
+        interaction.fileAnswers = {chosen, std::nullopt};
+        if (std::string(c.action) == "mapSaveImageButton")
+            saveImage->click();
+        else
+            action(c.action)->trigger();
+        ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
+        EXPECT_EQ(interaction.calls[1].text.toStdString(),
+                  "ファイル " + chosen.toStdString() + " はストーリーファイルなので上書きできません.");
+        EXPECT_EQ(interaction.calls[2].preset, chosen) << "back in the dialog at the same name";
+        EXPECT_EQ(readBytes(story), bytes);
+        EXPECT_FALSE(window->document().isModified());
+    }
+    // Save as onto the story's own file is the story itself: written, with no question.
+    interaction = ScriptedInteraction();
+    interaction.fileAnswers = {QString::fromStdString(story)};
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"save"}));
+    EXPECT_EQ(readBytes(story), bytes);
+}
+
+// Another program (another window, qor replace) writes the file while the
+// window has changes: Save asks before it writes over that, and every
+// answer keeps what the author would lose.
+TEST_F(DocumentCommandsTest, SaveAsksBeforeWritingOverAnotherProgramsChange)
+{
+    const std::string file = writeStory(QStringLiteral("shared.qor"), SampleStory());
+    Story theirs = SampleStory();
+    theirs.pages[2].message = "written by another program";
+    const std::string theirBytes = WriteStory(theirs);
+    const struct {
+        const char* name;
+        int answer;  // the button clicked, -1 for none (Escape)
+        bool written;
+        const char* message;  // of page 1 afterwards
+        bool modified;
+    } cases[] = {
+        {"上書き保存 writes the window's story", 0, true, "edit" "first::page", false},
+        {"読み込み直す reads the file, one step undo takes back", 1, false, "first::page", false},
+        {"キャンセル writes nothing", 2, false, "edit" "first::page", true},
+        {"Escape writes nothing", -1, false, "edit" "first::page", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeStory(QStringLiteral("shared.qor"), SampleStory());
+        interaction = ScriptedInteraction();
+        open({QString::fromStdString(file)});
+        typeInMemo();
+        writeBytes(QStringLiteral("shared.qor"), theirBytes);
+        interaction.choiceAnswers.push_back(c.answer);
+        action("saveAction")->trigger();
+        ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"choice"}));
+        EXPECT_EQ(interaction.calls[0].text, QStringLiteral("ファイルはほかのプログラムで変更されています\n")
+                                                 + QString::fromStdString(file));
+        EXPECT_EQ(interaction.calls[0].suffix, QStringLiteral("上書き保存|読み込み直す|キャンセル"));
+        EXPECT_EQ(interaction.calls[0].preset, QStringLiteral("2")) << "キャンセル is the default";
+        EXPECT_EQ(readBytes(file) == theirBytes, !c.written);
+        EXPECT_EQ(page(0).message, c.message);
+        EXPECT_EQ(window->document().isModified(), c.modified);
+        if (c.answer == 1) {
+            EXPECT_EQ(page(2).message, "written by another program");
+            action("undoAction")->trigger();
+            EXPECT_EQ(page(0).message, "edit" "first::page") << "the author's text comes back";
+            EXPECT_TRUE(window->document().isModified());
+        }
+    }
+
+    // Without another program's change, and after a touch that changed no byte, Save asks nothing.
+    interaction = ScriptedInteraction();
+    open({QString::fromStdString(file)});
+    typeInMemo();
+    ASSERT_EQ(::utime(file.c_str(), nullptr), 0);
+    action("saveAction")->trigger();
+    EXPECT_TRUE(interaction.calls.empty());
+    typeInMemo();
+    action("saveAction")->trigger();
+    EXPECT_TRUE(interaction.calls.empty()) << "its own save is no other program's";
+
+    // Save as onto the story's own file is a save of it: the same question.
+    writeBytes(QStringLiteral("shared.qor"), theirBytes);
+    typeInMemo();
+    interaction.fileAnswers = {QString::fromStdString(file)};
+    interaction.choiceAnswers = {2};
+    action("saveAsAction")->trigger();
+    EXPECT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "choice"}));
+    EXPECT_EQ(readBytes(file), theirBytes);
+}
+
+// The window watches its story's file: another program's change is offered to
+// be read again when the window has no changes of its own.
+TEST_F(DocumentCommandsTest, AChangeByAnotherProgramIsOfferedWhenTheWindowHasNoChanges)
+{
+    const std::string file = writeStory(QStringLiteral("watched.qor"), SampleStory());
+    open({QString::fromStdString(file)});
+    EXPECT_EQ(interaction.watchedFile, QString::fromStdString(file));
+    Story theirs = SampleStory();
+
+    // Its own save is no change.
+    typeInMemo();
+    action("saveAction")->trigger();
+    interaction.fileChanged();
+    EXPECT_TRUE(interaction.calls.empty());
+
+    // Declined: the same change is not offered again; the next one is.
+    theirs.title = "one";
+    writeStory(QStringLiteral("watched.qor"), theirs);
+    interaction.yesNoAnswers = {Answer::No};
+    interaction.fileChanged();
+    interaction.fileChanged();
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"yesno"}));
+    EXPECT_EQ(interaction.calls[0].text, QString::fromStdString(file)
+                                                 + QStringLiteral(" はほかのプログラムで変更されました。\n読み込み直しますか?"));
+    EXPECT_EQ(window->document().story().title, "sample");
+    theirs.title = "two";
+    writeStory(QStringLiteral("watched.qor"), theirs);
+    interaction.yesNoAnswers = {Answer::Yes};
+    interaction.fileChanged();
+    EXPECT_EQ(interaction.calls.size(), 2u);
+    EXPECT_EQ(window->document().story().title, "two");
+    EXPECT_FALSE(window->document().isModified());
+
+    // With changes of its own nothing is asked now: Save asks.
+    typeInMemo();
+    theirs.title = "three";
+    writeStory(QStringLiteral("watched.qor"), theirs);
+    interaction.fileChanged();
+    EXPECT_EQ(interaction.calls.size(), 2u);
+
+    // A new story watches nothing.
+    interaction.yesNoCancelAnswers = {Answer::No};
+    action("newAction")->trigger();
+    EXPECT_EQ(interaction.watchedFile, QString());
 }
 
 TEST_F(DocumentCommandsTest, OpenShowsPageOneOfTheStory)

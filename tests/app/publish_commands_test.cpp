@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRadioButton>
 
+#include <sys/stat.h>
+
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -125,9 +127,10 @@ TEST_F(PublishCommandTest, PublishingOntoTheStoryFileIsRefusedAndTheStoryStays)
     const std::string story = path(QStringLiteral("story.qor"));
     const std::string bytes = readBytes(story);
     interaction.fileAnswers.push_back(QString::fromStdString(story));
+    interaction.fileAnswers.push_back(std::nullopt);  // the dialog again: cancelled
     action("publishPlayerFileAction")->trigger();
 
-    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error"}));
+    ASSERT_EQ(interaction.kinds(), (std::vector<std::string>{"save", "error", "save"}));
     EXPECT_TRUE(interaction.calls[1].text.contains(QStringLiteral("はストーリーファイルなので上書きできません")))
             << interaction.calls[1].text.toStdString();
     EXPECT_EQ(readBytes(story), bytes);
@@ -159,6 +162,16 @@ TEST_F(PublishCommandTest, ThePlayerPreviewIsTheAuthorsAndOpensInTheBrowser)
     const std::string html = readBytes(opener.opened[0]);
     EXPECT_NE(html.find(R"("style":2,"keepLinkOrder":false,"forAuthor":true)"), std::string::npos);
     EXPECT_NE(html.find("data:image/jpeg;base64,"), std::string::npos);
+
+    // A private story's preview is private, also over an earlier open one.
+    const std::string story = path(QStringLiteral("story.qor"));
+    ::chmod(story.c_str(), 0600);
+    opener.opened.clear();
+    action("previewPlayerFileAction")->trigger();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    struct stat st{};
+    ASSERT_EQ(::stat(opener.opened[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace

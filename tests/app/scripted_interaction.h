@@ -3,6 +3,7 @@
 // dialogs (a question nobody scripted fails the test), a recorder for opened
 // documents and a registrar that can be told to fail.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,20 @@ public:
     std::deque<int> choiceAnswers;  // the index of the button clicked, -1 for none
     std::deque<RecoveryPick> recoveryPicks;
     std::vector<std::vector<RecoveryOffer>> recoveryLists;  // what each list showed
+
+    // The story's file the window watches ("" for none).
+    QString watchedFile;
+    // What the watch does when another program writes the watched file.
+    void fileChanged()
+    {
+        if (watched_)
+            watched_();
+    }
+    void WatchFile(const QString& path, std::function<void()> changed) override
+    {
+        watchedFile = path;
+        watched_ = std::move(changed);
+    }
 
     void ShowError(const QString& text) override { calls.push_back({"error", text, {}, {}, {}}); }
     void ShowMessage(const QString& text) override { calls.push_back({"message", text, {}, {}, {}}); }
@@ -140,6 +155,8 @@ public:
     }
 
 private:
+    std::function<void()> watched_;
+
     std::optional<QString> nextFile()
     {
         if (fileAnswers.empty()) {

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +316,42 @@ TEST(FileNames, EveryByteSequenceComesBackAndUtf8ReadsAsItself)
         else
             EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
     }
+}
+
+TEST(FileNames, BidirectionalControlsShowAsTheirCodes)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/s/photo\u202Egnp.qor"), QStringLiteral("/s/photo[U+202E]gnp.qor")},
+        {QStringLiteral("\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"),
+         QStringLiteral("[U+200E][U+200F][U+61C][U+202A][U+202B][U+202C][U+202D][U+2066][U+2067][U+2068][U+2069]")},
+        {QStringLiteral("/s/物語 \u200D\u00E9.qor"), QStringLiteral("/s/物語 \u200D\u00E9.qor")},  // no control: as it is
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(VisibleBidiControls(text), shown) << text.toStdString();
+}
+
+// A story whose file name holds U+202E: the caption, the recent list and
+// the message boxes show the control as its code, never reversing what follows.
+TEST_F(WindowDesktopTest, AFileNameWithABidirectionalControlShowsItAsItsCode)
+{
+    const std::string story = writeStory(QStringLiteral("photo\u202Egnp.qor"), TwoPageStory());
+    const QString shown = dir.filePath(QStringLiteral("photo[U+202E]gnp.qor"));
+    open({QString::fromStdString(story)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("QOR Maker - ") + shown + QStringLiteral("[編集中][*]"));
+    QMenu* recent = menu("recentFilesMenu");
+    emit recent->aboutToShow();
+    EXPECT_EQ(recent->actions().first()->text(), QStringLiteral("&1 ") + shown);
+
+    QtInteraction real;
+    QString boxText;
+    QTimer::singleShot(0, [&boxText] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxText = box->text();
+        box->accept();
+    });
+    real.ShowError(QString::fromStdString(story) + QStringLiteral(" を作成できません"));
+    EXPECT_EQ(boxText, shown + QStringLiteral(" を作成できません"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "window_fixture.h"
 
 namespace qor::testing {
@@ -137,6 +139,34 @@ TEST_F(WindowSettingsTest, TheStartStoryIsListedOnceTheWindowShows)
     showWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recentItems().isEmpty(); }));
     EXPECT_EQ(recentItems(), QStringList({QStringLiteral("&1 %1/start.qor").arg(dir.path())}));
+}
+
+// The settings name the stories opened lately: only their owner reads them,
+// also when an earlier version left the file open to all.
+TEST_F(WindowSettingsTest, TheSettingsFileIsReadableByItsOwnerOnly)
+{
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    for (const bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen ? "a file left 0644" : "no file yet");
+        QFile::remove(settings);
+        if (leftOpen) {
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nlinkStyle=0\n");
+            file.close();
+            ::chmod(QFile::encodeName(settings).constData(), 0644);
+        }
+        window.reset();
+        open();
+        const std::string story = writeStory(QStringLiteral("private.qor"), Story{});
+        interaction.fileAnswers.push_back(QString::fromStdString(story));
+        action("openAction")->trigger();
+        window.reset();  // the settings are written by now
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE(QSettings(settings, QSettings::IniFormat).contains("recentFiles"));
+    }
 }
 
 TEST_F(WindowSettingsTest, SaveAsPutsTheNewFileFirst)

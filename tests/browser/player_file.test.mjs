@@ -65,9 +65,14 @@ function qor(...args) {
 }
 
 function publish(storyFile, out, ...options) {
+  return publishWarned('', storyFile, out, ...options);
+}
+
+// Publishes a story whose warnings must be exactly `warnings`.
+function publishWarned(warnings, storyFile, out, ...options) {
   const run = qor('publish', storyFile, out, ...options);
   assert.equal(run.status, 0, `qor publish failed: ${run.stderr}`);
-  assert.equal(run.stderr, '');
+  assert.equal(run.stderr, warnings);
   return pathToFileURL(out).href;
 }
 
@@ -107,10 +112,17 @@ before(async () => {
     message: `Stay<meta http-equiv="refresh" content="0;url=${server}/refresh"><base href="${server}/base/">`
       + `<a href="next.html" id="relative">here</a>`,
     links: [['on', 2]],
-  })), storyLine(page({ message: `<META HTTP-EQUIV=Refresh CONTENT="0; URL=${server}/two">Two` }))];
+  })), storyLine(page({
+    // A style element (as an imported Twine passage may hold) would hide the game's buttons; a style attribute stays.
+    message: `<META HTTP-EQUIV=Refresh CONTENT="0; URL=${server}/two">Two`
+      + `<style>button, .links, nav { display: none !important; }</style>`
+      + `<span id="red" style="color: rgb(200, 0, 0)"></span>`,
+  }))];
   for (let n = 3; n <= 99; n++) loopbackLines.push(storyLine(page()));
   fs.writeFileSync(loopbackStory, Buffer.concat(loopbackLines));
-  loopbackUrl = publish(loopbackStory, path.join(work, 'loopback.html'));
+  loopbackUrl = publishWarned('qor publish: warning: page 2: the message has a <style> element, which the game leaves '
+    + "out (it could change the game's own buttons); style attributes still work\n",
+  loopbackStory, path.join(work, 'loopback.html'));
   browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -324,7 +336,7 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       await done(orderedUrl);
     });
 
-    test('a meta refresh or a base address in a message sends the player nowhere', async () => {
+    test('a meta refresh, a base address or a style element in a message acts on nothing', async () => {
       const { p, done } = await session(options);
       await start(p, loopbackUrl);
       assert.equal(await message(p), 'Stayhere');
@@ -333,7 +345,9 @@ for (const [name, options] of [['desktop', desktop], ['phone', phone]]) {
       assert.equal(await message(p), 'Two');
       await p.waitForTimeout(1500);
       assert.equal(await hash(p), '#p2');
-      assert.equal(await p.evaluate(() => document.querySelectorAll('main meta, main base').length), 0);
+      assert.equal(await p.evaluate(() => document.querySelectorAll('main meta, main base, main style').length), 0);
+      assert.equal(await p.getByRole('button', { name: 'Back' }).isVisible(), true);  // the story is in English
+      assert.equal(await p.locator('#red').evaluate((s) => getComputedStyle(s).color), 'rgb(200, 0, 0)');
       await p.goBack();
       assert.equal(await p.locator('#relative').evaluate((a) => a.href.startsWith('file:')), true);
       assert.deepEqual(loopbackRequests, []);

@@ -1,5 +1,6 @@
 // `qor convert` and the tool's usage, run as a user runs them: the built
 // binary on temporary files, with its exit status and both output streams.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,10 +41,10 @@ TEST_F(QorTest, convertWritesTheCanonicalStoryFile)
     EXPECT_EQ(out, qor::WriteStory(*in.story));
     EXPECT_EQ(out.rfind("\"\x83\x5C\",600,400\r\n\"\x95\x5C\",\"go\",2,\"\",1,", 0), 0u);
 
-    // Converting the canonical file again changes nothing, also in place.
+    // Converting the canonical file again changes nothing; over itself it is refused and left alone.
     EXPECT_EQ(RunQor({"convert", "out.qor", "OUT.QOR"}).status, 0);
     EXPECT_EQ(Bytes("OUT.QOR"), out);
-    EXPECT_EQ(RunQor({"convert", "out.qor", "out.qor"}).status, 0);
+    EXPECT_EQ(RunQor({"convert", "out.qor", "out.qor"}).status, 1);
     EXPECT_EQ(Bytes("out.qor"), out);
 }
 
@@ -92,6 +93,104 @@ TEST_F(QorTest, convertRefusesToWriteAnotherFormatOverItsInput)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qor convert: will not write story.json: it is the story file\n");
     EXPECT_EQ(Bytes("story.qor"), story);
+}
+
+// Written over itself in its own format a file would still lose what the
+// format's writer leaves out (a Twine source its scripts, styles and tags).
+TEST_F(QorTest, convertRefusesAnOutputThatIsItsInputWhateverTheExtensions)
+{
+    const std::string twee = ":: StoryTitle\nT\n\n:: Start [tag]\nHello\n\n:: Script [script]\nalert(1)\n";
+    const std::string story = LooseStory("\"\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1");
+    qor::WriteFile(PathOf("x.twee"), twee, qor::InPlace);
+    qor::WriteFile(PathOf("x.qor"), story, qor::InPlace);
+    fs::create_directory(PathOf("sub"));
+    fs::create_hard_link(PathOf("x.twee"), PathOf("sub/second.tw"));
+    const std::vector<std::vector<std::string>> calls = {
+        {"x.twee", "x.twee"}, {"x.twee", "./x.twee"}, {"x.twee", "sub/second.tw"}, {"sub/../x.twee", "x.twee"},
+        {"x.qor", "x.qor"},   {"--story", "T", "x.twee", "x.twee"},
+    };
+    for (const std::vector<std::string>& call : calls) {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), call.begin(), call.end());
+        const RunResult r = RunQor(args);
+        EXPECT_EQ(r.status, 1) << call.back();
+        EXPECT_EQ(r.err, "qor convert: will not write " + call.back() + ": it is the story file\n");
+    }
+    EXPECT_EQ(Bytes("x.twee"), twee);
+    EXPECT_EQ(Bytes("x.qor"), story);
+}
+
+// A JSON file its own reader would refuse (over 256 MiB) is never written:
+// control characters take six bytes each in JSON.
+TEST_F(QorTest, convertRefusesAJsonFileLargerThanTheReaderTakesBeforeWritingIt)
+{
+    std::string bytes = "\"t\",300,300\r\n";
+    const std::string message(std::size_t{455} << 10, '\x01');
+    for (int page = 1; page <= 99; ++page)
+        bytes += "\"" + message + "\",\"\",1,\"\",1,\"\",1,\"\",1,\"\",1,0,1\r\n";
+    qor::WriteFile(PathOf("big.qor"), bytes, qor::InPlace);
+    qor::WriteFile(PathOf("out.json"), "keep me", qor::InPlace);
+    const RunResult r = RunQor({"convert", "big.qor", "out.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, ::testing::MatchesRegex("qor convert: the JSON file would be 26[0-9] MiB \\([0-9]+ bytes\\), "
+                                               "larger than the 256 MiB a file may have to be read again; nothing "
+                                               "was written\n"));
+    EXPECT_EQ(Bytes("out.json"), "keep me");
+    EXPECT_EQ(fs::directory_entry(PathOf("big.qor")).file_size(), bytes.size());
+}
+
+// Twine HTML the parser cannot hold in the memory there is: a message and
+// exit 1, never a crash (the parser does not look at what malloc returns).
+TEST_F(QorTest, convertOfTwineHtmlEndsWithOutOfMemoryWhenMemoryRunsOut)
+{
+    std::string html = "<html><body><tw-storydata name=\"Big\" startnode=\"1\"><tw-passagedata pid=\"1\" name=\"A\">"
+                       "hi</tw-passagedata></tw-storydata>";
+    for (int i = 0; i < 1000000; ++i)
+        html += "<div><b>x</b></div>";
+    qor::WriteFile(PathOf("big.html"), html, qor::InPlace);
+    qor::WriteFile(PathOf("limited.sh"), "ulimit -v 150000\nexec '" + std::string(QOR_CLI_PATH) + "' \"$@\"\n",
+                   qor::InPlace);
+    const RunResult r = RunQor({"limited.sh", "convert", "big.html", "out.qor"}, "/bin/sh");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: big.html: out of memory\n");
+    EXPECT_FALSE(fs::exists(PathOf("out.qor")));
+}
+
+// A Twine story's name is plain text: in the exported pages it is the
+// title's text, never markup, and what a passage runs is named.
+TEST_F(QorTest, anImportedStorysNameNeverBecomesMarkupInThePages)
+{
+    qor::WriteFile(PathOf("evil.twee"),
+                   ":: StoryTitle\n</title><script>alert(1)</script>\n\n:: Start\nHi<script>x()</script>\n",
+                   qor::InPlace);
+    RunResult r = RunQor({"convert", "evil.twee", "evil.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "qor convert: warning: evil.twee: passage \"Start\" holds <script>: it runs in the classic "
+                     "pages; the one-file game blocks it\n");
+    fs::create_directory(PathOf("site"));
+    r = RunQor({"export", "evil.qor", "site/index.htm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* page : {"site/index.htm", "site/01.htm"}) {
+        const std::string html = Bytes(page);
+        EXPECT_NE(html.find("<TITLE>&lt;/title>&lt;script>alert(1)&lt;/script></TITLE>"), std::string::npos) << page;
+        EXPECT_EQ(html.find("<script>alert"), std::string::npos) << page;
+    }
+}
+
+// Names from a Twine file reach the terminal with their control characters
+// shown, as story text does in every command.
+TEST_F(QorTest, convertShowsTheControlCharactersOfTwineNames)
+{
+    qor::WriteFile(PathOf("s.twee"), ":: Start\x1b]0;PWNED\x07\n[[Gone\xC2\x9B" "2J]]\n", qor::InPlace);
+    RunResult r = RunQor({"convert", "s.twee", "s.qor"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "qor convert: warning: s.twee: passage \"Start\\x1b]0;PWNED\\x07\" links to \"Gone\\u009b2J\", "
+                     "which is not there: it leads to empty page 2\n");
+
+    const std::string archive = std::string(QOR_SOURCE_DIR) + "/tests/twine/fixtures/archive.html";
+    r = RunQor({"convert", "--story", "x\x1b[2J", archive, "p.qor"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qor convert: " + archive + ": no story named \"x\\x1b[2J\" in it; it holds \"First\", \"Second\"\n");
 }
 
 struct HelpCase {

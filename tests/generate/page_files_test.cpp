@@ -527,13 +527,13 @@ TEST_F(PageFilesTest, HostileFoldersGetNothingReadFromOutsideTheStoryOrWrittenOu
          },
          "image pics/new.jpg: a folder on its way in the pages' folder is a symbolic link; not copied",
          {"pics -> ../outside"}},
-        {"a private image gets fresh permissions", "img/private.jpg",
+        {"an image's copy gets fresh permissions, never more open than its own", "img/private.jpg",
          [](const fs::path& root) {
              fs::create_directories(root / "story" / "img");
              Touch(root / "story" / "img" / "private.jpg", Jpeg);
-             fs::permissions(root / "story" / "img" / "private.jpg", fs::perms(0640));
+             fs::permissions(root / "story" / "img" / "private.jpg", fs::perms(0750));
          },
-         "", {"img/ d" + d, "img/private.jpg f" + f}},
+         "", {"img/ d" + d, "img/private.jpg f" + FileMode(0640)}},
         {"a link inside the story's folder is copied as a file", "alias.svg",
          [](const fs::path& root) {
              fs::create_directories(root / "story" / "art");
@@ -573,6 +573,61 @@ TEST_F(PageFilesTest, HostileFoldersGetNothingReadFromOutsideTheStoryOrWrittenOu
         EXPECT_EQ(Tree(root / "site"), site);
         EXPECT_EQ(Tree(root / "outside"), outside);
     }
+}
+
+// A private story or image makes private pages and copies: each new file
+// gets the more private of its source's bits and the usual 0644. An export
+// keeps the bits of a page written again; the preview's own folder does not.
+TEST_F(StoryImagesTest, PagesAndCopiesAreNoMoreOpenThanTheirSources)
+{
+    const struct {
+        const char* name;
+        mode_t story;
+        mode_t image;
+        mode_t page;  // of index.htm and 01.htm
+        mode_t copy;  // of img/a b.gif
+    } cases[] = {
+        {"an open story and image", 0644, 0644, 0644, 0644},
+        {"a private story", 0600, 0644, 0600, 0600},
+        {"a private image", 0644, 0600, 0644, 0600},
+        {"a story for its group", 0640, 0664, 0640, 0640},
+        {"an executable image", 0755, 0777, 0644, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(dir / "story" / "s.qor", fs::perms(c.story));
+        fs::permissions(dir / "story" / "img" / "a b.gif", fs::perms(c.image));
+        const auto mode = [](const fs::path& path) {
+            struct stat st{};
+            ::stat(path.c_str(), &st);
+            return st.st_mode & 0777;
+        };
+        const fs::path site = dir / "site";
+        fs::remove_all(site);
+        fs::create_directories(site);
+        ExportStory(story, LinkStyle::Vertical, StoryPath(), (site / "index.htm").string(), Images());
+        EXPECT_EQ(mode(site / "index.htm"), c.page & ~Umask());
+        EXPECT_EQ(mode(site / "01.htm"), c.page & ~Umask());
+        EXPECT_EQ(mode(site / "img" / "a b.gif"), c.copy & ~Umask());
+
+        // The preview: over an earlier preview of an open story too.
+        const fs::path temp = dir / "Temp";
+        fs::remove_all(temp);
+        WritePreview(story, LinkStyle::Vertical, temp.string(), Images());
+        ImageSource images = Images();
+        images.storyModes = c.story;
+        WritePreview(story, LinkStyle::Vertical, temp.string(), images);
+        EXPECT_EQ(mode(temp / "index.htm"), c.page & ~Umask());
+        EXPECT_EQ(mode(temp / "img" / "a b.gif"), c.copy & ~Umask());
+    }
+    // A page written again keeps the bits its owner gave it.
+    fs::permissions(dir / "site" / "01.htm", fs::perms(0604));
+    fs::permissions(dir / "story" / "s.qor", fs::perms(0600));
+    story.pages[0].message += "changed";
+    ExportStory(story, LinkStyle::Vertical, StoryPath(), PathOf("site/index.htm"), Images());
+    struct stat st{};
+    ::stat((dir / "site" / "01.htm").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 // A story of 99 pages whose messages are `size` bytes of `fill`.

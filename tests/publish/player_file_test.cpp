@@ -148,16 +148,38 @@ TEST(PlayerFile, Base64MatchesTheStandardAlphabetAndPadding)
         EXPECT_EQ(Base64(c.bytes), c.base64) << c.base64;
 }
 
-TEST(PlayerFile, ContentSecurityPolicyAllowsExactlyTheFilesOwnScript)
+TEST(PlayerFile, ContentSecurityPolicyAllowsExactlyTheFilesOwnScriptAndStyleSheet)
 {
     const PlayerFile file = Build(Story{});
+    const auto hash = [](const std::string& text) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toBase64().toStdString();
+    };
     const std::string script = Between(file.html, "</script>\n<script>", "</script>");
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(script), QCryptographicHash::Sha256);
+    const std::string style = Between(file.html, "<style>", "</style>");
     const std::string policy = Between(file.html, R"(<meta http-equiv="Content-Security-Policy" content=")", "\">");
-    EXPECT_THAT(policy, HasSubstr("default-src 'none'; script-src 'sha256-" + digest.toBase64().toStdString() + "';"));
+    EXPECT_THAT(policy, HasSubstr("default-src 'none'; script-src 'sha256-" + hash(script) + "';"));
+    // A style element of a message (an imported Twine passage's) is not the game's: it is not applied.
+    EXPECT_THAT(policy, HasSubstr("; style-src 'sha256-" + hash(style) + "'; style-src-attr 'unsafe-inline';"));
+    EXPECT_THAT(policy, Not(HasSubstr("style-src 'unsafe-inline'")));
     EXPECT_THAT(policy, HasSubstr("img-src data:;"));
     EXPECT_THAT(file.html, Not(HasSubstr("http:")));
     EXPECT_THAT(file.html, Not(HasSubstr("https:")));
+}
+
+TEST(PlayerFile, AStyleElementInATextIsReportedForItsPage)
+{
+    Story story;
+    PageOf(story, 2).message = "<STYLE>button{display:none}</STYLE>x";
+    PageOf(story, 3).links[1] = {"<style media=all>a{}</style>", 1};
+    PageOf(story, 4).message = "<styles> <p style=\"color:red\">not an element</p>";
+    const PlayerFile file = Build(story);
+    ASSERT_EQ(file.warnings.size(), 2u);
+    EXPECT_EQ(PlayerWarningEnglish(file.warnings[0]),
+              "page 2: the message has a <style> element, which the game leaves out (it could change the game's "
+              "own buttons); style attributes still work");
+    EXPECT_EQ(file.warnings[1].page, 3);
+    EXPECT_EQ(file.warnings[1].type, PlayerWarningType::StyleElement);
+    EXPECT_EQ(file.warnings[1].subject, "link 2");
 }
 
 TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
@@ -174,6 +196,14 @@ TEST(PlayerFile, UndecodableBytesShowAsReplacementCharactersAndAreReported)
     EXPECT_EQ(file.warnings[0].subject, "link 2");
     EXPECT_EQ(file.warnings[1].page, 0);
     EXPECT_EQ(file.warnings[1].subject, "title");
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
@@ -202,6 +232,11 @@ TEST(PlayerFile, ImageTypesAreToldByTheirNamesAndBytesTogether)
         {"a.svg", std::string("<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">")
                       + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\"><!ENTITY j \"&i;&i;&i;&i;&i;&i;&i;&i;&i;&i;\">"
                       + "]><svg xmlns=\"http://www.w3.org/2000/svg\">&j;</svg>",
+         ""},
+        // Nested deeper than browsers read XML: refused without holding a record of each element.
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Repeated("<g>", 255) + Repeated("</g>", 255) + "</svg>",
+         "image/svg+xml"},
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + Repeated("<g>", 256) + Repeated("</g>", 256) + "</svg>",
          ""},
         {"a.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
         {"a.jpg", "<html><body>no</body></html>", ""},
@@ -360,6 +395,47 @@ TEST_F(PlayerFileImages, AGameOverTheLimitIsRefusedBeforeItIsBuiltWithItsSize)
                 "the player file would be 289\\.[0-9] MiB \\([0-9]+ bytes, images included\\), over the limit "
                 "of 256 MiB; nothing was written"));
         EXPECT_THAT(e.text(), HasSubstr("上限の 256 MiB を超える"));
+    }
+}
+
+// Images that grow between the size worked out and their embedding: each is
+// read once and counted as it comes, and the file never passes its limit.
+TEST_F(PlayerFileImages, ImagesGrownWhileTheFileIsBuiltNeverTakeItPastItsLimit)
+{
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg"/>)";
+    Story story;
+    PageOf(story, 1).message = "<IMG SRC=first.svg>";
+    Write("first.svg", svg);
+    for (int i = 2; i <= 5; ++i) {
+        PageOf(story, i).message = "<IMG SRC=pic" + std::to_string(i) + ".gif>";
+        Write("pic" + std::to_string(i) + ".gif", "GIF89a small");
+    }
+    const auto build = [&](std::size_t grownTo) {
+        // The first image's check runs once the file's size is worked out: the others grow then.
+        const SvgCheck growing = [&](std::string_view bytes) {
+            for (int i = 2; i <= 5; ++i)
+                std::filesystem::resize_file(folder_ / ("pic" + std::to_string(i) + ".gif"), grownTo);
+            return IsSvgDocument(bytes);
+        };
+        PlayerOptions options;
+        options.maxFileBytes = std::uint64_t{128} << 10;
+        return BuildPlayerFile(story, options, PlayerImages{folder_.string(), growing}, DecodeStoryText);
+    };
+
+    // Grown a little: within what was left below the limit, all embedded.
+    const PlayerFile file = build(4000);
+    EXPECT_LE(file.html.size(), std::size_t{128} << 10);
+    EXPECT_EQ(file.warnings.size(), 0u);
+    EXPECT_THAT(StoryJson(file), HasSubstr("\"images\":{\"first.svg\":0,\"pic2.gif\":1,"));
+
+    // Grown past it: refused, whatever size they had when the size was worked out.
+    try {
+        build(40000);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_THAT(e.Describe(), ::testing::MatchesRegex("the player file would be [0-9.]+ MiB \\([0-9]+ bytes, "
+                                                          "images included\\), over the limit of 0.125 MiB; nothing "
+                                                          "was written"));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/file_error.h"
 #include "publish/publish_game.h"
 #include "story/story_file.h"
@@ -80,6 +82,45 @@ TEST_F(PublishGameTest, TheZipHoldsTheSamePlayerFileAsIndexHtmlForAStandardTool)
     const std::string player = ReadFile(html);
     EXPECT_EQ(ReadFile(unpacked / "index.html"), player);
     EXPECT_NE(player.find("data:image/jpeg;base64,"), std::string::npos);
+}
+
+// A new game is no more open than the story or any image it holds; a game
+// written again keeps the bits its owner gave it.
+TEST_F(PublishGameTest, ANewGameIsNoMoreOpenThanItsStoryAndImages)
+{
+    const struct {
+        const char* name;
+        mode_t story;
+        mode_t image;
+        mode_t game;
+    } cases[] = {
+        {"both open", 0644, 0644, 0644},
+        {"a private story", 0600, 0644, 0600},
+        {"a private image", 0644, 0600, 0600},
+        {"for the group", 0660, 0640, 0640},
+    };
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::permissions(StoryPath(), std::filesystem::perms(c.story));
+        std::filesystem::permissions(folder_ / "door.jpg", std::filesystem::perms(c.image));
+        for (const char* name : {"game.html", "game.zip"}) {
+            const std::filesystem::path game = folder_ / name;
+            std::filesystem::remove(game);
+            PublishGame(story_, PlayerOptions{}, StoryPath(), game.string(),
+                        *PublishFormatOf(game.string()));
+            struct stat st{};
+            ASSERT_EQ(::stat(game.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.game) << name;
+        }
+    }
+    std::filesystem::permissions(folder_ / "game.html", std::filesystem::perms(0604));
+    std::filesystem::permissions(StoryPath(), std::filesystem::perms(0600));
+    PublishGame(story_, PlayerOptions{}, StoryPath(), (folder_ / "game.html").string(), PublishFormat::PlayerFile);
+    struct stat st{};
+    ::stat((folder_ / "game.html").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    ::umask(mask);
 }
 
 TEST_F(PublishGameTest, AFailedWriteThrowsAFileError)

@@ -182,6 +182,45 @@ TEST(ContextOf, IsTheLineAroundTheMatchWhereverTheLineBreaksStand)
     }
 }
 
+// Matches one after another on one line: each found once, in order, the
+// search going on from the end of the last, one whole character past an empty
+// match (a surrogate pair is never split).
+TEST(TextSearch, MatchesFollowOneAnotherAndEmptyOnesStepOverWholeCharacters)
+{
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::u16string pattern;
+        SearchOptions options;
+        std::vector<std::ptrdiff_t> starts;
+    } cases[] = {
+        {"empty matches around a pair", u"a\U0001F600b", u"x*", {.regex = true}, {0, 1, 3, 4}},
+        {"a pair matched whole", u"\U0001F600\U0001F600a\U0001F600", u"\U0001F600", {}, {0, 2, 5}},
+        {"a pair by a class", u"a\U0001F600\U0001F600", u"[^a]", {.regex = true}, {1, 3}},
+        {"empty and not", u"aXa", u"X?", {.regex = true}, {0, 1, 2, 3}},
+        {"folded widths", u"ｱｲｱｲ", u"アイ", {.ignoreWidth = true}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::ptrdiff_t> starts;
+        const TextSearch search(c.pattern, c.options);
+        ASSERT_TRUE(search.isValid());
+        EXPECT_TRUE(search.forEachMatch(c.text, [&](std::ptrdiff_t start, std::ptrdiff_t, const TextSearch::Groups&) {
+            starts.push_back(start);
+        }));
+        EXPECT_EQ(starts, c.starts);
+    }
+
+    // A line of 30,000 matches: every one of them, the last at the end.
+    std::u16string line;
+    for (int i = 0; i < 30000; ++i)
+        line += u"ab ";
+    const std::vector<TextMatch> found = FindInText(line, {FieldKind::Message, 1, 0}, TextSearch(u"ab", {}));
+    ASSERT_EQ(found.size(), 30000u);
+    EXPECT_EQ(found.back().start, 3 * 29999);
+    EXPECT_EQ(found.back().line, 1);
+}
+
 TEST(TextSearch, ARegularExpressionTheEngineGivesUpOnIsReportedNotTakenForNoMatch)
 {
     // A nested repeat on a long run that does not end the line backtracks without end.

@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"stored line breaks", "a::b", "\"a::b\""},
                     TextCase{"so and hyo", "\x83\x5C\x95\x5C", "\"\x83\x5C\x95\x5C\""},
                     TextCase{"so before a quote", "\x83\x5C\"", "\"\x83\x5C\"\"\""},
-                    TextCase{"stray lead byte before a quote", "\x82\"", "\"\x82\"\"\""}),
+                    TextCase{"stray lead byte before a quote", "\x82\"", "\"\x82\"\"\""},
+                    // A few quotes in a long text, and a text of many (doubled into a copy of its own).
+                    TextCase{"a quote in a long text", std::string(100, 'a') + "\"" + std::string(100, 'b'),
+                             "\"" + std::string(100, 'a') + "\"\"" + std::string(100, 'b') + "\""},
+                    TextCase{"quotes around so", "\"\"\"\x83\x5C\"", "\"\"\"\"\"\"\"\x83\x5C\"\"\""}),
     [](const auto& info) { return qor::test::CaseName(info.param.name); });
 
 TEST(WriteStoryTest, aTwoLineMessageIsWrittenWithColonsAndShownAsTwoLines)

@@ -2,10 +2,13 @@
 // story it gives and the repairs it lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 #include "story/story_file.h"
 #include "story/story_repair.h"
 
@@ -58,6 +61,9 @@ TEST(StoryRepairTest, everyBadFieldTakesItsEmptyValueAndIsListed)
          {"page 4: fields 5 to 13 are missing, now empty"}},
         {"the file cut after page 3", WriteStory(SampleStory()).substr(0, WriteStory(SampleStory()).find("\"m4\"")),
          [](Story& s) { s.pages[3] = Page{}; }, {"lines 5 to 100 are missing: those pages are empty"}},
+        {"a long bad field is shown by its start", Damaged("\"go\",3", "\"go\"," + std::string(100, 'y')),
+         [](Story& s) { s.pages[1].links[1].target = 1; },
+         {"page 2, link 2 target: \"" + std::string(40, 'y') + "...\" is not a number, now 1"}},
         {"a whole file", WriteStory(SampleStory()), [](Story&) {}, {}},
     };
     for (const Case& c : cases) {
@@ -74,6 +80,21 @@ TEST(StoryRepairTest, everyBadFieldTakesItsEmptyValueAndIsListed)
         EXPECT_EQ(described, c.repairs);
         // What the reader refuses, the repair mends: the repaired story writes a file that loads.
         EXPECT_TRUE(ReadStory(WriteStory(*repaired.story)).ok());
+
+        // Repaired without copying the texts (qor repair), the same file is written.
+        const std::string damaged = ::testing::TempDir() + "damaged.qor";
+        const std::string written = ::testing::TempDir() + "repaired.qor";
+        WriteFile(damaged, c.bytes, InPlace);
+        RepairedStoryFile file;
+        StoryReadError error;
+        ASSERT_TRUE(RepairStoryFileFields(damaged, file, error));
+        EXPECT_EQ(file.repairs.size(), c.repairs.size());
+        SaveStoryFile(written, *file.fields);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(written, bytes));
+        EXPECT_EQ(bytes, WriteStory(*repaired.story));
+        std::remove(damaged.c_str());
+        std::remove(written.c_str());
     }
 }
 

@@ -82,6 +82,22 @@ TEST(TweeWriterTest, escapesATitleLineThatWouldStartAPassage)
     EXPECT_EQ(Twee(story).rfind(":: StoryTitle\n\\::odd\n\n", 0), 0u);
 }
 
+// Twine's story name is plain text: the title's references are written as
+// the characters they show, and an import makes them references again.
+TEST(TweeWriterTest, writesTheTitleAsTheTextItShows)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&lt;Tom&gt; &amp; &quot;Jerry&quot; &#39;s", "<Tom> & \"Jerry\" 's"},
+        {"&#128512; &#x41;&#65;", "\xF0\x9F\x98\x80 AA"},
+        {"A & B &nbsp; &#0; &#xD800; &lt", "A & B &nbsp; &#0; &#xD800; &lt"},  // no reference it reads: as written
+    };
+    for (const auto& [title, shown] : cases) {
+        Story story;
+        story.title = title;
+        EXPECT_EQ(Twee(story).rfind(std::string(":: StoryTitle\n") + shown + "\n\n", 0), 0u) << title;
+    }
+}
+
 TEST(TweeWriterTest, namesATextThatIsNotShiftJisAndWritesItsReading)
 {
     Story story;

@@ -36,7 +36,8 @@ TEST(TwineHtmlReaderTest, importsThePublishedStoryStartFirst)
     const qor::twine::ImportResult result = qor::twine::ImportTwineFile(Fixtures + "published.html");
     ASSERT_TRUE(result.ok()) << Described(result.error);
     const qor::Story& story = *result.story;
-    EXPECT_EQ(story.title, "\x90\x58\x82\xCC<\x93\xB9>");
+    // The story's name is plain text in Twine: its "<" shows as written in the pages too.
+    EXPECT_EQ(story.title, "\x90\x58\x82\xCC&lt;\x93\xB9>");
     EXPECT_EQ(story.pages[0].message, "A path in the woods.");
     const std::array<qor::Link, qor::LinkCount> links{{{"Enter the cave", 2}, {"Stay here", 1}, {}, {}, {}}};
     EXPECT_EQ(story.pages[0].links, links);
@@ -85,6 +86,45 @@ TEST(TwineHtmlReaderTest, boundsTheNestingBeforeParsing)
     }
     const std::string deep = "<html>\n<body>\n" + repeat("<div>", 2000);
     EXPECT_EQ(Described(qor::twine::ReadTwineHtml(deep, "").error), "line 3: elements nested more than 1000 deep");
+}
+
+// One element of many attributes takes the parser the square of their number:
+// they are counted first, as the parser reads them.
+TEST(TwineHtmlReaderTest, boundsTheAttributesOfAnElementBeforeParsing)
+{
+    auto attributes = [](int count, const std::string& each) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += " a" + std::to_string(i) + each;
+        return out;
+    };
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"<tw-passagedata pid=\"1\" name=\"A > B\" tags='x y' position=0,0 size=100,100>", 5},
+        {"<img src=a.gif alt = \"x\" / =odd>", 3},                 // blanks around "=", a name starting with "="
+        {"<div" + attributes(1200, "=1") + ">", 1001},           // counted up to just past the limit
+        {"<div title=\"" + attributes(1200, "=1") + "\">", 1},    // inside a value they are text
+        {"<script><div" + attributes(1200, "") + "></script>", 0},  // in a script they are text
+        {"<!--<div" + attributes(1200, "") + "> -->", 0},
+        {"<b" + attributes(600, "") + "><i" + attributes(700, "") + ">", 700},
+    };
+    for (const auto& [html, count] : cases)
+        EXPECT_EQ(qor::twine::MeasureHtml(html, 1000, 1000).attributes, count) << html.substr(0, 80);
+    const std::string many = "<html>\n<body>\n<tw-storydata\n" + attributes(100000, "=\"x\"") + ">";
+    EXPECT_EQ(Described(qor::twine::ReadTwineHtml(many, "").error), "line 3: an element with more than 1000 attributes");
+
+    // A value never closed runs to the end, as the parser reads it, and the
+    // tags in it are its text: the scan never goes back over them.
+    std::string unclosed = "<p title='";
+    for (int i = 0; i < 100000; ++i)
+        unclosed += "<a b=\"";
+    EXPECT_EQ(qor::twine::MeasureHtml(unclosed, 1000, 1000).attributes, 1u);
+}
+
+TEST(TwineHtmlReaderTest, refusesAFileLargerThanItReads)
+{
+    const std::string large((std::size_t{64} << 20) + 1, ' ');
+    EXPECT_EQ(Described(qor::twine::ReadTwineHtml(large, "").error),
+              "64 MiB (67108865 bytes), larger than the 64 MiB a Twine 2 HTML file may have");
 }
 
 TEST(TwineHtmlReaderTest, refusesHtmlWithoutAStory)

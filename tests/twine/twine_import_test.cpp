@@ -36,6 +36,11 @@ TEST(TwineImportTest, readsEveryLinkFormInOrderOfAppearance)
         {"[[a|b|Hall]]", {{"a|b", "Hall"}}, {}},               // rightmost |
         {"[[Go->Hall][$x to 1]]", {{"Go", "Hall"}}, {}},       // a setter is passed over
         {"[[a->]]", {{"a->", "a->"}}, {}},                     // nothing after the divider
+        // A passage's name showing as the link's text is plain text: escaped where it would be markup.
+        {"[[<b>Hall</b>]]", {{"&lt;b>Hall&lt;/b>", "<b>Hall</b>"}}, {}},
+        {"(link-goto: \"A&amp;B\")", {{"A&amp;amp;B", "A&amp;B"}}, {}},
+        {"[[<b>Go</b>->Hall]]", {{"<b>Go</b>", "Hall"}}, {}},   // a link's own text is the author's markup
+        {"Go [[Tom & <i>Jerry</i>]].", {{"Tom & &lt;i>Jerry&lt;/i>", "Tom & <i>Jerry</i>"}}, {"Go Tom & &lt;i>Jerry&lt;/i>."}},
         {"(link-goto: \"Go in\", \"Hall\")", {{"Go in", "Hall"}}, {}},
         {"(link-goto:'Hall')", {{"Hall", "Hall"}}, {}},
         {"(link-goto: \"a]\\\"b\\\\\", \"9\")", {{"a]\"b\\", "9"}}, {}},
@@ -153,6 +158,45 @@ TEST(TwineImportTest, makesLinksTimersAndTheEndingPassageIntoPageMoves)
     EXPECT_EQ(story.pages[3], qor::Page{});
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_EQ(result.warnings[0].Describe(), "passage \"Hall\" links to \"Yard\", which is not there: it leads to empty page 3");
+}
+
+// A story's name is plain text in Twine, the title HTML in every page here:
+// it comes in escaped, so it shows as written and never becomes markup.
+TEST(TwineImportTest, theStorysNameComesInAsTheTextItShows)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"</title><script>alert(1)</script>", "&lt;/title>&lt;script>alert(1)&lt;/script>"},
+        {"Tom & Jerry -> home", "Tom & Jerry -> home"},
+        {"A &amp; B", "A &amp;amp; B"},
+        {"&#128512;", "&amp;#128512;"},
+    };
+    for (const auto& [name, title] : cases) {
+        const qor::twine::ImportResult result = Import(std::string(":: StoryTitle\n") + name + "\n:: Start\nx\n");
+        ASSERT_TRUE(result.ok()) << name;
+        EXPECT_EQ(result.story->title, title) << name;
+    }
+}
+
+// The author's HTML stays the author's, but what of it runs or restyles the
+// whole page is named, passage by passage.
+TEST(TwineImportTest, namesEveryPassageWhoseHtmlRunsOrRestylesThePage)
+{
+    const qor::twine::ImportResult result = Import(
+        ":: Start\n<script>alert(1)</script><IFRAME src=x></iframe>[[Next]]\n"
+        ":: Next\n<img src=a.png onerror=\"alert(1)\" ONCLICK=x> <b>plain</b> onion one two\n[[Last]]\n"
+        ":: Last\n<style>button{display:none}</style><meta http-equiv=refresh><object data=x></object>"
+        "<scripture>not one</scripture><p title=\"<script>\">quoted</p><!-- <script> -->\n"
+        ":: Code [script]\n<script>not a page</script>\n");
+    ASSERT_TRUE(result.ok()) << Described(result.error);
+    std::vector<std::string> described;
+    for (const qor::twine::Problem& warning : result.warnings)
+        described.push_back(warning.Describe());
+    EXPECT_EQ(described, (std::vector<std::string>{
+        "passage \"Start\" holds <script>, <iframe>: it runs in the classic pages; the one-file game blocks it",
+        "passage \"Next\" holds onerror=, onclick=: it runs in the classic pages; the one-file game blocks it",
+        "passage \"Last\" holds <style>, <meta>, <object>: it runs in the classic pages; the one-file game blocks it",
+    }));
+    EXPECT_EQ(result.story->pages[0].message, "<script>alert(1)</script><IFRAME src=x></iframe>Next");
 }
 
 TEST(TwineImportTest, aMissingTargetNamedByNumberInAnExportIsThatPage)
