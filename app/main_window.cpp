@@ -152,6 +152,8 @@ void MainWindow::buildControls()
     saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(saveStateLabel, 1);
+    // A note stands over the saved state for a while, never in a box.
+    connect(pageEditor, &PageEditor::noteShown, this, [this](const QString& text) { statusBar()->showMessage(text, 15000); });
 }
 
 void MainWindow::buildMenus()

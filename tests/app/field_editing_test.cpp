@@ -235,7 +235,7 @@ TEST_F(FieldEditingTest, TitleAndSizeEditsCountAsChangesAndReachTheSnapshot)
     EXPECT_EQ(story.height, 1200);
 }
 
-TEST_F(FieldEditingTest, CharactersWithoutShiftJisBecomeCharacterReferences)
+TEST_F(FieldEditingTest, CharactersWithoutShiftJisAreStoredAsReferencesAndShownAsThemselves)
 {
     open();
     const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
@@ -249,8 +249,9 @@ TEST_F(FieldEditingTest, CharactersWithoutShiftJisBecomeCharacterReferences)
 
     window->showPage(1);
     window->showPage(0);
-    EXPECT_EQ(messageEdit()->toPlainText(), "a&#128512;\nb");
-    EXPECT_EQ(linkTextEdit(1)->text(), "caf&#233;");
+    EXPECT_EQ(messageEdit()->toPlainText(), QStringLiteral("a") + grin + QStringLiteral("\nb"));
+    EXPECT_EQ(linkTextEdit(1)->text(), QStringLiteral("caf") + eAcute);
+    EXPECT_EQ(titleEdit()->text(), grin + QStringLiteral("あ"));
 }
 
 TEST_F(FieldEditingTest, UnchangedFieldsKeepTheirOriginalBytes)

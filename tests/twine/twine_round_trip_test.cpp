@@ -42,7 +42,8 @@ TEST(TwineRoundTripTest, fullNinetyNinePageStoryComesBackByteForByte)
     const char* linkTexts[] = {"\x8C\xA9\x82\xE9", "a]b", "[x] \"y\"", "<IMG SRC=d.jpg>", "a->b|c<-d"};
     for (int n = 1; n <= qor::PageCount; ++n) {
         qor::Page& page = story.pages[n - 1];
-        page.message = "\x95\x5C " + std::to_string(n) + "::<b>::</b>:::x \\ | ]] [[";
+        // A line that starts with a colon, as the editor stores it.
+        page.message = "\x95\x5C " + std::to_string(n) + "::<b>::</b>::&#58;x \\ | ]] [[";
         const int links = n % (qor::LinkCount + 1);
         for (int k = 0; k < links; ++k)
             page.links[k] = {linkTexts[(n + k) % 5], (n * 7 + k * 13) % qor::PageCount + 1};
