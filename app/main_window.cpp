@@ -308,6 +308,7 @@ void MainWindow::buildHistoryActions()
     pageEditor->messageBox()->setUndoRedoEnabled(false);
     auto* redirect = new BoxHistoryRedirect(undoAction, redoAction, this);
     pageEditor->messageBox()->installEventFilter(redirect);
+    pageEditor->messageBox()->viewport()->installEventFilter(redirect);
     for (QLineEdit* edit : pageEditor->lineBoxes())
         edit->installEventFilter(redirect);
     // Typing goes into one step until the author moves to another box.

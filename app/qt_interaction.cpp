@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QTreeWidget>
@@ -201,6 +203,13 @@ int QtInteraction::AskChoice(const QString& title, const QString& text, const QS
         box.setDefaultButton(pushed[defaultButton]);
     box.exec();
     return static_cast<int>(pushed.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
+std::optional<QString> QtInteraction::AskText(const QString& title, const QString& label, const QString& preset)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner_, title, label, QLineEdit::Normal, preset, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,

@@ -77,6 +77,10 @@ TEST_F(PublishGameTest, TheZipHoldsTheSamePlayerFileAsIndexHtmlForAStandardTool)
     for (const auto& entry : std::filesystem::directory_iterator(unpacked))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"index.html"});
+    // Readable by all, written only by its owner: the entry carries 0644.
+    EXPECT_EQ(std::filesystem::status(unpacked / "index.html").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                      | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     const std::string player = ReadFile(html);
     EXPECT_EQ(ReadFile(unpacked / "index.html"), player);
     EXPECT_NE(player.find("data:image/jpeg;base64,"), std::string::npos);
