@@ -56,4 +56,38 @@ TEST(TwineRoundTripTest, fullNinetyNinePageStoryComesBackByteForByte)
     EXPECT_EQ(BackThroughTwee(story), bytes);
 }
 
+// Messages with colons in every place and characters beyond Shift_JIS: Twee
+// shows them as typed, and both ways round give back what went in.
+TEST(TwineRoundTripTest, colonsAndCharactersBeyondShiftJisComeBackBothWays)
+{
+    struct Case {
+        const char* twee;     // the passage text in Twee
+        std::string message;  // the stored message
+        const char* link;     // a link's text in Twee
+        std::string linkText;
+    } cases[] = {
+        {"He said:\nhello", "He said&#58;::hello", "Caf\xC3\xA9", "Caf&#233;"},
+        {"a\n:start", "a::&#58;start", "\xE2\x80\x94 on", "&#8212; on"},
+        {"std::string and a:::b", "std&#58;&#58;string and a&#58;&#58;&#58;b", "\xF0\x9F\x98\x80", "&#128512;"},
+        {"<p style=\"a::before\">end:</p>\n:", "<p style=\"a&#58;&#58;before\">end:</p>::&#58;", "&#12354;", "&#12354;"},
+        {"\xE2\x80\x94 and \xC2\xA3 stay", "&#8212; and &#163; stay", "x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twee);
+        const std::string twee = std::string(":: StoryTitle\nT\n\n:: StoryData\n{\n  \"start\": \"1\"\n}\n\n:: 1\n") + c.twee
+                                 + "\n\n[[" + c.link + "->1]]\n";
+        const qor::twine::TwineReadResult read = qor::twine::ReadTwee(twee);
+        ASSERT_TRUE(read.ok()) << Described(read.error);
+        const qor::twine::ImportResult imported = qor::twine::StoryFromTwine(read.story);
+        ASSERT_TRUE(imported.ok()) << Described(imported.error);
+        EXPECT_EQ(imported.story->pages[0].message, c.message);
+        EXPECT_EQ(imported.story->pages[0].links[0].text, c.linkText);
+
+        std::vector<qor::twine::Problem> warnings;
+        const std::string back = qor::twine::StoryToTwee(*imported.story, "IFID", warnings);
+        EXPECT_NE(back.find(std::string("\n") + c.twee + "\n\n[[" + c.link + "->1]]\n"), std::string::npos) << back;
+        EXPECT_EQ(BackThroughTwee(*imported.story), qor::WriteStory(*imported.story));
+    }
+}
+
 } // namespace
