@@ -110,6 +110,10 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
 
 MainWindow::~MainWindow()
 {
+    // A tool window of its own (find, the map) closed with it moves the focus:
+    // nothing half taken down may answer that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, document_, nullptr);
     // The recovery copy's last write takes the story's bytes, which must still be there.
     delete documentController;
     setAcceptDrops(false);
