@@ -1,6 +1,7 @@
 #include "search/story_search.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
@@ -30,13 +31,19 @@ void CollapseLineBreaks(std::u16string& text, std::vector<std::uint32_t>* starts
     char16_t* units = text.data();
     std::size_t kept = 0;
     ForEachStoredPart(std::u16string_view(text), [&](StoredPart kind, std::size_t from, std::size_t to) {
-        if (kind != StoredPart::Text)
-            to = from + 1;
-        for (std::size_t i = from; i < to; ++i, ++kept) {
-            units[kept] = kind == StoredPart::LineBreak ? u'\n' : kind == StoredPart::Colon ? u':' : units[i];
+        if (kind != StoredPart::Text) {
+            units[kept] = kind == StoredPart::LineBreak ? u'\n' : u':';
             if (starts)
-                (*starts)[kept] = (*starts)[i];
+                (*starts)[kept] = (*starts)[from];
+            ++kept;
+            return;
         }
+        if (kept != from) {
+            std::memmove(units + kept, units + from, (to - from) * sizeof(char16_t));
+            if (starts)
+                std::memmove(starts->data() + kept, starts->data() + from, (to - from) * sizeof(std::uint32_t));
+        }
+        kept += to - from;
     });
     if (starts) {
         (*starts)[kept] = starts->back();

@@ -103,7 +103,11 @@ void ForEachStoredPart(std::basic_string_view<Char> stored, Part&& part)
             i = end;
             before = Before::Other;
         } else {
-            ++i;
+            // On over a run of other characters.
+            do
+                ++i;
+            while (i < size && stored[i] != Char(':') && stored[i] != Char('&') && stored[i] != Char('\r')
+                   && stored[i] != Char('\n'));
             before = Before::Other;
         }
     }
