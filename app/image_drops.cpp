@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "app/file_names.h"
 #include "app/interaction.h"
 #include "app/message_edit.h"
 #include "app/window_language.h"
@@ -67,18 +68,18 @@ ImageCopy CopyImageInto(const QString& source, const QString& folder, const QStr
     ImageCopy copy;
     std::string bytes;
     ReadFailure failure;
-    if (!ReadWholeFile(source.toStdString(), bytes, &failure)) {
+    if (!ReadWholeFile(FileNameBytes(source), bytes, &failure)) {
         copy.reason = ReadFailureText(failure);
         return copy;
     }
     int error = 0;
-    std::optional<ConfinedFolder> target = ConfinedFolder::Open(folder.toStdString(), error);
+    std::optional<ConfinedFolder> target = ConfinedFolder::Open(FileNameBytes(folder), error);
     if (!target) {
         copy.reason = QString::fromLocal8Bit(std::strerror(error));
         return copy;
     }
     try {
-        if (target->CreateNew(name.toStdString(), bytes) == ConfinedFolder::Outcome::Written) {
+        if (target->CreateNew(FileNameBytes(name), bytes) == ConfinedFolder::Outcome::Written) {
             copy.result = ImageCopy::Copied;
             return copy;
         }
@@ -87,7 +88,7 @@ ImageCopy CopyImageInto(const QString& source, const QString& folder, const QStr
         return copy;
     }
     std::string there;
-    const bool same = ReadWholeFile(QDir(folder).filePath(name).toStdString(), there) && there == bytes;
+    const bool same = ReadWholeFile(FileNameBytes(QDir(folder).filePath(name)), there) && there == bytes;
     copy.result = same ? ImageCopy::AlreadyThere : ImageCopy::NameTaken;
     return copy;
 }
@@ -168,7 +169,7 @@ DropTarget MainWindow::imageDropAt(const QMimeData* mime, const QPoint& pos)
 
 QString MainWindow::storyFolder() const
 {
-    return document_->hasFileName() ? QFileInfo(QString::fromStdString(document_->fileName())).absolutePath() : QString();
+    return document_->hasFileName() ? QFileInfo(FileNameText(document_->fileName())).absolutePath() : QString();
 }
 
 bool MainWindow::asksAboutImage(const QString& path) const

@@ -47,14 +47,11 @@ std::size_t PutUtf8(char32_t c, char* out)
 
 } // namespace
 
-void DecodeReferences(std::u16string& text, std::vector<std::uint32_t>* unitStarts)
+std::size_t DecodeReferences(char16_t* units, std::size_t size, std::uint32_t* starts)
 {
-    const std::size_t size = text.size();
-    std::size_t i = text.find(u'&');
-    if (i == std::u16string::npos)
-        return;
-    char16_t* units = text.data();
-    std::uint32_t* starts = unitStarts ? unitStarts->data() : nullptr;
+    std::size_t i = std::u16string_view(units, size).find(u'&');
+    if (i == std::u16string_view::npos)
+        return size;
     std::size_t out = i;
     while (i < size) {
         char32_t c = 0;
@@ -82,11 +79,17 @@ void DecodeReferences(std::u16string& text, std::vector<std::uint32_t>* unitStar
         }
         i += length;
     }
-    text.resize(out);
-    if (starts) {
+    if (starts)
         starts[out] = starts[size];
-        unitStarts->resize(out + 1);
-    }
+    return out;
+}
+
+void DecodeReferences(std::u16string& text, std::vector<std::uint32_t>* unitStarts)
+{
+    const std::size_t size = DecodeReferences(text.data(), text.size(), unitStarts ? unitStarts->data() : nullptr);
+    text.resize(size);
+    if (unitStarts)
+        unitStarts->resize(size + 1);
 }
 
 void DecodeReferences(std::string& utf8)

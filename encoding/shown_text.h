@@ -34,6 +34,9 @@ std::string DecodeSjisShownToUtf8(std::string_view bytes, LoneLeadByte loneLead,
 // and one for the end).
 void DecodeReferences(std::u16string& text, std::vector<std::uint32_t>* unitStarts = nullptr);
 void DecodeReferences(std::string& utf8);
+// The same on `size` units (and their starts with the end after them, when
+// given); returns the units left.
+std::size_t DecodeReferences(char16_t* units, std::size_t size, std::uint32_t* starts);
 
 // The first character of `text` that Shift_JIS cannot hold, which the story
 // keeps as a reference; 0 when there is none.

@@ -11,15 +11,14 @@ QString DecodeSjis(std::string_view bytes)
     if (IsAscii(bytes)) {
         text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } else {
-        text.resize(static_cast<qsizetype>(bytes.size()));
+        text = QString(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
         text.resize(static_cast<qsizetype>(DecodeSjisUnits(bytes, reinterpret_cast<char16_t*>(text.data()), nullptr,
                                                            LoneLeadByte::Substitute)));
     }
-    if (bytes.find("&#") == std::string_view::npos)
-        return text;
-    std::u16string shown = text.toStdU16String();
-    DecodeReferences(shown);
-    return QString::fromStdU16String(shown);
+    if (bytes.find("&#") != std::string_view::npos)
+        text.resize(static_cast<qsizetype>(DecodeReferences(reinterpret_cast<char16_t*>(text.data()),
+                                                            static_cast<std::size_t>(text.size()), nullptr)));
+    return text;
 }
 
 QString DecodeSjis(std::string_view bytes, std::vector<std::uint32_t>& unitStarts)
