@@ -357,5 +357,36 @@ TEST_F(FieldEditingTest, UnchangedFieldsKeepTheirOriginalBytes)
     EXPECT_EQ(page(0).links[0].text, "l\xFA\x5C!");
 }
 
+// Messages and texts as older files and other programs wrote them: every page
+// shown, nothing typed, Save gives the file back byte for byte.
+TEST_F(FieldEditingTest, FieldsShownAndLeftAloneKeepTheirBytesWhateverTheirColonsAndReferences)
+{
+    const std::string texts[] = {
+        "He said:::hello",                // an older colon after a line break
+        "a::::b:::::c",                   // line breaks and colons in runs
+        "x&#58;y &#58;&#58; :&#58;",      // references the writer would not write
+        "Caf&#233; &#12354; &#0233;",     // an accent, a typed reference for あ, one with a zero
+        "\xED\x40\x81\x60&#12316;",   // an NEC twin, ～, and 〜 as earlier versions stored it
+        "std::string :x:",                // a line break inside a word, as older versions stored "::"
+    };
+    Story story;
+    story.title = "Caf&#233;:::";
+    for (std::size_t p = 0; p < std::size(texts); ++p) {
+        story.pages[p].message = texts[p];
+        story.pages[p].links[p % 5].text = texts[p];
+    }
+    const std::string file = writeStory(QStringLiteral("old.qor"), story);
+    const std::string before = readBytes(file);
+    open({QString::fromStdString(file)});
+    for (int p = 0; p < static_cast<int>(std::size(texts)); ++p)
+        window->showPage(p);
+    window->showPage(0);
+    EXPECT_FALSE(window->document().isModified()) << "showing changes nothing";
+    QTest::keyClicks(linkTextEdit(4), "z");  // a change elsewhere, so that Save writes
+    linkTextEdit(4)->clear();
+    action("saveAction")->trigger();
+    EXPECT_EQ(readBytes(file), before);
+}
+
 } // namespace
 } // namespace qor::testing
