@@ -141,6 +141,7 @@ protected:
 
     void screenshot(const QString& name) const
     {
+        WaitUntil([] { return false; }, 300);  // painted on the screen as it is now
         const QString folder = QStringLiteral(QOR_SCREENSHOT_DIR);
         QDir().mkpath(folder);
         EXPECT_TRUE(window->screen()->grabWindow(window->winId()).save(folder + QLatin1Char('/') + name));
