@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "encoding/sjis.h"
 #include "story/story.h"
 #include "story/stored_form.h"
@@ -90,21 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ColonCase{"after a double-byte character", "\x83\x5C:\r\n", "\x83\x5C&#58;::"}),
     [](const auto& info) { return qor::test::CaseName(info.param.name); });
 
-// Every text of up to seven characters of "a", ":" and a line break: typed,
-// stored and read back it is what was typed, the player sees it, and storing
-// what was read gives the same bytes.
-TEST(ColonTest, everyShortTextComesBackAsTyped)
+// Every joining of up to `most` of the pieces, the empty one first.
+std::vector<std::string> Joinings(const std::vector<std::string>& pieces, std::size_t most)
 {
-    const std::string pieces[] = {"a", ":", "\r\n"};
     std::vector<std::string> texts{""};
-    for (std::size_t begin = 0, length = 0; length < 7; ++length) {
+    for (std::size_t begin = 0, length = 0; length < most; ++length) {
         const std::size_t end = texts.size();
         for (std::size_t i = begin; i < end; ++i)
             for (const std::string& piece : pieces)
                 texts.push_back(texts[i] + piece);
         begin = end;
     }
-    for (const std::string& text : texts) {
+    return texts;
+}
+
+// Every text of up to seven characters of "a", ":" and a line break: typed,
+// stored and read back it is what was typed, the player sees it, and storing
+// what was read gives the same bytes.
+TEST(ColonTest, everyShortTextComesBackAsTyped)
+{
+    for (const std::string& text : Joinings({"a", ":", "\r\n"}, 7)) {
         const std::string stored = qor::ToStoredForm(text);
         ASSERT_EQ(qor::FromStoredForm(stored), text) << stored;
         ASSERT_EQ(PlayerReading(stored), text) << stored;
@@ -123,16 +131,7 @@ TEST(ColonTest, olderStoredFormsReadAsBeforeAndKeepTheirReading)
     for (const char* stored : {"a&#58;b", ":&#58;", "&#58;:", "&#58;&#58;:", "x&#58;"})
         EXPECT_EQ(qor::ToStoredForm(qor::FromStoredForm(stored)), stored) << stored;
 
-    const std::string pieces[] = {"a", ":", "&#58;"};
-    std::vector<std::string> stored{""};
-    for (std::size_t begin = 0, length = 0; length < 6; ++length) {
-        const std::size_t end = stored.size();
-        for (std::size_t i = begin; i < end; ++i)
-            for (const std::string& piece : pieces)
-                stored.push_back(stored[i] + piece);
-        begin = end;
-    }
-    for (const std::string& old : stored) {
+    for (const std::string& old : Joinings({"a", ":", "&#58;"}, 6)) {
         const std::string read = qor::FromStoredForm(old);
         const std::string again = qor::ToStoredForm(read);
         ASSERT_EQ(PlayerReading(again), PlayerReading(old)) << old;
