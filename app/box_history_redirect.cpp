@@ -46,6 +46,9 @@ bool BoxHistoryRedirect::eventFilter(QObject* watched, QEvent* event)
 
 void BoxHistoryRedirect::showContextMenu(QObject* box, const QContextMenuEvent& event)
 {
+    // A box that scrolls gets the event on its viewport.
+    if (auto* viewport = qobject_cast<QWidget*>(box); viewport && qobject_cast<QPlainTextEdit*>(viewport->parent()))
+        box = viewport->parent();
     std::unique_ptr<QMenu> menu;
     if (auto* line = qobject_cast<QLineEdit*>(box))
         menu.reset(line->createStandardContextMenu());
@@ -53,10 +56,16 @@ void BoxHistoryRedirect::showContextMenu(QObject* box, const QContextMenuEvent& 
         menu.reset(text->createStandardContextMenu(event.pos()));
     if (!menu)
         return;
-    for (QAction* item : menu->actions()) {
-        QAction* target = item->objectName() == QLatin1String("edit-undo")   ? undo_
-                          : item->objectName() == QLatin1String("edit-redo") ? redo_
-                                                                             : nullptr;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        QString role = item->objectName();
+        // A line edit's items have no names: an editable one's menu starts with undo and redo.
+        if (role.isEmpty() && i < 2 && qobject_cast<QLineEdit*>(box) && !static_cast<QLineEdit*>(box)->isReadOnly())
+            role = i == 0 ? QStringLiteral("edit-undo") : QStringLiteral("edit-redo");
+        QAction* target = role == QLatin1String("edit-undo")   ? undo_
+                          : role == QLatin1String("edit-redo") ? redo_
+                                                               : nullptr;
         if (!target)
             continue;
         QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);

@@ -1,7 +1,10 @@
 #pragma once
 // The edit boxes keep no undo history of their own: the story's history
 // holds every change. This filter sends a box's undo and redo keys and the
-// undo and redo items of its context menu to the window's actions.
+// undo and redo items of its context menu to the window's actions, which are
+// enabled exactly when the story's history has a step to undo or redo. A box
+// that scrolls takes its context menu on its viewport: install the filter
+// there too.
 #include <QObject>
 
 class QAction;

@@ -54,6 +54,10 @@ public:
     virtual int AskChoice(const QString& title, const QString& text, const QStringList& buttons,
                           int defaultButton) = 0;
 
+    // A box captioned `title` asking for one line of text, which starts as
+    // `preset`, with OK and Cancel; nullopt when cancelled.
+    virtual std::optional<QString> AskText(const QString& title, const QString& label, const QString& preset) = 0;
+
     // The list of recovery copies (file, time) with "復元", "破棄" and
     // "閉じる": one answer for one row; closing keeps every copy.
     virtual RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) = 0;

@@ -116,6 +116,10 @@ MainWindow::MainWindow(const WindowSeams& seams, QWidget* parent) : QMainWindow(
 
 MainWindow::~MainWindow()
 {
+    // A tool window of its own (find, the map) closed with it moves the focus:
+    // nothing half taken down may answer that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, document_, nullptr);
     // The recovery copy's last write takes the story's bytes, which must still be there.
     delete documentController;
     setAcceptDrops(false);
@@ -158,6 +162,8 @@ void MainWindow::buildControls()
     saveStateLabel->setObjectName(QStringLiteral("saveStateLabel"));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(saveStateLabel, 1);
+    // A note stands over the saved state for a while, never in a box.
+    connect(pageEditor, &PageEditor::noteShown, this, [this](const QString& text) { statusBar()->showMessage(text, 15000); });
 }
 
 void MainWindow::buildMenus()
@@ -312,6 +318,7 @@ void MainWindow::buildHistoryActions()
     pageEditor->messageBox()->setUndoRedoEnabled(false);
     auto* redirect = new BoxHistoryRedirect(undoAction, redoAction, this);
     pageEditor->messageBox()->installEventFilter(redirect);
+    pageEditor->messageBox()->viewport()->installEventFilter(redirect);
     for (QLineEdit* edit : pageEditor->lineBoxes())
         edit->installEventFilter(redirect);
     // Typing goes into one step until the author moves to another box.

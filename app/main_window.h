@@ -153,6 +153,17 @@ private:
     // Puts the image file into the target field of the shown page as one step
     // of the history; into the message at byte `messageByte`, else at its end.
     void placeImage(DropTarget target, const QString& path, std::optional<std::size_t> messageByte);
+    // Where a drag of files would be taken at `pos` (the window's coordinates):
+    // an image onto the message or a link text box of the page shown; None elsewhere.
+    DropTarget imageDropAt(const QMimeData* mime, const QPoint& pos);
+    // The folder of the story's file; empty for a story never saved.
+    QString storyFolder() const;
+    // Whether the image file lies outside the story's folder, so a drop asks
+    // whether to copy it there.
+    bool asksAboutImage(const QString& path) const;
+    // The bare name to put in for the image, copied into the story's folder
+    // when the author says so; none when the author cancels.
+    std::optional<std::string> imageNameInStoryFolder(const QString& path);
 
     void enablePageCommands();
 

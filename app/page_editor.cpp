@@ -34,6 +34,7 @@
 #include "app/window_style.h"
 #include "app/number_stepper.h"
 #include "editor/story_document.h"
+#include "encoding/shown_text.h"
 #include "encoding/sjis_text.h"
 #include "search/story_search.h"
 #include "story/stored_form.h"
@@ -489,9 +490,11 @@ QString PageEditor::titleText() const
 QString PageEditor::pageEntryText(int pageIndex) const
 {
     const std::string& message = document_.page(pageIndex).message;
-    // Two bytes at most per character shown: no need to decode the rest.
+    // Two bytes at most per character shown, most of the time (a character kept
+    // as a reference takes more, and the entry then shows a little less): no need
+    // to decode the rest.
     const std::size_t bytesShown = static_cast<std::size_t>(EntryShownLength) * 2;
-    return ShownEntry(DecodeSjis(PageEntry(pageIndex, message.substr(0, std::min(message.size(), bytesShown)))));
+    return ShownEntry(DecodeSjis(PageEntry(pageIndex, OneLineStoredForm(StoredOpening(message, bytesShown)))));
 }
 
 void PageEditor::replacePageEntry(int pageIndex)
@@ -645,6 +648,21 @@ void PageEditor::onMessageEdited()
         if (!document_.replaceInMessage(currentPage_, patch->offset, patch->removed, patch->inserted))
             document_.setMessage(currentPage_, messageBinding_.bytesFor(messageEdit->messageText()));
     });
+    noteReference(messageBinding_);
+}
+
+void PageEditor::noteReference(const FieldBinding& binding)
+{
+    if (referenceNoted_)
+        return;
+    const QString& typed = binding.lastInserted();
+    const char32_t c = FirstCharacterWithoutForm(
+            std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())));
+    if (c == 0)
+        return;
+    referenceNoted_ = true;
+    emit noteShown(tr("「%1」は Shift_JIS にないため参照 (%2) として保存されます")
+                           .arg(QString::fromUcs4(&c, 1), QStringLiteral("&#%1;").arg(static_cast<quint32>(c))));
 }
 
 void PageEditor::onLinkTextEdited(int slot)
@@ -653,6 +671,7 @@ void PageEditor::onLinkTextEdited(int slot)
     applyOwnEdit([&] {
         document_.setLinkText(currentPage_, slot, linkTextBindings_[k].bytesFor(linkTextEdits[k]->text()));
     });
+    noteReference(linkTextBindings_[k]);
 }
 
 void PageEditor::onLinkTargetChosen(int slot)
@@ -682,6 +701,7 @@ void PageEditor::onTimerTargetChosen()
 void PageEditor::onTitleEdited()
 {
     applyOwnEdit([&] { document_.setTitle(titleBinding_.bytesFor(titleEdit->text())); });
+    noteReference(titleBinding_);
 }
 
 void PageEditor::onSizeEdited()

@@ -65,6 +65,9 @@ signals:
     // The author chose a page (or a page command selected one): the page commands apply.
     void pageChosen(int pageIndex);
     void linkStyleChosen(qor::LinkStyle style);
+    // A note for the status bar: the first character typed that the story
+    // keeps as a reference, once a window.
+    void noteShown(const QString& text);
 
 protected:
     // The headings take the desktop's new palette where their colour would not read on it.
@@ -102,6 +105,8 @@ private:
     void replacePageEntry(int pageIndex);
     QString pageEntryText(int pageIndex) const;
 
+    void noteReference(const FieldBinding& binding);
+
     // Runs an author's edit: the document's echo of it leaves the field alone.
     template <typename Edit>
     void applyOwnEdit(Edit&& edit);
@@ -112,6 +117,7 @@ private:
     // document's bytes with the field's would cost a pass over a message of
     // megabytes on every keystroke.
     bool applyingOwnEdit_ = false;
+    bool referenceNoted_ = false;
 
     FieldBinding messageBinding_ = FieldBinding::Message();
     FieldBinding titleBinding_ = FieldBinding::Line();

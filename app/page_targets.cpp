@@ -22,11 +22,10 @@ constexpr qsizetype ShownCharacters = 10;
 QString TargetEntry(int pageNumber, const std::string& storedMessage)
 {
     const QString label = QString::fromStdString(PageLabel(pageNumber));
-    // Two bytes at most per character, a few more for line breaks: the rest
-    // of a long message is never decoded.
-    const std::size_t bytesRead = std::min<std::size_t>(storedMessage.size(), 4 * (ShownCharacters + 1));
+    // Ten bytes at most per character (a character kept as a reference): the
+    // rest of a long message is never decoded.
     const QString start =
-            DecodeSjis(OneLineField(FromStoredForm(std::string_view(storedMessage).substr(0, bytesRead))))
+            DecodeSjis(OneLineField(FromStoredForm(StoredOpening(storedMessage, 10 * (ShownCharacters + 1)))))
                     .simplified();
     if (start.isEmpty())
         return label;

@@ -11,6 +11,7 @@
 #include "app/window_language.h"
 #include "editor/error_text.h"
 #include "editor/story_document.h"
+#include "encoding/shown_text.h"
 #include "encoding/sjis_text.h"
 #include "generate/player_file.h"
 #include "generate/preview.h"
@@ -35,7 +36,7 @@ std::string StoryFileOf(const StoryDocument& document)
 ImageSource StoryImages(const StoryDocument& document)
 {
     const std::string storyFile = StoryFileOf(document);
-    return ImageSource{StoryFolderOf(storyFile), [](std::string_view name) { return DecodeSjisToUtf8(name); },
+    return ImageSource{StoryFolderOf(storyFile), [](std::string_view name) { return DecodeSjisShownToUtf8(name); },
                        IsSvgDocument, StoryFileModes(storyFile)};
 }
 

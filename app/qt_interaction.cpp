@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QTreeWidget>
@@ -209,6 +211,13 @@ void QtInteraction::WatchFile(const QString& path, std::function<void()> changed
     if (!watch_)
         watch_ = std::make_unique<FileWatch>();
     watch_->watch(path, std::move(changed));
+}
+
+std::optional<QString> QtInteraction::AskText(const QString& title, const QString& label, const QString& preset)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner_, title, label, QLineEdit::Normal, preset, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtInteraction::GetSaveFileName(const QString& filter, const QString& defaultSuffix,

@@ -36,6 +36,7 @@ public:
     bool AskReplace(const QString& text) override;
     RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) override;
     int AskChoice(const QString& title, const QString& text, const QStringList& buttons, int defaultButton) override;
+    std::optional<QString> AskText(const QString& title, const QString& label, const QString& preset) override;
     std::optional<QString> GetSaveFileName(const QString& filter, const QString& defaultSuffix,
                                            const QString& presetName, const QString& title) override;
     void WatchFile(const QString& path, std::function<void()> changed) override;

@@ -36,6 +36,7 @@ public:
     bool AskReplace(const QString&) override { return false; }
     RecoveryPick PickRecovery(const std::vector<qor::RecoveryOffer>&) override { return {}; }
     int AskChoice(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    std::optional<QString> AskText(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> GetSaveFileName(const QString&, const QString&, const QString&, const QString&) override
     {
         return std::nullopt;

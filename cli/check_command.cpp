@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
 #include "story/language.h"
 #include "story/story_check.h"
@@ -50,7 +51,7 @@ int WrongCall(const std::string& why)
 
 std::string SjisNameToUtf8(std::string_view sjis)
 {
-    return DecodeSjisToUtf8(sjis, LoneLeadByte::Substitute);
+    return DecodeSjisShownToUtf8(sjis, LoneLeadByte::Substitute);
 }
 
 std::string Counted(int n, const char* what)

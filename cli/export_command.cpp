@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
 #include "generate/html_export.h"
 #include "platform/file_error.h"
@@ -44,7 +45,7 @@ int WrongCall(const std::string& why)
 
 std::string ImageNameToUtf8(std::string_view sjis)
 {
-    return DecodeSjisToUtf8(sjis);
+    return DecodeSjisShownToUtf8(sjis);
 }
 
 } // namespace

@@ -180,8 +180,12 @@ Page ReadPage(const Json& value, const std::string& path, int pageNumber)
         throw FieldError(path + "/page", "expected " + std::to_string(pageNumber) + " for entry " +
                                              std::to_string(pageNumber - 1) + " of the pages");
     Page page;
-    // Line breaks in a message are what the editor writes as "::".
-    page.message = ToStoredForm(ReadText(value, "message", path));
+    // A message is in stored form; a real line break in it is what the editor
+    // writes as "::", and the whole is then written as the editor writes it,
+    // so a colon beside that line break stays a colon.
+    page.message = ReadText(value, "message", path);
+    if (page.message.find_first_of("\r\n") != std::string::npos)
+        page.message = ToStoredForm(FromStoredForm(page.message));
     const Json& links = RequireArray(value["links"], path + "/links", LinkCount);
     for (int k = 0; k < LinkCount; ++k) {
         const std::string linkPath = path + "/links/" + std::to_string(k);

@@ -39,10 +39,21 @@ constexpr std::size_t SegmentBytes = 4096;
 constexpr qsizetype SegmentChars = 2048;
 
 // A segment may end after a double-byte character or a printable ASCII byte
-// other than ':': no "::", CR LF or double-byte character spans the end.
+// that cannot end a colon or a reference (':', ';', '&', '#', a digit): no
+// "::", CR LF, "&#N;" or double-byte character spans the end, and a colon
+// beside it has the same neighbours whole and in pieces.
 bool EndsSegment(unsigned char last, std::size_t length)
 {
-    return length == 2 || (last >= 0x20 && last < 0x7F && last != ':');
+    return length == 2
+           || (last >= 0x20 && last < 0x7F && last != ':' && last != ';' && last != '&' && last != '#'
+               && (last < '0' || last > '9'));
+}
+
+// Whether text split between `before` and `after` encodes as the two halves
+// do: a colon's stored form depends on its neighbours.
+bool SplitsCleanly(QChar before, QChar after)
+{
+    return before != u':' && after != u':' && !after.isLowSurrogate();
 }
 
 // Control characters are the converter's own (it swaps some of them), so a
@@ -171,11 +182,13 @@ std::optional<FieldBinding::Patch> FieldBinding::patchFor(TextChange change)
     const QStringView removed = QStringView(shown_).sliced(change.start, change.removed);
     const qsizetype kept = CommonPrefix(removed, change.inserted);
     const qsizetype keptAtEnd = CommonSuffix(removed, change.inserted, std::min(removed.size(), change.inserted.size()) - kept);
+    lastInserted_.clear();
     if (kept == removed.size() && kept == change.inserted.size())
         return std::nullopt;
     change.start += kept;
     change.removed -= kept + keptAtEnd;
     change.inserted = change.inserted.sliced(kept, change.inserted.size() - kept - keptAtEnd);
+    lastInserted_ = change.inserted;
 
     if (!boundaries_.empty()) {
         if (std::optional<Patch> patch = patchSegments(change))
@@ -192,17 +205,33 @@ std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const TextChange&
 {
     // The segments the change touches: from the last boundary at or before
     // it to the first at or after it.
-    const auto first = std::prev(std::upper_bound(boundaries_.begin(), boundaries_.end(), change.start,
-                                                  [](qsizetype at, const Boundary& b) { return at < b.text; }));
-    const auto last = std::lower_bound(boundaries_.begin(), boundaries_.end(), change.start + change.removed,
-                                       [](const Boundary& b, qsizetype at) { return b.text < at; });
+    auto first = std::prev(std::upper_bound(boundaries_.begin(), boundaries_.end(), change.start,
+                                            [](qsizetype at, const Boundary& b) { return at < b.text; }));
+    auto last = std::lower_bound(boundaries_.begin(), boundaries_.end(), change.start + change.removed,
+                                 [](const Boundary& b, qsizetype at) { return b.text < at; });
     const qsizetype grown = change.inserted.size() - change.removed;
     const QStringView shown(shown_);
     QString middle;
-    middle.reserve(last->text + grown - first->text);
-    middle.append(shown.sliced(first->text, change.start - first->text));
-    middle.append(change.inserted);
-    middle.append(shown.sliced(change.start + change.removed, last->text - change.start - change.removed));
+    for (;;) {
+        middle.clear();
+        middle.reserve(last->text + grown - first->text);
+        middle.append(shown.sliced(first->text, change.start - first->text));
+        middle.append(change.inserted);
+        middle.append(shown.sliced(change.start + change.removed, last->text - change.start - change.removed));
+        // Taken on to the next boundary where a colon now stands beside one.
+        const bool atStart = first == boundaries_.begin();
+        const bool atEnd = std::next(last) == boundaries_.end();
+        const std::optional<QChar> before = atStart ? std::nullopt : std::optional(shown[first->text - 1]);
+        const std::optional<QChar> after = atEnd ? std::nullopt : std::optional(shown[last->text]);
+        const std::optional<QChar> front = middle.isEmpty() ? after : std::optional(middle.front());
+        const std::optional<QChar> back = middle.isEmpty() ? before : std::optional(middle.back());
+        if (before && front && !SplitsCleanly(*before, *front))
+            --first;
+        else if (back && after && !SplitsCleanly(*back, *after))
+            ++last;
+        else
+            break;
+    }
     if (!EncodesPiecewise(middle))
         return std::nullopt;
 
@@ -212,7 +241,7 @@ std::optional<FieldBinding::Patch> FieldBinding::patchSegments(const TextChange&
     qsizetype start = 0;
     while (start < middle.size()) {
         qsizetype end = std::min(middle.size(), start + SegmentChars);
-        if (end < middle.size() && middle[end].isLowSurrogate())
+        while (end < middle.size() && !SplitsCleanly(middle[end - 1], middle[end]))
             ++end;
         patch.inserted += toBytes_(middle.sliced(start, end - start));
         start = end;

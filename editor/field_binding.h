@@ -61,6 +61,10 @@ public:
     // The same for an edit known by its place (see fits()).
     std::optional<Patch> patchFor(TextChange change);
 
+    // The text the last patch put in (without what the change only reported
+    // again): what the author typed or pasted.
+    const QString& lastInserted() const { return lastInserted_; }
+
     // Where text offset `textOffset` falls in the remembered bytes: n when
     // bytes [0, n) are exactly the bytes of the text before it; none when the
     // text there has no such place (a character that does not round-trip).
@@ -86,6 +90,7 @@ private:
     // From {0, 0} to {bytes_.size(), shown_.size()}; empty when the text is
     // small or its bytes do not split cleanly (then it is encoded whole).
     std::vector<Boundary> boundaries_;
+    QString lastInserted_;
 };
 
 } // namespace qor

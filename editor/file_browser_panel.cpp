@@ -22,6 +22,7 @@
 #include "editor/file_list_view.h"
 #include "editor/image_drop.h"
 #include "encoding/sjis_text.h"
+#include "story/image_files.h"
 
 namespace qor {
 
@@ -154,14 +155,8 @@ bool FileBrowserPanel::IsListed(bool isFolder, const QString& path)
 {
     if (isFolder)
         return true;
-    const qsizetype stop = path.lastIndexOf(u'.');
-    if (stop < 0 || stop < path.lastIndexOf(u'/'))
-        return false;
-    QString extension = path.mid(stop);
-    for (QChar& c : extension)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return extension == QLatin1String(".JPG") || extension == QLatin1String(".GIF");
+    // The images a drop takes, by extension in any case.
+    return HasImageExtension(path.toStdString());
 }
 
 QString FileBrowserPanel::DesktopFolder()
@@ -313,7 +308,7 @@ QString FileBrowserPanel::currentImage() const
         return {};
     // The same test a drop makes, on the bytes the story would hold.
     const QString path = files_->filePath(item);
-    return IsImageName(BareFileName(EncodeSjis(path))) ? path : QString();
+    return IsDroppedImageName(BareFileName(EncodeSjis(path))) ? path : QString();
 }
 
 void FileBrowserPanel::updateInsertImageAction()

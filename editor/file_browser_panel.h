@@ -39,9 +39,9 @@ public:
     // The file list's context menu item; enabled while the current item is an image.
     QAction* insertImageAction = nullptr;
 
-    // Folders always; other items when the extension of their path, a..z in
-    // capitals, is ".JPG" or ".GIF". The extension starts at the last full
-    // stop after the last slash.
+    // Folders always; other items when the extension of their path, in any
+    // case, is one a drop takes as an image (.jpg, .jpeg, .gif, .png, .webp,
+    // .svg, ...). The extension starts at the last full stop after the last slash.
     static bool IsListed(bool isFolder, const QString& path);
 
     // The desktop folder when it exists, else the home folder.

@@ -1,10 +1,13 @@
 #include "editor/image_drop.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QWidget>
 #include <QUrl>
 
 #include "encoding/sjis.h"
+#include "story/image_files.h"
 #include "story/story.h"
 
 namespace qor {
@@ -26,9 +29,32 @@ bool IsImageName(std::string_view bareName)
     return IsImageLinkText(bareName);
 }
 
+bool IsDroppedImageName(std::string_view bareName)
+{
+    return IsImageName(bareName) || HasImageExtension(bareName);
+}
+
 std::string ImageTag(std::string_view bareName)
 {
     return "<IMG SRC=" + std::string(bareName) + " border=0>";
+}
+
+std::string ImageLinkText(std::string_view bareName)
+{
+    return IsImageName(bareName) ? std::string(bareName) : ImageTag(bareName);
+}
+
+QString FreeImageName(const QString& folder, const QString& name)
+{
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QDir dir(folder);
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+        if (!QFileInfo::exists(dir.filePath(candidate)) && !QFileInfo(dir.filePath(candidate)).isSymLink())
+            return candidate;
+    }
 }
 
 std::optional<QString> FirstDroppedFile(const QMimeData* mime)

@@ -22,8 +22,19 @@ std::string BareFileName(std::string_view sjisPath);
 // Case-sensitive ".jpg" or ".gif" anywhere in the name, never inside a double-byte character.
 bool IsImageName(std::string_view bareName);
 
+// Whether a drop takes the file: IsImageName, or an image's extension in any
+// case (.png, .webp, .svg, .jpeg, .JPG, ...).
+bool IsDroppedImageName(std::string_view bareName);
+
 // "<IMG SRC=" name " border=0>": no quotes, no line break.
 std::string ImageTag(std::string_view bareName);
+
+// What a link text box becomes for a dropped image: the bare name when the
+// game shows such a name as its image (IsImageName), else the image tag.
+std::string ImageLinkText(std::string_view bareName);
+
+// A name for the copy beside `name` that no file in `folder` has: "door-2.jpg", "door-3.jpg", ...
+QString FreeImageName(const QString& folder, const QString& name);
 
 // The first file of a drop, when it is a local file; later ones never count.
 std::optional<QString> FirstDroppedFile(const QMimeData* mime);

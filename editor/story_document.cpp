@@ -458,7 +458,7 @@ void StoryDocument::insertImageLink(int pageIndex, int slot, const std::string& 
 {
     Story after = story_;
     after.pages[static_cast<std::size_t>(pageIndex)].links[static_cast<std::size_t>(slot)].text =
-            OneLineField(bareName);
+            OneLineField(ImageLinkText(bareName));
     pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの画像リンク")), pageIndex,
              {false, StoryField::LinkText, slot});
 }
@@ -468,7 +468,8 @@ void StoryDocument::insertImageIntoMessage(int pageIndex, const std::string& bar
 {
     Story after = story_;
     std::string& message = after.pages[static_cast<std::size_t>(pageIndex)].message;
-    message.insert(std::min(at.value_or(message.size()), message.size()), ImageTag(bareName));
+    // The colons beside the tag are written again for their new neighbours.
+    message = InsertIntoStoredMessage(message, at.value_or(message.size()), ImageTag(bareName));
     pushStep(after, PageStepName(pageIndex, QT_TRANSLATE_NOOP("qor::StoryDocument", "%1ページへの画像の挿入")), pageIndex,
              {false, StoryField::Message, 0});
 }

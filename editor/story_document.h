@@ -76,8 +76,9 @@ public:
     void deletePage(int pageIndex);
     void copyPage(int pageIndex);  // remembers the position, changes nothing
     void pastePage(int pageIndex);
-    // A dropped image: the link text becomes the file's bare name, or the
-    // message gets an image tag at its end.
+    // A dropped image: the link text becomes the file's bare name (its image
+    // tag when the game would not show the name as an image), or the message
+    // gets an image tag at its end.
     void insertImageLink(int pageIndex, int slot, const std::string& bareName);
     // The tag goes at byte `at` of the stored message, at its end without one.
     void insertImageIntoMessage(int pageIndex, const std::string& bareName,

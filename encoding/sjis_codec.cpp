@@ -36,6 +36,11 @@ const std::array<std::uint16_t, 0x10000>& FormTable()
         forms.fill(NoForm);
         for (const auto& entry : EncodedForms)
             forms[entry[0]] = entry[1];
+        // What Japanese input methods on Linux type for ～ and ∥ (the JIS
+        // mapping's wave dash and double vertical line): the codes every
+        // Japanese Windows program reads as those, not references.
+        forms[0x301C] = 0x8160;
+        forms[0x2016] = 0x8161;
         return forms;
     }();
     return table;
@@ -154,6 +159,11 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 } // namespace
+
+bool HasSjisForm(char32_t codePoint)
+{
+    return codePoint < 0x80 || (codePoint < 0x10000 && FormTable()[codePoint] != NoForm);
+}
 
 std::size_t DecodeSjisUnits(std::string_view bytes, char16_t* out, std::uint32_t* unitStarts,
                             LoneLeadByte loneLead, bool* undecodable)

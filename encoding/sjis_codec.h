@@ -54,6 +54,13 @@ bool AppendSjisAsUtf8Exact(std::string_view sjis, std::string& utf8);
 // story file: a quote and the byte after it stand for one quote.
 bool AppendSjisAsJsonTextExact(std::string_view sjis, bool doubledQuotes, std::string& out);
 
+// Whether Shift_JIS holds the character: the encoders below write it as its
+// bytes, not as "&#N;". ASCII and the code page's characters do, and two more:
+// U+301C WAVE DASH and U+2016 DOUBLE VERTICAL LINE, which Japanese input
+// methods on Linux type for ～ and ∥, are written as 81 60 and 81 61 (read back
+// as the code page's U+FF5E and U+2225).
+bool HasSjisForm(char32_t codePoint);
+
 // Characters without a Shift_JIS form become "&#N;" with N the code point.
 // An unpaired surrogate is such a character, except a high surrogate ending a
 // text whose other characters all have a form, which is dropped (the

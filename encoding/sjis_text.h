@@ -1,7 +1,8 @@
 #pragma once
 // Shift_JIS bytes of the story at the edge of a widget: the codec's
 // conversions for QString. A character that Shift_JIS cannot hold is written
-// as an HTML numeric character reference ("&#128512;").
+// as an HTML numeric character reference ("&#128512;") and shown as itself
+// (shown_text.h), so the text a widget shows encodes back to the same bytes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace qor {
 
+// The text a person reads: the encoder's references are their characters.
 QString DecodeSjis(std::string_view bytes);
 
 // DecodeSjis, and where in `bytes` the character of each UTF-16 unit of the

@@ -38,11 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (qor::WriteStory(*second.story) != written)
         Fail("writing the story read back gives other bytes");
 
-    // A message read from a file holds no line break, so showing it in the
-    // message box and storing it again must give it back unchanged.
+    // A message read from a file holds no line break. Shown in the message box
+    // and stored again it reads as before (unless it showed a "&#58;" as text,
+    // which may now show as the colon a player always saw), and once stored by
+    // the editor it no longer changes on that way.
     for (const qor::Page& page : first.story->pages) {
-        if (qor::ToStoredForm(qor::FromStoredForm(page.message)) != page.message)
-            Fail("a stored message changes on its way through the message box");
+        const std::string shown = qor::FromStoredForm(page.message);
+        const std::string stored = qor::ToStoredForm(shown);
+        if (shown.find("&#58;") == std::string::npos && qor::FromStoredForm(stored) != shown)
+            Fail("a stored message reads otherwise once the editor stores it again");
+        if (qor::ToStoredForm(qor::FromStoredForm(stored)) != stored)
+            Fail("a message the editor stored changes on its way through the message box");
     }
     return 0;
 }

@@ -245,8 +245,7 @@ private:
             text.links[static_cast<std::size_t>(k)] =
                     Decoded(image ? "<IMG SRC=" + link.text + " border=0>" : link.text, number,
                             "link " + std::to_string(k + 1));
-            if (image)
-                Refer(LinkImageName(link.text), number);
+            Refer(LinkImageName(link.text), number);
         }
         return text;
     }

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
+#include "story/stored_form.h"
 #include "encoding/utf16.h"
 
 namespace qor {
@@ -12,7 +14,7 @@ namespace {
 // The UTF-8 of a stored text, for labels and tooltips.
 std::string DecodeForLabel(std::string_view sjis)
 {
-    return Utf8FromUtf16(DecodeSjisToUtf16(sjis));
+    return Utf8FromUtf16(DecodeSjisShown(sjis));
 }
 
 // The blanks a run of which becomes one space: ASCII white space.
@@ -195,14 +197,8 @@ StoryMap BuildStoryMap(const Story& story, const std::vector<Finding>& findings)
 
 std::string MessageOpening(const std::string& storedMessage, int characters)
 {
-    const std::u16string decoded = DecodeSjisToUtf16(storedMessage);
-    // Each stored "::" a space; then tags out and every run of blanks one space.
-    std::u16string spaced;
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        const bool lineBreak = decoded[i] == u':' && i + 1 < decoded.size() && decoded[i + 1] == u':';
-        spaced += lineBreak ? u' ' : decoded[i];
-        i += lineBreak ? 1 : 0;
-    }
+    // The message as written (each line break a CR LF); then tags out and every run of blanks one space.
+    const std::u16string spaced = DecodeSjisShown(FromStoredForm(storedMessage));
     std::u16string untagged;
     for (std::size_t i = 0; i < spaced.size(); ++i) {
         const std::size_t close = spaced[i] == u'<' ? spaced.find(u'>', i) : std::u16string::npos;

@@ -49,6 +49,10 @@ std::string BuildPlayerZip(std::string_view indexHtml)
     }
     zip.zip_set_file_compression(archive, static_cast<zip_uint64_t>(entry), ZIP_CM_DEFLATE, 9);
     zip.zip_file_set_mtime(archive, static_cast<zip_uint64_t>(entry), std::time(nullptr), 0);
+    // A regular file readable by all and written by its owner once unpacked
+    // (without it unzip takes 0666 less the umask, and some tools 0666 itself).
+    zip.zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(entry), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(0100644) << 16);
     if (zip.zip_close(archive) < 0) {
         zip.zip_error_set(&error, zip.zip_error_code_zip(zip.zip_get_error(archive)),
                           zip.zip_error_code_system(zip.zip_get_error(archive)));

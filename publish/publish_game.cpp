@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
 #include "generate/story_images.h"
 #include "platform/file_reading.h"
@@ -32,7 +33,7 @@ std::optional<PublishFormat> PublishFormatOf(const std::string& path)
 DecodedText DecodeStoryText(std::string_view sjis)
 {
     DecodedText text;
-    text.utf8 = DecodeSjisToUtf8(sjis, &text.undecodable);
+    text.utf8 = DecodeSjisShownToUtf8(sjis, &text.undecodable);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoding/sjis_codec.h"
+#include "story/stored_form.h"
 
 namespace qor {
 
@@ -94,18 +95,77 @@ std::string FieldBytesOf(std::u16string_view shown, FieldKind kind)
 {
     if (kind != FieldKind::Message)
         return EncodeSjisFromUtf16(shown);
-    std::u16string stored;
-    stored.reserve(shown.size() + 8);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == u'\r' && i + 1 < shown.size() && shown[i + 1] == u'\n')
-            continue;
-        if (shown[i] == u'\r' || shown[i] == u'\n')
-            stored += u"::";
-        else
-            stored += shown[i];
-    }
-    return EncodeSjisFromUtf16(stored);
+    return ToStoredForm(EncodeSjisFromUtf16(shown));
 }
+
+bool IsLineBreakUnit(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// A piece of a message as shown: the colons at its ends, whose stored form
+// depends on what comes next to them, and the stored bytes between them.
+struct MessagePiece {
+    std::size_t leadingColons = 0;
+    std::size_t trailingColons = 0;
+    std::string_view middle;
+    bool startsWithLineBreak = false;
+    bool endsWithLineBreak = false;
+};
+
+// Splits `shown` into its end colons and the rest; `middleBytes` gives the
+// stored bytes of units [from, to).
+template <typename MiddleBytes>
+MessagePiece PieceOf(std::u16string_view shown, MiddleBytes&& middleBytes)
+{
+    MessagePiece piece;
+    std::size_t from = 0, to = shown.size();
+    while (from < to && shown[from] == u':')
+        ++from;
+    while (to > from && shown[to - 1] == u':')
+        --to;
+    piece.leadingColons = from;
+    piece.trailingColons = shown.size() - to;
+    if (from < to) {
+        piece.middle = middleBytes(from, to);
+        piece.startsWithLineBreak = IsLineBreakUnit(shown[from]);
+        piece.endsWithLineBreak = IsLineBreakUnit(shown[to - 1]);
+    }
+    return piece;
+}
+
+// A message put together from pieces kept and new, in stored form: the colons
+// where two pieces meet are written for their new neighbours, as typing the
+// whole text would write them; the bytes between them stay as they are.
+class MessageJoiner {
+public:
+    explicit MessageJoiner(std::string& out) : out_(out) {}
+
+    void add(const MessagePiece& piece)
+    {
+        colons_ += piece.leadingColons;
+        if (piece.middle.empty())
+            return;  // colons only, or nothing: the run goes on
+        flush(piece.startsWithLineBreak);
+        out_ += piece.middle;
+        afterLineBreak_ = piece.endsWithLineBreak;
+        colons_ = piece.trailingColons;
+    }
+
+    void finish() { flush(false); }
+
+private:
+    void flush(bool beforeLineBreak)
+    {
+        if (colons_ > 0)
+            AppendStoredColons(out_, colons_, afterLineBreak_ || beforeLineBreak);
+        colons_ = 0;
+    }
+
+    std::string& out_;
+    std::size_t colons_ = 0;
+    bool afterLineBreak_ = false;
+};
 
 // Replaces the matches in one field that `wanted` accepts; false when a line
 // break would go into a title or link text.
@@ -121,10 +181,28 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
     // Without groups every match gets the same bytes: convert them once.
     const bool fixed = !replacement.usesGroups();
     const std::u16string fixedText = fixed ? replacement.expand(shown, {}) : std::u16string();
-    const std::string fixedBytes = fixed ? FieldBytesOf(fixedText, field.kind) : std::string();
+    const bool message = field.kind == FieldKind::Message;
+    const std::string fixedBytes = fixed && !message ? FieldBytesOf(fixedText, field.kind) : std::string();
 
     std::string out;
     std::size_t copied = 0;
+    // A message is joined piece by piece, so that colons beside a match are
+    // written for their new neighbours.
+    MessageJoiner joiner(out);
+    std::size_t copiedUnits = 0;
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        joiner.add(PieceOf(std::u16string_view(shown).substr(from, to - from), [&](std::size_t a, std::size_t b) {
+            return std::string_view(bytes).substr(byteStarts[from + a], byteStarts[from + b] - byteStarts[from + a]);
+        }));
+    };
+    std::string newMiddle, fixedMiddle;
+    const auto pieceOf = [&](std::u16string_view text, std::string& middle) {
+        return PieceOf(text, [&](std::size_t a, std::size_t b) {
+            middle = FieldBytesOf(text.substr(a, b - a), field.kind);
+            return std::string_view(middle);
+        });
+    };
+    const MessagePiece fixedPiece = fixed && message ? pieceOf(fixedText, fixedMiddle) : MessagePiece();
     bool refused = false;
     const std::size_t firstNew = replaced.size();
     ForEachMatchInText(shown, field, search, [&](const TextMatch& match, const TextSearch::Groups& groups) {
@@ -138,8 +216,14 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
         if (out.empty())
             out.reserve(bytes.size());
         const std::size_t matchBytes = byteStarts[static_cast<std::size_t>(match.start)];
-        out.append(bytes, copied, matchBytes - copied);
-        out += fixed ? fixedBytes : FieldBytesOf(text, field.kind);
+        if (message) {
+            keep(copiedUnits, static_cast<std::size_t>(match.start));
+            joiner.add(fixed ? fixedPiece : pieceOf(text, newMiddle));
+            copiedUnits = static_cast<std::size_t>(match.start + match.length);
+        } else {
+            out.append(bytes, copied, matchBytes - copied);
+            out += fixed ? fixedBytes : FieldBytesOf(text, field.kind);
+        }
         copied = byteStarts[static_cast<std::size_t>(match.start + match.length)];
         replaced.push_back({match, std::move(text)});
     });
@@ -148,7 +232,12 @@ bool ReplaceInField(Story& story, FieldId field, const TextSearch& search, const
         return false;
     }
     if (replaced.size() > firstNew) {
-        out.append(bytes, copied, std::string::npos);
+        if (message) {
+            keep(copiedUnits, shown.size());
+            joiner.finish();
+        } else {
+            out.append(bytes, copied, std::string::npos);
+        }
         bytes = std::move(out);
     }
     return true;

@@ -1,51 +1,55 @@
 #include "search/story_search.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
 #include "search/pcre2_functions.h"
 #include "search/width_folding.h"
+#include "story/stored_form.h"
 
 namespace qor {
 
 namespace {
 
+// A line break, a colon or a "&" that may start a "&#58;".
 bool HasLineBreakOrColon(std::u16string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u':' || c == u'\r' || c == u'\n'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return c == u':' || c == u'\r' || c == u'\n' || c == u'&'; });
 }
 
-// A stored "::" and a CR LF, CR or LF each become one "\n", from the left, as
-// the message box shows the message. `starts` (one per unit and the end)
-// follows the text when given. In place: the text only gets shorter.
+// A stored "::" and a CR LF, CR or LF each become one "\n", from the left,
+// and a colon written "&#58;" a ":", as the message box shows the message.
+// `starts` (one per unit and the end) follows the text when given. In place:
+// the text only gets shorter.
 void CollapseLineBreaks(std::u16string& text, std::vector<std::uint32_t>* starts)
 {
     if (!HasLineBreakOrColon(text))
         return;
     char16_t* units = text.data();
-    const std::size_t size = text.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++kept) {
-        const char16_t c = units[i];
-        std::size_t length = 1;
-        char16_t shown = c;
-        if (c == u'\r') {
-            shown = u'\n';
-            length = i + 1 < size && units[i + 1] == u'\n' ? 2 : 1;
-        } else if (c == u':' && i + 1 < size && units[i + 1] == u':') {
-            shown = u'\n';
-            length = 2;
+    ForEachStoredPart(std::u16string_view(text), [&](StoredPart kind, std::size_t from, std::size_t to) {
+        if (kind != StoredPart::Text) {
+            units[kept] = kind == StoredPart::LineBreak ? u'\n' : u':';
+            if (starts)
+                (*starts)[kept] = (*starts)[from];
+            ++kept;
+            return;
         }
-        units[kept] = shown;
-        if (starts)
-            (*starts)[kept] = (*starts)[i];
-        i += length;
-    }
-    text.resize(kept);
+        if (kept != from) {
+            std::memmove(units + kept, units + from, (to - from) * sizeof(char16_t));
+            if (starts)
+                std::memmove(starts->data() + kept, starts->data() + from, (to - from) * sizeof(std::uint32_t));
+        }
+        kept += to - from;
+    });
     if (starts) {
         (*starts)[kept] = starts->back();
         starts->resize(kept + 1);
     }
+    text.resize(kept);
 }
 
 // A pattern typed with CR LF or CR means the line breaks the text shows as "\n".
@@ -150,6 +154,7 @@ std::u16string ShownText(const Story& story, FieldId field)
     std::u16string text = DecodeSjisToUtf16(FieldBytes(story, field));
     if (field.kind == FieldKind::Message)
         CollapseLineBreaks(text, nullptr);
+    DecodeReferences(text);
     return text;
 }
 
@@ -158,6 +163,7 @@ std::u16string ShownText(const Story& story, FieldId field, std::vector<std::uin
     std::u16string text = DecodeSjisToUtf16(FieldBytes(story, field), byteStarts);
     if (field.kind == FieldKind::Message)
         CollapseLineBreaks(text, &byteStarts);
+    DecodeReferences(text, &byteStarts);
     return text;
 }
 

@@ -111,6 +111,11 @@ bool HasSvgExtension(std::string_view name)
     return ExtensionOf(name) == "svg";
 }
 
+bool HasImageExtension(std::string_view name)
+{
+    return HasRasterExtension(name) || HasSvgExtension(name);
+}
+
 std::string_view ImageMediaTypeOf(std::string_view name, std::string_view bytes, const SvgCheck& isSvg)
 {
     if (HasRasterExtension(name))

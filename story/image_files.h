@@ -86,4 +86,8 @@ std::string_view ImageMediaTypeOf(std::string_view name, std::string_view bytes,
 // Whether the name's extension is ".svg" (any case): its type needs the SVG parser.
 bool HasSvgExtension(std::string_view name);
 
+// Whether the name's extension (any case) is one an image is taken by:
+// .jpg, .jpeg, .jpe, .jfif, .gif, .png, .webp or .svg.
+bool HasImageExtension(std::string_view name);
+
 } // namespace qor

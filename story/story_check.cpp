@@ -372,8 +372,11 @@ std::vector<std::string> MessageImageNames(std::string_view message)
 
 std::string LinkImageName(std::string_view linkText)
 {
-    if (!IsImageLinkText(linkText))
-        return {};
+    if (!IsImageLinkText(linkText)) {
+        // A link text may also be an image tag of its own (a dropped PNG is).
+        const std::vector<std::string> names = MessageImageNames(linkText);
+        return names.empty() ? std::string() : names.front();
+    }
     // The game writes the whole text into an unquoted SRC attribute.
     std::string tag = "<IMG SRC=";
     tag += linkText;

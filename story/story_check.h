@@ -64,8 +64,9 @@ FindingCounts CountFindings(const std::vector<Finding>& findings);
 // (any case), quoted or running to the next blank or ">". Shift_JIS bytes.
 std::vector<std::string> MessageImageNames(std::string_view message);
 
-// The image a link text shows in the game, or "" when the text is no image
-// (it holds neither ".jpg" nor ".gif", case-sensitive).
+// The image a link text shows in the game: the text itself when it holds
+// ".jpg" or ".gif" (case-sensitive), else the first image of an image tag in
+// it ("<IMG SRC=door.png border=0>"); "" when it shows none.
 std::string LinkImageName(std::string_view linkText);
 
 // Every image the pages show (message images, then image links, page by

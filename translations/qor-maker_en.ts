@@ -539,6 +539,30 @@ Libraries used:
         <source>ファイルパネルを開く</source>
         <translation>Open the file panel</translation>
     </message>
+    <message>
+        <source>ストーリーのフォルダにコピーしますか?</source>
+        <translation>Copy it into the story&apos;s folder?</translation>
+    </message>
+    <message>
+        <source>名前だけ入れる</source>
+        <translation>Put in the name only</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>画像 %1 をストーリーのフォルダにコピーできません: %2</source>
+        <translation>The image %1 cannot be copied into the story&apos;s folder: %2</translation>
+    </message>
+    <message>
+        <source>ストーリーのフォルダには別のファイル %1 があります。コピーの名前:</source>
+        <translation>The story&apos;s folder already holds another file %1. Name of the copy:</translation>
+    </message>
+    <message>
+        <source>%1 は画像のファイル名になりません (.jpg .gif .png .webp .svg)。コピーの名前:</source>
+        <translation>%1 is no image file name (.jpg .gif .png .webp .svg). Name of the copy:</translation>
+    </message>
 </context>
 <context>
     <name>qor::PageEditor</name>
@@ -624,6 +648,10 @@ Libraries used:
         <source>横( | )</source>
         <comment>link layout</comment>
         <translation>Row |</translation>
+    </message>
+    <message>
+        <source>「%1」は Shift_JIS にないため参照 (%2) として保存されます</source>
+        <translation>&quot;%1&quot; is not in Shift_JIS, so it is stored as the reference %2</translation>
     </message>
 </context>
 <context>

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <random>
 
+#include "encoding/shown_text.h"
 #include "encoding/sjis_codec.h"
 #include "twine/plain_text.h"
+#include "story/stored_form.h"
 #include "twine/twee_format.h"
 
 namespace qor::twine {
@@ -26,24 +28,26 @@ public:
     std::string operator()(std::string_view sjis, Problem::Place place, int page = 0, int link = 0)
     {
         std::string utf8;
-        if (AppendSjisAsUtf8Exact(sjis, utf8))
+        if (AppendSjisAsUtf8Exact(sjis, utf8)) {
+            DecodeReferences(utf8);
             return utf8;
+        }
         warnings_.push_back(
                 Problem{.kind = Problem::Kind::NotShiftJis, .page = page, .link = link, .place = place});
-        return DecodeSjisToUtf8(sjis);
+        return DecodeSjisShownToUtf8(sjis);
     }
 
 private:
     std::vector<Problem>& warnings_;
 };
 
-// The lines of a message in stored form, read as UTF-8: every "::" is a line break.
+// The lines of a message read from its stored form (FromStoredForm), in UTF-8.
 std::vector<std::string_view> MessageLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t at = text.find("::", from);
+        const std::size_t at = text.find("\r\n", from);
         if (at == std::string_view::npos)
             break;
         lines.push_back(text.substr(from, at - from));
@@ -120,7 +124,7 @@ std::string StoryToTwee(const Story& story, std::string_view ifid, std::vector<P
             needsClose = needsClose || page.timerTarget == CloseTarget;
         }
         if (!page.message.empty()) {
-            const std::string message = utf8(page.message, Problem::Place::Message, n);
+            const std::string message = utf8(FromStoredForm(page.message), Problem::Place::Message, n);
             for (const std::string_view line : MessageLines(message))
                 out += EscapeTextLine(line) + "\n";
             if (!moves.empty())

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/number_stepper.h"
@@ -235,7 +237,7 @@ TEST_F(FieldEditingTest, TitleAndSizeEditsCountAsChangesAndReachTheSnapshot)
     EXPECT_EQ(story.height, 1200);
 }
 
-TEST_F(FieldEditingTest, CharactersWithoutShiftJisBecomeCharacterReferences)
+TEST_F(FieldEditingTest, CharactersWithoutShiftJisAreStoredAsReferencesAndShownAsThemselves)
 {
     open();
     const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
@@ -249,8 +251,85 @@ TEST_F(FieldEditingTest, CharactersWithoutShiftJisBecomeCharacterReferences)
 
     window->showPage(1);
     window->showPage(0);
-    EXPECT_EQ(messageEdit()->toPlainText(), "a&#128512;\nb");
-    EXPECT_EQ(linkTextEdit(1)->text(), "caf&#233;");
+    EXPECT_EQ(messageEdit()->toPlainText(), QStringLiteral("a") + grin + QStringLiteral("\nb"));
+    EXPECT_EQ(linkTextEdit(1)->text(), QStringLiteral("caf") + eAcute);
+    EXPECT_EQ(titleEdit()->text(), grin + QStringLiteral("あ"));
+}
+
+// Types `text` key by key; a character no key names comes as an input method gives it.
+void Type(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(box, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+// Typed as the author types: what each keystroke stores, and that the text
+// comes back as typed after a page switch and through undo and redo.
+struct TypedColonCase {
+    const char* name;
+    QStringList lines;  // typed with Return between them
+    std::string stored;
+    QString entry;      // the page list's entry
+};
+
+class TypedColonTest : public WindowTest, public ::testing::WithParamInterface<TypedColonCase> {};
+
+TEST_P(TypedColonTest, aColonTypedBesideALineBreakComesBackWhereItWasTyped)
+{
+    const TypedColonCase& c = GetParam();
+    open();
+    window->showPage(0);
+    messageEdit()->setFocus();
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(messageEdit(), Qt::Key_Return);
+        Type(messageEdit(), c.lines[i]);
+    }
+    const QString typed = c.lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(page(0).message, c.stored);
+    EXPECT_EQ(pageList()->item(0)->text(), c.entry);
+    window->showPage(1);
+    window->showPage(0);
+    EXPECT_EQ(messageEdit()->toPlainText(), typed);
+    action("undoAction")->trigger();
+    EXPECT_EQ(page(0).message, "");
+    EXPECT_FALSE(window->document().isModified()) << "undone to the story as loaded";
+    action("redoAction")->trigger();
+    EXPECT_EQ(page(0).message, c.stored);
+    EXPECT_EQ(messageEdit()->toPlainText(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedColonTest,
+    ::testing::Values(
+        TypedColonCase{"colonEndsALine", {"He said:", "hello"}, "He said&#58;::hello", "01>He said:::hello"},
+        TypedColonCase{"colonStartsALine", {"a", ":start"}, "a::&#58;start", "01>a:::start"},
+        TypedColonCase{"doubledInALine", {"std::string"}, "std&#58;&#58;string", "01>std::string"},
+        TypedColonCase{"tripled", {"a:::b"}, "a&#58;&#58;&#58;b", "01>a:::b"},
+        TypedColonCase{"endsTheMessage", {"end:"}, "end:", "01>end:"},
+        TypedColonCase{"besideATag", {"<b>Time:</b>", ":)"}, "<b>Time:</b>::&#58;)", "01><b>Time:</b>:::)"},
+        TypedColonCase{"accentAndDash", {"Caf\u00E9 \u2014 ok"}, "Caf&#233; &#8212; ok", "01>Caf\u00E9 \u2014 ok"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FieldEditingTest, TheFirstCharacterKeptAsAReferenceIsNotedOnceInTheStatusBar)
+{
+    open();
+    window->showPage(0);
+    Type(messageEdit(), QStringLiteral("\u301C"));  // the wave dash is stored as ～
+    EXPECT_EQ(page(0).message, "\x81\x60");
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+    Type(linkTextEdit(0), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("\u300C\u00E9\u300D\u306F Shift_JIS \u306B\u306A\u3044\u305F\u3081\u53C2\u7167 (&#233;) \u3068\u3057\u3066\u4FDD\u5B58\u3055\u308C\u307E\u3059"));
+    window->statusBar()->clearMessage();
+    Type(titleEdit(), QStringLiteral("\u00FC"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString()) << "once a window";
 }
 
 TEST_F(FieldEditingTest, UnchangedFieldsKeepTheirOriginalBytes)
@@ -276,6 +355,37 @@ TEST_F(FieldEditingTest, UnchangedFieldsKeepTheirOriginalBytes)
     // A field the author edits is encoded afresh.
     QTest::keyClicks(linkTextEdit(0), "!");
     EXPECT_EQ(page(0).links[0].text, "l\xFA\x5C!");
+}
+
+// Messages and texts as older files and other programs wrote them: every page
+// shown, nothing typed, Save gives the file back byte for byte.
+TEST_F(FieldEditingTest, FieldsShownAndLeftAloneKeepTheirBytesWhateverTheirColonsAndReferences)
+{
+    const std::string texts[] = {
+        "He said:::hello",                // an older colon after a line break
+        "a::::b:::::c",                   // line breaks and colons in runs
+        "x&#58;y &#58;&#58; :&#58;",      // references the writer would not write
+        "Caf&#233; &#12354; &#0233;",     // an accent, a typed reference for あ, one with a zero
+        "\xED\x40\x81\x60&#12316;",   // an NEC twin, ～, and 〜 as earlier versions stored it
+        "std::string :x:",                // a line break inside a word, as older versions stored "::"
+    };
+    Story story;
+    story.title = "Caf&#233;:::";
+    for (std::size_t p = 0; p < std::size(texts); ++p) {
+        story.pages[p].message = texts[p];
+        story.pages[p].links[p % 5].text = texts[p];
+    }
+    const std::string file = writeStory(QStringLiteral("old.qor"), story);
+    const std::string before = readBytes(file);
+    open({QString::fromStdString(file)});
+    for (int p = 0; p < static_cast<int>(std::size(texts)); ++p)
+        window->showPage(p);
+    window->showPage(0);
+    EXPECT_FALSE(window->document().isModified()) << "showing changes nothing";
+    QTest::keyClicks(linkTextEdit(4), "z");  // a change elsewhere, so that Save writes
+    linkTextEdit(4)->clear();
+    action("saveAction")->trigger();
+    EXPECT_EQ(readBytes(file), before);
 }
 
 } // namespace

@@ -20,10 +20,10 @@ namespace qor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Call {
-        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "recovery", "open", "save"
+        std::string kind;  // "error", "message", "okcancel", "yesnocancel", "yesno", "replace", "choice", "text", "recovery", "open", "save"
         QString text;      // box text, or the dialog's filter
         QString suffix;  // a choice's buttons, joined by "|"
-        QString preset;  // a choice's default button
+        QString preset;  // a choice's default button, a text question's first text
         QString title;  // a save dialog's caption
     };
 
@@ -34,6 +34,7 @@ public:
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<bool> replaceAnswers;
     std::deque<int> choiceAnswers;  // the index of the button clicked, -1 for none
+    std::deque<std::optional<QString>> textAnswers;  // a line typed, none for Cancel
     std::deque<RecoveryPick> recoveryPicks;
     std::vector<std::vector<RecoveryOffer>> recoveryLists;  // what each list showed
 
@@ -96,6 +97,18 @@ public:
         return answer;
     }
 
+    std::optional<QString> AskText(const QString& title, const QString& label, const QString& preset) override
+    {
+        calls.push_back({"text", label, {}, preset, title});
+        if (textAnswers.empty()) {
+            ADD_FAILURE() << "unexpected text question: " << label.toStdString();
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+
     RecoveryPick PickRecovery(const std::vector<RecoveryOffer>& offers) override
     {
         calls.push_back({"recovery", {}, {}, {}, {}});
@@ -151,7 +164,7 @@ public:
     bool allAnswersUsed() const
     {
         return okCancelAnswers.empty() && yesNoCancelAnswers.empty() && yesNoAnswers.empty() && fileAnswers.empty()
-               && replaceAnswers.empty() && choiceAnswers.empty() && recoveryPicks.empty();
+               && replaceAnswers.empty() && choiceAnswers.empty() && textAnswers.empty() && recoveryPicks.empty();
     }
 
 private:

@@ -1,6 +1,10 @@
 // The history of page operations on the real window: the Tools menu's undo,
 // redo and history list, what an undo shows, and the keys left to the boxes.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QUndoStack>
@@ -192,6 +196,43 @@ TEST_F(StoryHistoryTest, theBoxesKeepNoHistoryOfTheirOwn)
     QTest::keyClick(linkTextEdit(0), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(page(2).links[0].text, "nextab") << "redone from the story's history";
     EXPECT_EQ(linkTextEdit(0)->text(), "nextab");
+}
+
+// The undo and redo items of a box's context menu, as (enabled, enabled),
+// when the menu opens over `target` (the message box takes it on its viewport).
+std::pair<bool, bool> ContextMenuHistoryItems(QWidget* target)
+{
+    std::pair<bool, bool> enabled{false, false};
+    int found = 0;
+    QTimer::singleShot(0, [&] {
+        // The standard menu of an editable box starts with undo and redo.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            found = static_cast<int>(menu->actions().size());
+            if (found >= 2)
+                enabled = {menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled()};
+            menu->close();
+        }
+    });
+    const QPoint at = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_GE(found, 2) << "the menu has both items";
+    return enabled;
+}
+
+TEST_F(StoryHistoryTest, contextMenuUndoAndRedoFollowTheStorysHistory)
+{
+    window->show();
+    QWidget* boxes[] = {messageEdit()->viewport(), linkTextEdit(0), titleEdit()};
+    for (QWidget* box : boxes)
+        EXPECT_EQ(ContextMenuHistoryItems(box), std::make_pair(false, false));
+    messageEdit()->setFocus();
+    QTest::keyClicks(messageEdit(), "x");
+    for (QWidget* box : boxes)
+        EXPECT_EQ(ContextMenuHistoryItems(box), std::make_pair(true, false));
+    action("undoAction")->trigger();
+    for (QWidget* box : boxes)
+        EXPECT_EQ(ContextMenuHistoryItems(box), std::make_pair(false, true));
 }
 
 } // namespace

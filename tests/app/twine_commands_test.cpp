@@ -80,5 +80,22 @@ TEST_F(TwineCommandsTest, exportWritesTweeOfTheStoryInMemory)
     EXPECT_TRUE(window->document().isModified());
 }
 
+TEST_F(TwineCommandsTest, aTitleKeptAsReferencesIsSuggestedAndWrittenAsItsCharacters)
+{
+    Story story;
+    story.title = "Caf&#233; &#8212; M&#252;ller";
+    story.pages[0].message = "He said&#58;::hello";
+    open();
+    window->document().replaceStory(story, QStringLiteral("test"));
+    const std::string twee = path(QStringLiteral("cafe.twee"));
+    interaction.fileAnswers.push_back(QString::fromStdString(twee));
+    action("exportTweeAction")->trigger();
+    ASSERT_EQ(interaction.kinds(), std::vector<std::string>{"save"});
+    EXPECT_EQ(interaction.calls[0].preset, QStringLiteral("Caf\u00E9 \u2014 M\u00FCller.twee"));
+    const std::string written = readBytes(twee);
+    EXPECT_EQ(written.rfind(":: StoryTitle\nCaf\xC3\xA9 \xE2\x80\x94 M\xC3\xBCller\n", 0), 0u);
+    EXPECT_NE(written.find("\nHe said:\nhello\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace qor::testing

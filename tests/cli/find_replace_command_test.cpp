@@ -103,6 +103,25 @@ TEST_F(QorFindReplace, ReplaceRewritesTheStoryAndCountsPerPage)
     EXPECT_EQ(Bytes("s.qor"), qor::WriteStory(expected));
 }
 
+TEST_F(QorFindReplace, CharactersKeptAsReferencesAndColonsAreFoundAndReplacedAsShown)
+{
+    qor::Story story;
+    story.title = "Caf&#233; &#8212; ok";
+    story.pages[0].message = "He said&#58;::hello &#128512;";
+    qor::WriteFile(PathOf("r.qor"), qor::WriteStory(story), qor::InPlace);
+    EXPECT_EQ(RunQor({"find", "r.qor", "Café"}).out, "0:title:1: Café — ok\n");
+    EXPECT_EQ(RunQor({"find", "r.qor", ":"}).out, "1:message:1: He said:\n");
+    EXPECT_EQ(RunQor({"find", "r.qor", "😀"}).out, "1:message:2: hello 😀\n");
+
+    const RunResult r = RunQor({"replace", "r.qor", "—", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const RunResult joined = RunQor({"replace", "r.qor", "\n", " ", "--regex"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    story.title = "Caf&#233; - ok";
+    story.pages[0].message = "He said: hello &#128512;";  // the colon is no longer beside a line break
+    EXPECT_EQ(Bytes("r.qor"), qor::WriteStory(story));
+}
+
 TEST_F(QorFindReplace, DryRunShowsEachChangeAndWritesNothing)
 {
     const RunResult r = RunQor({"replace", "s.qor", "(赤)い", "$1\\n", "--regex", "--dry-run"});

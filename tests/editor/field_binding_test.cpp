@@ -98,6 +98,36 @@ TEST(FieldBindingTest, AnEditKeepsTheBytesOfTheRestOfALargeMessage)
     EXPECT_EQ(document, Stored(text));
 }
 
+// Where a segment ends, a colon on either side of it and a line break beside
+// that colon: every edit there gives the bytes of the whole text, so typing
+// "He said:", Enter and "hello" stores one reading in a long message too.
+TEST(FieldBindingTest, EditsBesideColonsWhereSegmentsMeetGiveTheBytesOfTheWholeText)
+{
+    const QString units[] = {QStringLiteral("ab:\nc::d\n:e "), QStringLiteral("xy:z\n"), QString::fromUtf8("é:\n::\n")};
+    const QString edits[] = {QStringLiteral(":"), QStringLiteral("\n"), QStringLiteral("x"), QString::fromUtf8("é"), QString()};
+    for (const QString& unit : units) {
+        SCOPED_TRACE(unit.toStdString());
+        const QString whole = unit.repeated(static_cast<qsizetype>(FieldBinding::SegmentedSize / unit.size() + 1));
+        // The text near the end of the first segment, whose bytes end after 4 KiB.
+        qsizetype near = 0;
+        while (Stored(whole.left(near)).size() < 4096)
+            ++near;
+        const std::string stored = Stored(whole);
+        for (qsizetype at = near - 4; at < near + 2 * unit.size() + 4; ++at) {
+            for (const QString& inserted : edits) {
+                FieldBinding binding = FieldBinding::Message();
+                binding.textFor(stored);
+                std::string document = stored;
+                const qsizetype removed = inserted.isEmpty() ? 1 : 0;
+                QString text = whole;
+                text.replace(at, removed, inserted);
+                Apply(document, *binding.patchFor(FieldBinding::TextChange{at, removed, inserted, text.size()}));
+                ASSERT_TRUE(document == Stored(text)) << "at " << at << ": " << inserted.toStdString();
+            }
+        }
+    }
+}
+
 TEST(FieldBindingTest, AChangeThatDoesNotFitTheShownTextIsRecognised)
 {
     FieldBinding binding = FieldBinding::Line();

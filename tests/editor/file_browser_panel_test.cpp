@@ -38,13 +38,14 @@ struct FilterCase {
     bool shown;
 };
 
-TEST(IsListedTest, showsFoldersAndJpgOrGifFilesInAnyCase)
+TEST(IsListedTest, showsFoldersAndTheImagesADropTakesInAnyCase)
 {
     const FilterCase cases[] = {
         {"/p/a.jpg", false, true},     {"/p/b.JPG", false, true},    {"/p/c.Gif", false, true},
-        {"/p/d.gif", false, true},     {"/p/e.jpeg", false, false},  {"/p/f.png", false, false},
-        {"/p/g.jpg.lnk", false, false}, {"/p/h", false, false},      {"/p/old.png", true, true},
+        {"/p/d.gif", false, true},     {"/p/e.jpeg", false, true},   {"/p/f.png", false, true},
+        {"/p/g.jpg.lnk", false, false}, {"/p/h", false, false},      {"/p/old.txt", true, true},
         {"/x.jpg/notes", false, false}, {"", false, false},          {"/p/.gif", false, true},
+        {"/p/i.WEBP", false, true},    {"/p/j.svg", false, true},    {"/p/k.png.txt", false, false},
     };
     for (const FilterCase& c : cases)
         EXPECT_EQ(FileBrowserPanel::IsListed(c.isFolder, c.path), c.shown) << c.path;
@@ -121,7 +122,7 @@ protected:
 TEST_F(FileBrowserPanelTest, listsFoldersAndImagesHiddenOnesIncluded)
 {
     ASSERT_TRUE(panel->ShowFolder(folder.path()));
-    EXPECT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "old.png"}))
+    EXPECT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "e.jpeg", "f.png", "old.png"}))
         << Listed().join(", ").toStdString();
     EXPECT_EQ(QDir::currentPath(), QDir(folder.path()).canonicalPath());
 }
@@ -210,9 +211,9 @@ TEST_F(FileBrowserPanelTest, enterChoosesAnImageThatADropTakesAndStillOpensAFold
     QStringList chosenImages;
     QObject::connect(panel, &FileBrowserPanel::imageChosen, [&](const QString& path) { chosenImages << path; });
     window.show();
-    // A drop takes lower-case ".jpg" and ".gif" only: "b.JPG" is listed but no image to put in.
-    const KeyCase cases[] = {{"a.jpg", true, false}, {"d.gif", true, false}, {"b.JPG", false, false},
-                             {"old.png", false, true}};
+    // Every image listed is one a drop takes, in any case; a folder opens.
+    const KeyCase cases[] = {{"a.jpg", true, false}, {"d.gif", true, false}, {"b.JPG", true, false},
+                             {"f.png", true, false}, {"old.png", false, true}};
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.item);
         chosenImages.clear();
@@ -222,7 +223,7 @@ TEST_F(FileBrowserPanelTest, enterChoosesAnImageThatADropTakesAndStillOpensAFold
         EXPECT_EQ(chosenImages, c.chosen ? QStringList{QDir(folder.path()).absoluteFilePath(c.item)} : QStringList{});
         EXPECT_EQ(panel->ShownFolder() != QDir(folder.path()).absolutePath(), c.opensFolder);
     }
-    EXPECT_EQ(opened, QStringList{QDir(folder.path()).absoluteFilePath("b.JPG")}) << "other files open as before";
+    EXPECT_TRUE(opened.isEmpty()) << "no image is handed to another program";
 }
 
 TEST_F(FileBrowserPanelTest, contextMenuFromTheKeyboardOffersInsertImage)
@@ -259,7 +260,7 @@ TEST_F(FileBrowserPanelTest, contextMenuFromTheKeyboardOffersInsertImage)
 TEST_F(FileBrowserPanelTest, eachItemIsNamedByItsFile)
 {
     panel->ShowFolder(folder.path());
-    ASSERT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "old.png"}));
+    ASSERT_TRUE(WaitForListing({".hidden.jpg", "a.jpg", "b.JPG", "c.Gif", "d.gif", "e.jpeg", "f.png", "old.png"}));
     window.show();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel->fileList);
     ASSERT_NE(list, nullptr);

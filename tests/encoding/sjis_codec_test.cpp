@@ -37,9 +37,11 @@ Decoded ConverterDecode(std::string_view bytes)
 
 // What EncodeSjis has always made of a text: ASCII as it is; else the
 // converter's bytes (which swap the controls 1A, 1C and 7F) or, where it
-// fails, each character's bytes or reference.
-std::string ConverterEncode(const QString& text)
+// fails, each character's bytes or reference. The wave dash and the double
+// vertical line that Linux input methods type are written as ～ and ∥ are.
+std::string ConverterEncode(QString text)
 {
+    text.replace(QChar(0x301C), QChar(0xFF5E)).replace(QChar(0x2016), QChar(0x2225));
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return text.toStdString();
     QStringEncoder encoder(Encoding);

@@ -219,9 +219,14 @@ TEST(StoryJson, LineBreaksInAMessageAreStoredAsDoubleColons)
 {
     nlohmann::json doc = nlohmann::json::parse(StoryToJson(Story{}));
     doc["pages"][5]["message"] = "one\r\ntwo\nthree";
+    // A colon beside such a line break stays where it was; "::" already there is a line break.
+    doc["pages"][6]["message"] = "He said:\nhello::a:::b";
+    doc["pages"][7]["message"] = "x\n:y";
     const StoryJsonResult result = StoryFromJson(doc.dump());
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.story->pages[5].message, "one::two::three");
+    EXPECT_EQ(result.story->pages[6].message, "He said&#58;::hello::a::&#58;b");
+    EXPECT_EQ(result.story->pages[7].message, "x::&#58;y");
 }
 
 struct BadJsonCase {

@@ -151,6 +151,8 @@ TEST(StoryMap, LabelIsThePageLabelAndTheOpeningOfTheMessage)
         {"\x81\x40x\x81\x40\x81\x40", "x"},            // ideographic spaces trimmed, not collapsed
         {"1 < 2 and 3", "1 < 2 and 3"},                 // a "<" that no ">" closes stays
         {"abcdefghijkl  mnop", "abcdefghijkl…"},        // no blank before the ellipsis
+        {"He said&#58;::Caf&#233;", "He said: Café"},    // a colon and a character kept as references
+        {"a:::b &#12354;", "a :b &#12354;"},            // an older colon after a line break; a typed reference
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageOpening(c.stored, MapLabelCharacters), c.opening) << c.stored;

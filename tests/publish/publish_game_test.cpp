@@ -79,6 +79,10 @@ TEST_F(PublishGameTest, TheZipHoldsTheSamePlayerFileAsIndexHtmlForAStandardTool)
     for (const auto& entry : std::filesystem::directory_iterator(unpacked))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"index.html"});
+    // Readable by all, written only by its owner: the entry carries 0644.
+    EXPECT_EQ(std::filesystem::status(unpacked / "index.html").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                      | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     const std::string player = ReadFile(html);
     EXPECT_EQ(ReadFile(unpacked / "index.html"), player);
     EXPECT_NE(player.find("data:image/jpeg;base64,"), std::string::npos);
@@ -121,6 +125,26 @@ TEST_F(PublishGameTest, ANewGameIsNoMoreOpenThanItsStoryAndImages)
     ::stat((folder_ / "game.html").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
     ::umask(mask);
+}
+
+TEST_F(PublishGameTest, CharactersKeptAsReferencesAreTheirCharactersAlsoInImageNames)
+{
+    // The name a browser reads from <IMG SRC=caf&#233;.png> is the file café.png; a PNG link text is a tag.
+    std::ofstream(folder_ / "caf\xC3\xA9.png", std::ios::binary) << "\x89PNG\r\n\x1A\npng";
+    story_.title = "Caf&#233;";
+    story_.pages[0].message = "He said&#58;::<IMG SRC=caf&#233;.png>";
+    story_.pages[0].links[1] = {"<IMG SRC=caf&#233;.png border=0>", 1};
+    SaveStoryFile(StoryPath(), story_);
+    const std::filesystem::path html = folder_ / "game.html";
+    const std::vector<PlayerWarning> warnings =
+            PublishGame(story_, PlayerOptions{}, StoryPath(), html.string(), PublishFormat::PlayerFile);
+    for (const PlayerWarning& warning : warnings)
+        ADD_FAILURE() << "page " << warning.page << ": " << warning.subject << " " << static_cast<int>(warning.type);
+    const std::string player = ReadFile(html);
+    EXPECT_NE(player.find("<title>Caf\xC3\xA9</title>"), std::string::npos);
+    EXPECT_NE(player.find("data:image/png;base64,"), std::string::npos);
+    // The message stays in stored form for the player's script, its colon a reference the page shows as ":".
+    EXPECT_NE(player.find("He said\\u0026#58;::"), std::string::npos);
 }
 
 TEST_F(PublishGameTest, AFailedWriteThrowsAFileError)

@@ -6,6 +6,7 @@
 
 #include "encoding/utf16.h"
 #include "search/story_replace.h"
+#include "search/story_search.h"
 #include "search_fixture.h"
 #include "story/story_file.h"
 
@@ -83,6 +84,75 @@ INSTANTIATE_TEST_SUITE_P(
                             Sjis("赤い鍵::を拾った。ABC [a] ＡＢＣ [ａ] カタカナ ｶﾞ"), 2},
                 ReplaceCase{"nothing_matches", "扉", "戸", {}, Message1, "\x83\x5C\x95\x5C\x94\x5C\x8F\x5C\x83\x7C::a\\b|c",
                             0}),
+        [](const auto& info) { return std::string(info.param.name); });
+
+// Messages with colons beside line breaks and characters stored as references:
+// a plain search matches what the message box shows, and after a replacement
+// the message reads as the shown text with the same replacement made in it.
+struct ShownReplaceCase {
+    const char* name;
+    std::string message;
+    const char* pattern;
+    const char* replacement;
+    std::string after;
+    int count;
+};
+
+class ShownReplaceTest : public ::testing::TestWithParam<ShownReplaceCase> {};
+
+TEST_P(ShownReplaceTest, MatchesCharactersAndWritesTheColonsBesideEachReplacement)
+{
+    const ShownReplaceCase& c = GetParam();
+    constexpr FieldId message{FieldKind::Message, 1, 0};
+    Story before;
+    before.pages[0].message = c.message;
+    const std::u16string pattern = Utf16FromUtf8(c.pattern);
+    const std::u16string replacement = Utf16FromUtf8(c.replacement);
+    const ReplaceResult result = ReplaceAll(before, TextSearch(pattern, {}), replacement);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(FieldBytes(result.story, message), c.after);
+    EXPECT_EQ(result.count(), c.count);
+    // The shown text with the replacement made in it, by hand.
+    std::u16string expected = ShownText(before, message);
+    for (std::size_t at = expected.find(pattern); at != std::u16string::npos;
+         at = expected.find(pattern, at + replacement.size()))
+        expected.replace(at, pattern.size(), replacement);
+    EXPECT_EQ(ShownText(result.story, message), expected);
+}
+
+TEST(ReplaceAll, FindsAndReplacesCharactersKeptAsReferencesInTitlesAndLinkTexts)
+{
+    Story before;
+    before.title = "Caf&#233; &#8212; ok";
+    before.pages[4].links[2].text = "M&#252;ller&#58;";  // a colon in a link text is what it was typed as
+    EXPECT_EQ(FindInStory(before, TextSearch(Utf16FromUtf8("Café — ok"), {})).size(), 1u);
+    EXPECT_EQ(FindInStory(before, TextSearch(Utf16FromUtf8("Müller&#58;"), {})).size(), 1u);
+    const ReplaceResult result = ReplaceAll(before, TextSearch(Utf16FromUtf8("é"), {}), Utf16FromUtf8("e"));
+    ASSERT_EQ(result.count(), 1);
+    EXPECT_EQ(result.story.title, "Cafe &#8212; ok");
+    const ReplaceResult umlaut = ReplaceAll(before, TextSearch(Utf16FromUtf8("ü"), {}), Utf16FromUtf8("ue"));
+    EXPECT_EQ(umlaut.story.pages[4].links[2].text, "Mueller&#58;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, ShownReplaceTest,
+        ::testing::Values(
+                ShownReplaceCase{"accent", "Caf&#233; M&#252;ller", "é", "e", "Cafe M&#252;ller", 1},
+                ShownReplaceCase{"word_with_accent", "Caf&#233; au lait", "Café", "Bar", "Bar au lait", 1},
+                ShownReplaceCase{"into_an_accent", "Muller", "u", "ü", "M&#252;ller", 1},
+                ShownReplaceCase{"emoji", "a&#128512;b", "😀", ":)", "a:)b", 1},
+                // A reference typed for a character Shift_JIS holds is text as typed.
+                ShownReplaceCase{"typed_reference", "&#12354;", "あ", "い", "&#12354;", 0},
+                ShownReplaceCase{"typed_reference_as_text", "&#12354;", "&#12354;", "あ", "\x82\xA0", 1},
+                ShownReplaceCase{"colon_found_as_shown", "He said&#58;::hello", ":", ".", "He said.::hello", 1},
+                ShownReplaceCase{"line_break_away_from_a_colon", "He said&#58;::hello", "\n", " ", "He said: hello", 1},
+                ShownReplaceCase{"colon_put_beside_a_colon", "He said&#58;::hello", "said", "said:",
+                                 "He said&#58;&#58;::hello", 1},
+                ShownReplaceCase{"line_break_put_beside_a_colon", "Note: x", " x", "\n", "Note&#58;::", 1},
+                ShownReplaceCase{"word_between_colon_and_line_break", "a&#58;::b", "\n", "c\n", "a:c::b", 1},
+                ShownReplaceCase{"older_form_beside_a_match", "a:::b", "b", "c", "a::&#58;c", 1},
+                ShownReplaceCase{"older_form_away_from_a_match", "a:::bx", "x", "y", "a:::by", 1},
+                ShownReplaceCase{"colons_replaced_one_by_one", "std&#58;&#58;string", ":", "-", "std--string", 2}),
         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceAll, KeepsTheNecFormOfATwinCharacterBesideAReplacement)

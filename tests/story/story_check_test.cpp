@@ -310,6 +310,9 @@ TEST(LinkImageName, FollowsTheImageRuleOfTheGame)
         {"door.jpg.bak", "door.jpg.bak"},
         {"a door.jpg", "a"},  // the browser ends the unquoted value at the blank
         {"\x83\x5C.jpg", "\x83\x5C.jpg"},
+        // An image tag as the link text shows its image.
+        {"<IMG SRC=door.png border=0>", "door.png"},
+        {"Go <img src=\"a b.webp\"> on", "a b.webp"},
     };
     for (const auto& [text, name] : cases)
         EXPECT_EQ(LinkImageName(text), name) << text;
