@@ -242,8 +242,9 @@ TEST_P(CopyQuestionTest, anImageFromElsewhereIsCopiedIntoTheStoryFolderWhenTheAu
         if (readBytes(path(name)) == image)
             copies << name;
     EXPECT_EQ(copies, c.copies);
-    if (!c.alreadyThere.empty())
+    if (!c.alreadyThere.empty()) {
         EXPECT_EQ(readBytes(path(QStringLiteral("door.jpg"))), c.alreadyThere) << "another file is never replaced";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

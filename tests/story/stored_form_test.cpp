@@ -137,8 +137,9 @@ TEST(ColonTest, olderStoredFormsReadAsBeforeAndKeepTheirReading)
         ASSERT_EQ(PlayerReading(again), PlayerReading(old)) << old;
         // What the window showed, unless it showed a "&#58;" as written (which
         // may now show as the colon the player always saw).
-        if (read.find("&#58;") == std::string::npos)
+        if (read.find("&#58;") == std::string::npos) {
             ASSERT_EQ(qor::FromStoredForm(again), read) << old;
+        }
     }
 }
 
